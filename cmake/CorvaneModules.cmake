@@ -1,0 +1,46 @@
+# Each engine folder is one module: an object library named corvane_<module>
+# built from every source file of its folder (drivers are modules of their own).
+# corvane_engine gathers all modules into the one engine library; a test
+# links only the modules it exercises, so a module can be built and tested
+# while the folders above it are still being written.
+function(corvane_module name)
+  cmake_parse_arguments(ARG "" "DIR" "DEPENDS;LIBS" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR}/${name})
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  if(NOT sources)
+    # A folder with headers only (or not written yet) still gives its
+    # include path and dependencies to whoever links it.
+    add_library(corvane_${name} INTERFACE)
+    set(scope INTERFACE)
+  else()
+    add_library(corvane_${name} OBJECT ${sources})
+    set_target_properties(corvane_${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    set(scope PUBLIC)
+    set_property(GLOBAL APPEND PROPERTY CORVANE_ENGINE_OBJECTS $<TARGET_OBJECTS:corvane_${name}>)
+  endif()
+  target_include_directories(corvane_${name} ${scope} ${PROJECT_SOURCE_DIR}/src)
+  foreach(dep IN LISTS ARG_DEPENDS)
+    target_link_libraries(corvane_${name} ${scope} corvane_${dep})
+  endforeach()
+  if(ARG_LIBS)
+    target_link_libraries(corvane_${name} ${scope} ${ARG_LIBS})
+    set_property(GLOBAL APPEND PROPERTY CORVANE_ENGINE_LIBS ${ARG_LIBS})
+  endif()
+endfunction()
+
+# corvane_test(NAME name SOURCES ... MODULES m1 m2 ... [LIBS ...])
+# One GoogleTest executable per subsystem, registered with CTest.
+function(corvane_test)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;MODULES;LIBS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  foreach(mod IN LISTS ARG_MODULES)
+    target_link_libraries(${ARG_NAME} PRIVATE corvane_${mod})
+  endforeach()
+  target_link_libraries(${ARG_NAME} PRIVATE GTest::gtest GTest::gtest_main ${ARG_LIBS})
+  target_compile_definitions(${ARG_NAME} PRIVATE
+    CORVANE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
