@@ -1,6 +1,7 @@
+#include "kcp/kobject.h"
+
 #include <gtest/gtest.h>
 
-#include "kcp/kobject.h"
 #include "kcp/kref.h"
 
 namespace {
