@@ -1,0 +1,292 @@
+#include "data/shapefile/shape_file.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+
+#include "data/shapefile/byte_order_p.h"
+#include "data/shapefile/shape_record_p.h"
+#include "data/shapefile/shapefile_path_p.h"
+#include "kcp/kcp_error.h"
+#include "kcp/kcp_file.h"
+
+namespace {
+
+using namespace shapefile_bytes;
+
+constexpr int kHeaderSize = 100;
+constexpr int kIndexEntrySize = 8;
+constexpr std::int64_t kMaxRecordCount = 256000000;
+constexpr std::int64_t kIntMax = std::numeric_limits<int>::max();
+
+const char* const kReadTag = "SHPReadObject";
+const char* const kWriteTag = "SHPWriteObject";
+
+std::int64_t indexEntryOffset(int index) {
+    return kHeaderSize + std::int64_t(kIndexEntrySize) * index;
+}
+
+bool writeAt(FILE* file, std::int64_t offset, const void* data, std::size_t size,
+             std::int64_t& length) {
+    if (KCPFSeek(file, offset, SEEK_SET) != 0) return false;
+    if (size > 0 && std::fwrite(data, size, 1, file) != 1) return false;
+    length = std::max<std::int64_t>(length, offset + std::int64_t(size));
+    return true;
+}
+
+// The .shx must start with the file code 9994; some writers put 13 where
+// the format has 10 in the last byte, and those files are read too.
+bool hasIndexFileCode(const unsigned char* header) {
+    return header[0] == 0 && header[1] == 0 && header[2] == 0x27 &&
+           (header[3] == 0x0a || header[3] == 0x0d);
+}
+
+void readBounds(const unsigned char* header, SHPInfo& shp) {
+    shp.bounds_min[0] = readDoubleLE(header + 36);
+    shp.bounds_min[1] = readDoubleLE(header + 44);
+    shp.bounds_max[0] = readDoubleLE(header + 52);
+    shp.bounds_max[1] = readDoubleLE(header + 60);
+    shp.bounds_min[2] = readDoubleLE(header + 68);
+    shp.bounds_max[2] = readDoubleLE(header + 76);
+    shp.bounds_min[3] = readDoubleLE(header + 84);
+    shp.bounds_max[3] = readDoubleLE(header + 92);
+}
+
+void buildHeader(unsigned char* header, int wordCount, int shapeType, const double* boundsMin,
+                 const double* boundsMax) {
+    std::fill(header, header + kHeaderSize, 0);
+    writeInt32BE(header, 9994);
+    writeInt32BE(header + 24, wordCount);
+    writeInt32LE(header + 28, 1000);
+    writeInt32LE(header + 32, shapeType);
+    const double order[8] = {boundsMin[0], boundsMin[1], boundsMax[0], boundsMax[1],
+                             boundsMin[2], boundsMax[2], boundsMin[3], boundsMax[3]};
+    for (int i = 0; i < 8; ++i) writeDoubleLE(header + 36 + 8 * i, order[i]);
+}
+
+// Appends go to file_size. A header that claims less than the file holds
+// would let an append overwrite records, so the real length wins then
+// (rounded to a whole word, as offsets are kept in words).
+int appendOffsetFor(std::int64_t headerBytes, std::int64_t realLength) {
+    const std::int64_t realEven = realLength + (realLength & 1);
+    return static_cast<int>(std::clamp<std::int64_t>(std::max(headerBytes, realEven), 0, kIntMax));
+}
+
+bool readHeaders(SHPInfo& shp) {
+    unsigned char header[kHeaderSize];
+    if (KCPFRead(header, kHeaderSize, 1, shp.fp_shp) != 1) return false;
+    const std::int64_t shpBytes = std::int64_t(readInt32BE(header + 24)) * 2;
+
+    if (KCPFRead(header, kHeaderSize, 1, shp.fp_shx) != 1) return false;
+    if (!hasIndexFileCode(header)) return false;
+    const std::int64_t count = (std::int64_t(readInt32BE(header + 24)) * 2 - kHeaderSize) / 8;
+    if (count < 0 || count > kMaxRecordCount) return false;
+    // The index is never loaded, so its length is checked here once: every
+    // entry the count promises must be in the file.
+    if (shp.shx_length < kHeaderSize + kIndexEntrySize * count) {
+        KCPDebug("SHPOpen", ".shx holds fewer than %d entries", static_cast<int>(count));
+        return false;
+    }
+    shp.record_count = static_cast<int>(count);
+    shp.shape_type = header[32];
+    readBounds(header, shp);
+    shp.file_size = appendOffsetFor(shpBytes, shp.shp_length);
+    return true;
+}
+
+// Makes rec_buf hold at least size bytes; false when memory runs out.
+bool growRecordBuffer(SHPInfo& shp, int size) {
+    if (shp.rec_buf_size >= size) return true;
+    try {
+        shp.rec_buf.resize(size);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    shp.rec_buf_size = size;
+    return true;
+}
+
+// Steps 2 to 4 of a record read: the .shx entry, then the record bytes into
+// rec_buf. Answers the record size, or -1 after the trace message.
+int loadRecord(SHPInfo& shp, int index) {
+    if (KCPFSeek(shp.fp_shx, indexEntryOffset(index), SEEK_SET) != 0) {
+        KCPDebug(kReadTag, "shp->fp_shx=%d", fileno(shp.fp_shx));
+        return -1;
+    }
+    unsigned char word[4];
+    if (KCPFRead(word, 4, 1, shp.fp_shx) != 1) {
+        KCPDebug(kReadTag, "KCPFRead( &entity_offset, 4, 1, shp->fp_shx )");
+        return -1;
+    }
+    const std::int64_t offset = std::int64_t(readInt32BE(word)) * 2;
+    if (KCPFRead(word, 4, 1, shp.fp_shx) != 1) {
+        KCPDebug(kReadTag, "KCPFRead( &entity_size, 4, 1, shp->fp_shx )");
+        return -1;
+    }
+    const std::int64_t size = std::int64_t(readInt32BE(word)) * 2 + 8;
+
+    if (offset < 0) {
+        KCPDebug(kReadTag, "KCPFSeek( shp->fp_shp, entity_offset, 0 )");
+        return -1;
+    }
+    // A record that does not lie inside the .shp cannot be read; it is
+    // refused before any memory is taken for it.
+    const bool inFile = size > 0 && offset + size <= shp.shp_length;
+    if (inFile && !growRecordBuffer(shp, static_cast<int>(size))) {
+        KCPDebug(kReadTag, "KCPRealloc entity_size=%d", static_cast<int>(size));
+        return -1;
+    }
+    if (inFile && KCPFSeek(shp.fp_shp, offset, SEEK_SET) != 0) {
+        KCPDebug(kReadTag, "KCPFSeek( shp->fp_shp, entity_offset, 0 )");
+        return -1;
+    }
+    if (!inFile || KCPFRead(shp.rec_buf.data(), size, 1, shp.fp_shp) != 1) {
+        KCPDebug(kReadTag, "KCPFRead( shp->rec_buf, entity_size, 1, shp->fp_shp )");
+        KCPDebug(kReadTag, "entity_offset=%d, entity_size=%d, shp->rec_buf=%d",
+                 static_cast<int>(offset), static_cast<int>(size), shp.rec_buf_size);
+        return -1;
+    }
+    return static_cast<int>(size);
+}
+
+// An existing record is rewritten in place when its old room is large
+// enough and really lies in the .shp after the header.
+bool fitsInPlace(const SHPInfo& shp, int oldOffset, int oldSize, int size) {
+    return oldSize >= size && oldOffset >= kHeaderSize &&
+           std::int64_t(oldOffset) + oldSize <= shp.shp_length;
+}
+
+}  // namespace
+
+SHPInfo* SHPOpen(const std::string& path) {
+    const std::string base = shapefile_path::baseName(path);
+    SHPInfoPtr shp(new SHPInfo);
+    shp->fp_shp = shapefile_path::openEitherCase(base, "shp", "r+b");
+    if (!shp->fp_shp) return nullptr;
+    shp->fp_shx = shapefile_path::openEitherCase(base, "shx", "r+b");
+    if (!shp->fp_shx) return nullptr;
+    shp->shp_length = shapefile_path::fileLength(shp->fp_shp);
+    shp->shx_length = shapefile_path::fileLength(shp->fp_shx);
+    if (!readHeaders(*shp)) return nullptr;
+    return shp.release();
+}
+
+bool SHPCreate(const std::string& path, int shapeType) {
+    unsigned char header[kHeaderSize];
+    const double zero[4] = {0, 0, 0, 0};
+    buildHeader(header, kHeaderSize / 2, shapeType, zero, zero);
+    bool ok = true;
+    for (const char* extension : {".shp", ".shx"}) {
+        FILE* file = std::fopen((path + extension).c_str(), "wb");
+        if (!file) return false;
+        ok = std::fwrite(header, kHeaderSize, 1, file) == 1 && ok;
+        ok = std::fclose(file) == 0 && ok;
+    }
+    return ok;
+}
+
+void SHPClose(SHPInfo* shp) {
+    if (!shp) return;
+    if (shp->fp_shp) std::fclose(shp->fp_shp);
+    if (shp->fp_shx) std::fclose(shp->fp_shx);
+    delete shp;
+}
+
+SHPObject* SHPReadObject(SHPInfo* shp, int index) {
+    if (!shp) return nullptr;
+    if (index < 0 || index >= shp->record_count) {
+        KCPDebug(kReadTag, "shp=%d, entity=%d, shp->record_count=%d", fileno(shp->fp_shp), index,
+                 shp->record_count);
+        return nullptr;
+    }
+    const int size = loadRecord(*shp, index);
+    if (size < 0) return nullptr;
+    return shape_record::decode(shp->rec_buf.data(), size, index);
+}
+
+int SHPWriteObject(const SHPObject* object, SHPInfo* shp, int index) {
+    if (!object || !shp) return -1;
+    if (object->shape_type != SHPT_NULL && object->shape_type != shp->shape_type) return -1;
+    if (index >= shp->record_count) index = -1;
+    if (index < -1) return -1;
+
+    const bool append = index == -1;
+    const int target = append ? shp->record_count : index;
+    std::vector<unsigned char> record;
+    try {
+        if (!shape_record::encode(*object, target, record)) return -1;
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    const int size = static_cast<int>(record.size());
+
+    if (!append) {
+        int oldOffset = 0, oldSize = 0;
+        const bool known = SHPReadIndexEntry(shp, index, &oldOffset, &oldSize) == 0;
+        KCPDebug(kWriteTag, "org_record_size=%d, record_size=%d", oldSize, size);
+        if (known && fitsInPlace(*shp, oldOffset, oldSize, size)) {
+            if (!writeAt(shp->fp_shp, oldOffset, record.data(), record.size(), shp->shp_length) ||
+                SHPWriteIndexSize(shp, index, size) != 0)
+                return -1;
+            std::fflush(shp->fp_shp);
+            std::fflush(shp->fp_shx);
+            return index;
+        }
+    }
+
+    // Appended, or relocated to the end because the old room is too small.
+    const int offset = shp->file_size;
+    if (std::int64_t(offset) + size > kIntMax) return -1;
+    KCPDebug(kWriteTag, "record_offset=%d", offset);
+    if (!writeAt(shp->fp_shp, offset, record.data(), record.size(), shp->shp_length)) return -1;
+    if (append) shp->record_count += 1;
+    if (SHPWriteIndexEntry(shp, target, offset, size) != 0) return -1;
+    shp->file_size += size;
+    KCPDebug(kWriteTag, "shp->file_size=%d", shp->file_size);
+    SHPWriteHeader(shp);
+    return target;
+}
+
+void SHPWriteHeader(SHPInfo* shp) {
+    if (!shp || !shp->fp_shp || !shp->fp_shx) return;
+    unsigned char header[kHeaderSize];
+    buildHeader(header, shp->file_size / 2, shp->shape_type, shp->bounds_min, shp->bounds_max);
+    writeAt(shp->fp_shp, 0, header, kHeaderSize, shp->shp_length);
+    const std::int64_t indexBytes = indexEntryOffset(shp->record_count);
+    writeInt32BE(header + 24, static_cast<std::int32_t>(indexBytes / 2));
+    writeAt(shp->fp_shx, 0, header, kHeaderSize, shp->shx_length);
+    std::fflush(shp->fp_shp);
+    std::fflush(shp->fp_shx);
+}
+
+int SHPReadIndexEntry(SHPInfo* shp, int index, int* offset, int* size) {
+    if (!shp || index < 0 || index >= shp->record_count) return -1;
+    unsigned char entry[kIndexEntrySize];
+    if (KCPFSeek(shp->fp_shx, indexEntryOffset(index), SEEK_SET) != 0 ||
+        KCPFRead(entry, kIndexEntrySize, 1, shp->fp_shx) != 1)
+        return -1;
+    const std::int64_t bytes = std::int64_t(readInt32BE(entry)) * 2;
+    const std::int64_t recordBytes = std::int64_t(readInt32BE(entry + 4)) * 2 + 8;
+    // Entries beyond what an int can say belong to no file this code writes.
+    if (bytes > kIntMax || recordBytes > kIntMax) return -1;
+    if (offset) *offset = static_cast<int>(bytes);
+    if (size) *size = static_cast<int>(recordBytes);
+    return 0;
+}
+
+int SHPWriteIndexEntry(SHPInfo* shp, int index, int offset, int size) {
+    if (!shp || index < 0 || index > shp->record_count) return -1;
+    unsigned char entry[kIndexEntrySize];
+    writeInt32BE(entry, offset / 2);
+    writeInt32BE(entry + 4, (size - 8) / 2);
+    return writeAt(shp->fp_shx, indexEntryOffset(index), entry, kIndexEntrySize, shp->shx_length)
+               ? 0
+               : -1;
+}
+
+int SHPWriteIndexSize(SHPInfo* shp, int index, int size) {
+    if (!shp || index < 0 || index >= shp->record_count) return -1;
+    unsigned char word[4];
+    writeInt32BE(word, (size - 8) / 2);
+    return writeAt(shp->fp_shx, indexEntryOffset(index) + 4, word, 4, shp->shx_length) ? 0 : -1;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// SHPInfo: an open .shp/.shx pair, read and written one record at a time.
+//
+// The .shx index is never loaded: each record read looks up its offset and
+// size in the .shx, reads the record into the handle's one reusable buffer
+// and builds a new SHPObject from it. Every offset and size found in the
+// files is checked against the files' real lengths before it is used.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/shapefile/shape_object.h"
+
+struct SHPInfo;
+
+// Opens path's .shp and .shx (extension in the path ignored; lower-case
+// names first, then upper-case) for reading and writing. Null when either
+// is missing or a header is bad. The caller owns the answer (SHPClose, or an
+// SHPInfoPtr at once).
+SHPInfo* SHPOpen(const std::string& path);
+
+// Creates path + ".shp" and path + ".shx" anew, each holding only its
+// header. Answers false when either cannot be written.
+bool SHPCreate(const std::string& path, int shapeType);
+
+// Closes both files and frees the handle; null is accepted.
+void SHPClose(SHPInfo* shp);
+
+// Reads record index (from 0). Null when the record cannot be read or is
+// malformed; the reason goes to the "SHPReadObject" trace. The caller owns
+// the answer.
+SHPObject* SHPReadObject(SHPInfo* shp, int index);
+
+// Writes the object as record index, -1 (or record_count) appending.
+// Answers the index written, or -1.
+int SHPWriteObject(const SHPObject* object, SHPInfo* shp, int index);
+
+// Rewrites both headers from the handle and flushes both files.
+void SHPWriteHeader(SHPInfo* shp);
+
+// The .shx entry of a record: offset in bytes and record size in bytes with
+// its 8-byte header. 0, or -1 when the entry cannot be read.
+int SHPReadIndexEntry(SHPInfo* shp, int index, int* offset, int* size);
+// Writes the whole entry (index up to record_count). 0 or -1.
+int SHPWriteIndexEntry(SHPInfo* shp, int index, int offset, int size);
+// Writes only the length word of the entry. 0 or -1.
+int SHPWriteIndexSize(SHPInfo* shp, int index, int size);
+
+struct SHPInfo {
+    FILE* fp_shp = nullptr;
+    FILE* fp_shx = nullptr;
+
+    int shape_type = SHPT_NULL;
+    // Length of the .shp in bytes as its header says; grows on append.
+    int file_size = 0;
+    int record_count = 0;
+
+    // Minimum and maximum x, y, z, m of the file header.
+    double bounds_min[4] = {0, 0, 0, 0};
+    double bounds_max[4] = {0, 0, 0, 0};
+
+    // The last record read, its 8-byte header included; only ever grown.
+    std::vector<unsigned char> rec_buf;
+    int rec_buf_size = 0;
+
+    // The real lengths of both files, kept up to date by the writes, so
+    // offsets read from the .shx can be checked without asking the system.
+    std::int64_t shp_length = 0;
+    std::int64_t shx_length = 0;
+};
+
+struct SHPInfoCloser {
+    void operator()(SHPInfo* shp) const { SHPClose(shp); }
+};
+using SHPInfoPtr = std::unique_ptr<SHPInfo, SHPInfoCloser>;

@@ -1,0 +1,203 @@
+#include <cstdint>
+#include <memory>
+#include <new>
+
+#include "data/shapefile/byte_order_p.h"
+#include "data/shapefile/shape_record_p.h"
+#include "kcp/kcp_error.h"
+
+namespace {
+
+using shapefile_bytes::readDoubleLE;
+using shapefile_bytes::readInt32LE;
+
+const char* const kTraceTag = "SHPReadObject";
+
+// Sanity limits of the format reader: counts above them are refused before
+// any size is computed from them.
+constexpr std::int64_t kMaxPoints = 50000000;
+constexpr std::int64_t kMaxParts = 10000000;
+
+// Where the 8-byte record header and the shape type end.
+constexpr int kContentStart = 12;
+
+bool allocateVertices(SHPObject& object, std::int64_t count) {
+    try {
+        object.arrx.assign(count, 0.0);
+        object.arry.assign(count, 0.0);
+        object.arrz.assign(count, 0.0);
+        object.arrm.assign(count, 0.0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    object.vertex_count = static_cast<int>(count);
+    return true;
+}
+
+void readBox(const unsigned char* record, SHPObject& object) {
+    object.xmin = readDoubleLE(record + 12);
+    object.ymin = readDoubleLE(record + 20);
+    object.xmax = readDoubleLE(record + 28);
+    object.ymax = readDoubleLE(record + 36);
+}
+
+void readPoints(const unsigned char* from, SHPObject& object) {
+    for (int i = 0; i < object.vertex_count; ++i, from += 16) {
+        object.arrx[i] = readDoubleLE(from);
+        object.arry[i] = readDoubleLE(from + 8);
+    }
+}
+
+// A range (minimum, maximum) followed by one value per vertex; answers the
+// offset after them.
+std::int64_t readRangeAndValues(const unsigned char* record, std::int64_t offset, double& low,
+                                double& high, std::vector<double>& values) {
+    low = readDoubleLE(record + offset);
+    high = readDoubleLE(record + offset + 8);
+    offset += 16;
+    for (std::size_t i = 0; i < values.size(); ++i, offset += 8)
+        values[i] = readDoubleLE(record + offset);
+    return offset;
+}
+
+// Reads the trailing M block when the record leaves room for it: M is
+// optional in every type that may carry it.
+void readOptionalMeasures(const unsigned char* record, int size, std::int64_t offset,
+                          SHPObject& object) {
+    if (size < offset + 16 + 8 * std::int64_t(object.vertex_count)) return;
+    readRangeAndValues(record, offset, object.mmin, object.mmax, object.arrm);
+    object.measure_used = 1;
+}
+
+bool decodePoint(const unsigned char* record, int size, SHPObject& object) {
+    const bool hasZ = object.shape_type == SHPT_POINTZ;
+    if (size < (hasZ ? 36 : 28)) return false;
+    if (!allocateVertices(object, 1)) return false;
+    object.arrx[0] = readDoubleLE(record + 12);
+    object.arry[0] = readDoubleLE(record + 20);
+    int measureOffset = 28;
+    if (hasZ) {
+        object.arrz[0] = readDoubleLE(record + 28);
+        measureOffset = 36;
+    }
+    if (size >= measureOffset + 8) {
+        object.arrm[0] = readDoubleLE(record + measureOffset);
+        object.measure_used = 1;
+    }
+    object.xmin = object.xmax = object.arrx[0];
+    object.ymin = object.ymax = object.arry[0];
+    object.zmin = object.zmax = object.arrz[0];
+    object.mmin = object.mmax = object.arrm[0];
+    return true;
+}
+
+// Part starts must lie inside the vertex arrays and rise strictly, so every
+// part holds at least one vertex and none overlaps the next.
+bool readPartStarts(const unsigned char* from, SHPObject& object) {
+    for (int i = 0; i < object.part_count; ++i) {
+        const int start = readInt32LE(from + 4 * i);
+        if (start < 0 || start >= object.vertex_count) {
+            KCPDebug(kTraceTag, "obj->part_panstart[i] < 0 ");
+            return false;
+        }
+        if (i > 0 && start <= object.part_panstart[i - 1]) {
+            KCPDebug(kTraceTag, "i > 0 ");
+            return false;
+        }
+        object.part_panstart[i] = start;
+    }
+    return true;
+}
+
+bool decodeMultiPart(const unsigned char* record, int size, SHPObject& object) {
+    if (size < 52) return false;
+    readBox(record, object);
+    const std::int64_t parts = readInt32LE(record + 44);
+    const std::int64_t points = readInt32LE(record + 48);
+    if (points < 0 || parts < 0 || points > kMaxPoints || parts > kMaxParts) {
+        KCPDebug(kTraceTag, "nPoints < 0 || nParts < 0");
+        return false;
+    }
+    const bool multipatch = object.shape_type == SHPT_MULTIPATCH;
+    const bool hasZ = SHPTypeHasZ(object.shape_type);
+    std::int64_t required = 52 + 4 * parts + 16 * points;
+    if (multipatch) required += 4 * parts;
+    if (hasZ) required += 16 + 8 * points;
+    if (required > size) {
+        KCPDebug(kTraceTag, "required_size > entity_size");
+        return false;
+    }
+
+    bool allocated = allocateVertices(object, points);
+    if (allocated) {
+        try {
+            object.part_panstart.assign(parts, 0);
+            object.part_pantype.assign(parts, SHPP_RING);
+        } catch (const std::bad_alloc&) {
+            allocated = false;
+        }
+    }
+    if (!allocated) {
+        KCPDebug(kTraceTag, "obj->arrx == NULL");
+        return false;
+    }
+    object.part_count = static_cast<int>(parts);
+
+    std::int64_t offset = 52;
+    if (!readPartStarts(record + offset, object)) return false;
+    offset += 4 * parts;
+    if (multipatch) {
+        for (int i = 0; i < object.part_count; ++i)
+            object.part_pantype[i] = readInt32LE(record + offset + 4 * i);
+        offset += 4 * parts;
+    }
+    readPoints(record + offset, object);
+    offset += 16 * points;
+    if (hasZ) offset = readRangeAndValues(record, offset, object.zmin, object.zmax, object.arrz);
+    readOptionalMeasures(record, size, offset, object);
+    return true;
+}
+
+bool decodeMultiPoint(const unsigned char* record, int size, SHPObject& object) {
+    if (size < 48) return false;
+    const std::int64_t points = static_cast<std::uint32_t>(readInt32LE(record + 44));
+    if (points > kMaxPoints) return false;
+    const bool hasZ = object.shape_type == SHPT_MULTIPOINTZ;
+    const std::int64_t required = hasZ ? 64 + 24 * points : 48 + 16 * points;
+    if (required > size) return false;
+    if (!allocateVertices(object, points)) return false;
+
+    std::int64_t offset = 48;
+    readPoints(record + offset, object);
+    offset += 16 * points;
+    readBox(record, object);
+    if (hasZ) offset = readRangeAndValues(record, offset, object.zmin, object.zmax, object.arrz);
+    readOptionalMeasures(record, size, offset, object);
+    return true;
+}
+
+}  // namespace
+
+namespace shape_record {
+
+SHPObject* decode(const unsigned char* record, int size, int index) {
+    auto object = std::make_unique<SHPObject>();
+    object->shape_id = index;
+    if (size < kContentStart) {
+        KCPDebug(kTraceTag, "if ( 8 + 4 > entity_size ) =%d", size);
+        return nullptr;
+    }
+    object->shape_type = readInt32LE(record + 8);
+
+    bool ok = true;
+    if (SHPTypeIsPoint(object->shape_type))
+        ok = decodePoint(record, size, *object);
+    else if (SHPTypeIsMultiPart(object->shape_type))
+        ok = decodeMultiPart(record, size, *object);
+    else if (SHPTypeIsMultiPoint(object->shape_type))
+        ok = decodeMultiPoint(record, size, *object);
+    // Any other type, the null shape included, has no vertices.
+    return ok ? object.release() : nullptr;
+}
+
+}  // namespace shape_record
