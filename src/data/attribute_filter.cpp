@@ -1,0 +1,20 @@
+#include "data/attribute_filter.h"
+
+#include "kcp/kdata.h"
+
+void KAttributeFilter::planIndex(const KFeatureDataSet*, KBTreeListFile*, int& usable,
+                                 int& exact) const {
+    usable = 0;
+    exact = 1;
+}
+
+int KAttributeFilter::searchIndex(const KFeatureDataSet*, KBTreeListFile*,
+                                  std::vector<int>& records) const {
+    records.clear();
+    return 0;
+}
+
+int KAttributeFilter::evaluateRow(const KFeatureDataSet* dataSet, KBTreeListFile*,
+                                  std::span<const KRef<KData>> row) const {
+    return evaluate(dataSet, row);
+}

@@ -1,0 +1,27 @@
+#include "data/feature_cursor.h"
+
+KFeatureCursor::KFeatureCursor(const char* className, KFeatureDataSet* dataSet,
+                               std::vector<int> records)
+    : KObject(className), m_dataSet(dataSet), m_records(std::move(records)) {}
+
+void KFeatureCursor::reset() {
+    m_position = 0;
+}
+
+KData* KFeatureCursor::nextValue(int) {
+    return nullptr;
+}
+
+KFeatureDataSet* KFeatureCursor::getDataSet() const {
+    return m_dataSet;
+}
+
+int KFeatureCursor::getCount() const {
+    return static_cast<int>(m_records.size());
+}
+
+bool KFeatureCursor::takeNextRecord(int& record) {
+    if (m_position >= getCount()) return false;
+    record = m_records[m_position++];
+    return true;
+}

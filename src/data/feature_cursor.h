@@ -1,0 +1,41 @@
+#pragma once
+// KFeatureCursor: walks the record numbers a query selected.
+//
+// A cursor never keeps features: every nextFeature builds a new one that the
+// caller owns and wraps in a KRef at once.
+
+#include <vector>
+
+#include "kcp/kobject.h"
+
+class KData;
+class KFeature;
+class KFeatureDataSet;
+
+class KFeatureCursor : public KObject {
+public:
+    // Back to the first record.
+    virtual void reset();
+    // The feature of the record at the position, then the position advances;
+    // none once every record has been read (until reset).
+    virtual KFeature* nextFeature() = 0;
+    // The value of that field for the record at the position, owned by the
+    // caller, then the position advances. Drivers without it answer none.
+    virtual KData* nextValue(int field);
+
+    KFeatureDataSet* getDataSet() const;
+    // Number of records the query selected.
+    int getCount() const;
+
+protected:
+    KFeatureCursor(const char* className, KFeatureDataSet* dataSet, std::vector<int> records);
+
+    // The record number at the position, advancing past it; false once the
+    // position has reached the count.
+    bool takeNextRecord(int& record);
+
+private:
+    KFeatureDataSet* m_dataSet;
+    std::vector<int> m_records;
+    int m_position = 0;
+};
