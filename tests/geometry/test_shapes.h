@@ -9,12 +9,12 @@
 #include "geometry/geometry_math.h"
 #include "geometry/polygon.h"
 
-using Run = std::vector<KVertex>;
+using Vertices = std::vector<KVertex>;
 
 template <class T>
-std::unique_ptr<T> makeParts(std::initializer_list<Run> parts) {
+std::unique_ptr<T> makeParts(std::initializer_list<Vertices> parts) {
     auto geometry = std::make_unique<T>();
-    for (const Run& part : parts) {
+    for (const Vertices& part : parts) {
         std::vector<double> x, y;
         for (KVertex v : part) {
             x.push_back(v.x);
@@ -25,16 +25,16 @@ std::unique_ptr<T> makeParts(std::initializer_list<Run> parts) {
     return geometry;
 }
 
-inline std::unique_ptr<KPolygon> makePolygon(std::initializer_list<Run> rings) {
+inline std::unique_ptr<KPolygon> makePolygon(std::initializer_list<Vertices> rings) {
     return makeParts<KPolygon>(rings);
 }
 
-inline std::unique_ptr<KPolyline> makePolyline(std::initializer_list<Run> parts) {
+inline std::unique_ptr<KPolyline> makePolyline(std::initializer_list<Vertices> parts) {
     return makeParts<KPolyline>(parts);
 }
 
 // The axis-parallel square ring with corners (x0, y0) and (x1, y1),
 // counter-clockwise, not closed.
-inline Run square(double x0, double y0, double x1, double y1) {
-    return Run{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+inline Vertices square(double x0, double y0, double x1, double y1) {
+    return Vertices{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
 }
