@@ -113,9 +113,9 @@ QString fromEngineText(const char* text) {
     return QString::fromLocal8Bit(text ? text : "");
 }
 
-// Font sizes come from documents; beyond this the glyph rasteriser's fixed
-// point would overflow.
-constexpr int kMaxFontPixels = 32767;
+// Font sizes come from documents; not far beyond this the font engine's
+// metrics overflow (ascent and height turn negative).
+constexpr int kMaxFontPixels = 10000;
 
 // The Qt font of an engine font. The pixel size is the character height.
 // Font merging stays on: glyphs the face lacks come from a face that has
