@@ -41,7 +41,9 @@ double orient(KVertex p1, KVertex p2, KVertex p3) {
     return (p1.x - p3.x) * (p2.y - p3.y) - (p1.y - p3.y) * (p2.x - p3.x);
 }
 
-bool verticesEqual(KVertex a, KVertex b) { return geomEqual(a.x, b.x) && geomEqual(a.y, b.y); }
+bool verticesEqual(KVertex a, KVertex b) {
+    return geomEqual(a.x, b.x) && geomEqual(a.y, b.y);
+}
 
 int pointOnSegment(KVertex p1, KVertex p2, KVertex q) {
     if (verticesEqual(p1, p2)) return verticesEqual(q, p1);
@@ -94,11 +96,13 @@ KBox boxOf(const KGeometryInfo& info) {
     return KBox{info.m_minx, info.m_miny, info.m_maxx, info.m_maxy};
 }
 
-bool boxIsEmpty(const KBox& box) { return box.maxx < box.minx || box.maxy < box.miny; }
+bool boxIsEmpty(const KBox& box) {
+    return box.maxx < box.minx || box.maxy < box.miny;
+}
 
 bool boxesTouch(const KBox& a, const KBox& b) {
-    return geomAtMost(a.minx, b.maxx) && geomAtMost(b.minx, a.maxx) &&
-           geomAtMost(a.miny, b.maxy) && geomAtMost(b.miny, a.maxy);
+    return geomAtMost(a.minx, b.maxx) && geomAtMost(b.minx, a.maxx) && geomAtMost(a.miny, b.maxy) &&
+           geomAtMost(b.miny, a.maxy);
 }
 
 bool boxesOverlap(const KBox& a, const KBox& b) {

@@ -9,11 +9,21 @@
 
 inline constexpr double kGeometryTolerance = 1e-13;
 
-inline bool geomEqual(double a, double b) { return std::fabs(a - b) < kGeometryTolerance; }
-inline bool geomLess(double a, double b) { return a < b && !geomEqual(a, b); }
-inline bool geomGreater(double a, double b) { return geomLess(b, a); }
-inline bool geomAtMost(double a, double b) { return a < b || geomEqual(a, b); }
-inline bool geomAtLeast(double a, double b) { return geomAtMost(b, a); }
+inline bool geomEqual(double a, double b) {
+    return std::fabs(a - b) < kGeometryTolerance;
+}
+inline bool geomLess(double a, double b) {
+    return a < b && !geomEqual(a, b);
+}
+inline bool geomGreater(double a, double b) {
+    return geomLess(b, a);
+}
+inline bool geomAtMost(double a, double b) {
+    return a < b || geomEqual(a, b);
+}
+inline bool geomAtLeast(double a, double b) {
+    return geomAtMost(b, a);
+}
 
 // -1, 0 or 1; values within the tolerance of zero count as zero.
 inline int geomSign(double value) {

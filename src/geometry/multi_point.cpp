@@ -17,7 +17,9 @@ KMultiPoint::KMultiPoint(const double* x, const double* y, int n, int hasM, int 
     m_dirty = 1;
 }
 
-int KMultiPoint::appendPoint(double x, double y) { return appendPoints(1, &x, &y); }
+int KMultiPoint::appendPoint(double x, double y) {
+    return appendPoints(1, &x, &y);
+}
 
 int KMultiPoint::appendPoints(int n, const double* x, const double* y) {
     if (n < 0 || (n > 0 && (!x || !y))) return 0;

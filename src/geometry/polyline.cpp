@@ -18,8 +18,7 @@ int KPolyline::addPart(int n, const double* x, const double* y) {
     m_partcount.push_back(n);
     ++m_partnum;
     widenXY(x, y, n);
-    widenZM(m_hasz ? m_partz.back().data() : nullptr, m_hasm ? m_partm.back().data() : nullptr,
-            n);
+    widenZM(m_hasz ? m_partz.back().data() : nullptr, m_hasm ? m_partm.back().data() : nullptr, n);
     return 1;
 }
 

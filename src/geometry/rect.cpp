@@ -5,7 +5,8 @@ KRect::KRect() : KRect(0.0, -1.0, -1.0, 0.0) {}
 KRect::KRect(double left, double top, double right, double bottom)
     : KGeometry("KRect", KGT_Rect), m_left(left), m_bottom(bottom), m_right(right), m_top(top) {}
 
-KRect::KRect(const KRect& other) : KRect(other.m_left, other.m_top, other.m_right, other.m_bottom) {}
+KRect::KRect(const KRect& other)
+    : KRect(other.m_left, other.m_top, other.m_right, other.m_bottom) {}
 
 KRect& KRect::operator=(const KRect& other) {
     setRect(other.m_left, other.m_top, other.m_right, other.m_bottom);
@@ -27,4 +28,6 @@ KGeometryInfo KRect::getInfo() const {
     return KGeometry::getInfo();
 }
 
-KRect* KRect::clone() const { return new KRect(*this); }
+KRect* KRect::clone() const {
+    return new KRect(*this);
+}

@@ -145,6 +145,7 @@ int ringInRing(const KVertex* a, int n, const KVertex* b, int m) {
     if (!a || !b || n <= 2 || m < 2) return 0;
     if (!boxesTouch(pointsEnvelope(n, a), pointsEnvelope(m, b))) return 0;
     SegmentTally tally;
-    for (int i = 0; i < m && !tally.mixed(); ++i) tally.add(segmentInRing(a, n, b[i], b[(i + 1) % m]));
+    for (int i = 0; i < m && !tally.mixed(); ++i)
+        tally.add(segmentInRing(a, n, b[i], b[(i + 1) % m]));
     return tally.result();
 }

@@ -55,7 +55,9 @@ Parts partsOf(const KGeometry* geometry) {
     return parts;
 }
 
-int vertexCount(const Part& ring) { return static_cast<int>(ring.size()); }
+int vertexCount(const Part& ring) {
+    return static_cast<int>(ring.size());
+}
 
 // Edge i of a run: rings close from the last vertex to the first.
 int edgeCount(const Part& run, bool closed) {
@@ -64,7 +66,9 @@ int edgeCount(const Part& run, bool closed) {
     return closed ? n : n - 1;
 }
 
-KVertex edgeEnd(const Part& run, int i) { return run[(i + 1) % run.size()]; }
+KVertex edgeEnd(const Part& run, int i) {
+    return run[(i + 1) % run.size()];
+}
 
 double distanceToRun(KVertex point, const Part& run, bool closed) {
     if (run.empty()) return kNoDistance;
@@ -154,8 +158,8 @@ bool lineMeetsRing(const Part& line, const Part& ring) {
 // Two rings meet when their edges cross, when an edge of one crosses the
 // other's boundary, or when one lies inside the other.
 bool ringsMeet(const Part& a, const Part& b) {
-    if (a.size() < 3) return b.size() < 3 ? runsMeet(a, false, b, false, segmentsIntersect)
-                                          : lineMeetsRing(a, b);
+    if (a.size() < 3)
+        return b.size() < 3 ? runsMeet(a, false, b, false, segmentsIntersect) : lineMeetsRing(a, b);
     if (b.size() < 3) return lineMeetsRing(b, a);
     if (runsMeet(a, true, b, true, segmentsCross)) return true;
     return ringInRing(a.data(), vertexCount(a), b.data(), vertexCount(b)) != 0 ||
@@ -194,8 +198,7 @@ int partsMeet(const Parts& a, const Parts& b) {
     if (a.kind == PartKind::None || b.kind == PartKind::None) return 0;
     for (const Part& runA : a.runs) {
         for (const Part& runB : b.runs) {
-            if (!runA.empty() && !runB.empty() && runMeetsRun(runA, a.kind, runB, b.kind))
-                return 1;
+            if (!runA.empty() && !runB.empty() && runMeetsRun(runA, a.kind, runB, b.kind)) return 1;
         }
     }
     return 0;

@@ -1,9 +1,10 @@
+#include "geometry/geometry_math.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "geometry/geometry_math.h"
 #include "test_shapes.h"
 
 namespace {
@@ -14,13 +15,11 @@ TEST(GeometryMath, PointOnSegment) {
         int expected;
     };
     const Case cases[] = {
-        {{0, 0}, {10, 0}, {5, 0}, 1},
-        {{0, 0}, {10, 0}, {10, 0}, 1},      // an end
-        {{0, 0}, {10, 0}, {11, 0}, 0},      // on the line, beyond the end
-        {{0, 0}, {10, 0}, {5, 5e-15}, 1},   // |orient| below the tolerance
-        {{0, 0}, {10, 0}, {5, 1e-3}, 0},
-        {{0, 0}, {4, 4}, {3, 3}, 1},
-        {{2, 2}, {2, 2}, {2, 2}, 1},        // zero-length segment: its vertex
+        {{0, 0}, {10, 0}, {5, 0}, 1},     {{0, 0}, {10, 0}, {10, 0}, 1},  // an end
+        {{0, 0}, {10, 0}, {11, 0}, 0},     // on the line, beyond the end
+        {{0, 0}, {10, 0}, {5, 5e-15}, 1},  // |orient| below the tolerance
+        {{0, 0}, {10, 0}, {5, 1e-3}, 0},  {{0, 0}, {4, 4}, {3, 3}, 1},
+        {{2, 2}, {2, 2}, {2, 2}, 1},  // zero-length segment: its vertex
         {{2, 2}, {2, 2}, {2, 3}, 0},
     };
     for (const Case& c : cases) {
@@ -136,8 +135,9 @@ TEST(GeometryMath, DirectionAngleWithYPointingDown) {
 }
 
 TEST(GeometryMath, SimplifyDropsRepeatsAndStraightThroughPoints) {
-    auto polygon = makePolygon({Vertices{{0, 0}, {0, 0}, {1, 0}, {2, 0}, {2, 2}, {2, 2}, {0, 2}, {0, 0}},
-                                Vertices{{0, 0}, {2, 0}, {1, 0}}});
+    auto polygon =
+        makePolygon({Vertices{{0, 0}, {0, 0}, {1, 0}, {2, 0}, {2, 2}, {2, 2}, {0, 2}, {0, 0}},
+                     Vertices{{0, 0}, {2, 0}, {1, 0}}});
     std::vector<KVertex> points;
     simplifyPart(*polygon, 0, points);
     ASSERT_EQ(points.size(), 5u);

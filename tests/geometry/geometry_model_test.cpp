@@ -163,8 +163,10 @@ TEST(GeometryModel, InvalidCallsFailWithoutChange) {
         std::function<int(KPolyline&, KPolyline&, KMultiPoint&)> call;
     };
     const std::vector<Case> cases = {
-        {"appendPoint negative part", [](auto& z, auto&, auto&) { return z.appendPoint(-1, 9, 9); }},
-        {"appendPoint past last part", [](auto& z, auto&, auto&) { return z.appendPoint(1, 9, 9); }},
+        {"appendPoint negative part",
+         [](auto& z, auto&, auto&) { return z.appendPoint(-1, 9, 9); }},
+        {"appendPoint past last part",
+         [](auto& z, auto&, auto&) { return z.appendPoint(1, 9, 9); }},
         {"addPoint two past last part", [](auto& z, auto&, auto&) { return z.addPoint(2, 9, 9); }},
         {"addPart negative count",
          [](auto& z, auto&, auto&) { return z.addPart(-1, nullptr, nullptr); }},

@@ -1,8 +1,9 @@
+#include "geometry/ring_math.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "geometry/ring_math.h"
 #include "test_shapes.h"
 
 namespace {
