@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 #include <ogr_api.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "data/shapefile/dbf_file.h"
+#include "data/shapefile/dbf_row.h"
 #include "data/shapefile/shape_file.h"
 #include "ogr_peer.h"
 #include "shapefile_test_util.h"
@@ -18,6 +21,13 @@ namespace {
 
 bool sameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Integer fields of width 10 may hold numbers beyond int; the reader keeps
+// the nearest int.
+int saturatedInt(double number) {
+    return static_cast<int>(std::clamp(number, double(std::numeric_limits<int>::min()),
+                                       double(std::numeric_limits<int>::max())));
 }
 
 // The OGR geometry family a shape type is read as.
@@ -42,7 +52,7 @@ protected:
     }
 
     void compareGeometry(const SHPObject& object, OGRGeometryH geometry);
-    void compareValue(OGRFeatureH feature, int record, int field);
+    void compareValue(OGRFeatureH feature, const KData* value, int record, int field);
 
     std::string m_path;
     SHPInfoPtr m_shp;
@@ -88,25 +98,36 @@ void ShapefilePeerTest::compareGeometry(const SHPObject& object, OGRGeometryH ge
     }
 }
 
-void ShapefilePeerTest::compareValue(OGRFeatureH feature, int record, int field) {
-    const std::optional<DBFValue> raw = DBFReadAttribute(m_dbf.get(), record, field, 'C');
-    ASSERT_TRUE(raw);
-    const std::string text(std::get<std::string_view>(*raw));
+void ShapefilePeerTest::compareValue(OGRFeatureH feature, const KData* value, int record,
+                                     int field) {
     const PeerValue peer = peerValue(feature, field);
     const std::string where =
-        "record " + std::to_string(record) + ", field " + std::to_string(field) + " '" + text + "'";
+        "record " + std::to_string(record) + ", field " + std::to_string(field);
+    const char type = m_dbf->field_type[field];
     switch (DBFGetFieldInfo(m_dbf.get(), field, nullptr)) {
         case DBF_STRING:
-        case DBF_LOGICAL:
-            EXPECT_EQ(peerText(text, m_dbf->field_type[field]), peer) << where;
+            ASSERT_TRUE(value && value->getType() == KDT_String) << where;
+            EXPECT_EQ(peerText(static_cast<const KDataString*>(value)->getValue(), type), peer)
+                << where;
             break;
+        case DBF_LOGICAL: {
+            EXPECT_FALSE(value) << where;
+            const std::optional<DBFValue> raw = DBFReadAttribute(m_dbf.get(), record, field, 'C');
+            ASSERT_TRUE(raw) << where;
+            EXPECT_EQ(peerText(std::string(std::get<std::string_view>(*raw)), type), peer) << where;
+            break;
+        }
         case DBF_INTEGER:
+            ASSERT_TRUE(value && value->getType() == KDT_Integer) << where;
+            EXPECT_EQ(static_cast<const KDataInt*>(value)->getValue(),
+                      peer.isNull ? 0 : saturatedInt(peer.number))
+                << where;
+            break;
         case DBF_DOUBLE: {
-            const double number =
-                std::get<double>(*DBFReadAttribute(m_dbf.get(), record, field, 'N'));
-            EXPECT_TRUE(peer.isNull ? text.find_first_not_of(" *") == std::string::npos
-                                    : sameBits(number, peer.number))
-                << where << " ours " << number << " peer " << peer.number;
+            ASSERT_TRUE(value && value->getType() == KDT_Double) << where;
+            const double number = static_cast<const KDataDouble*>(value)->getValue();
+            EXPECT_TRUE(sameBits(number, peer.isNull ? 0.0 : peer.number))
+                << where << ": ours " << number << ", peer " << peer.number;
             break;
         }
         default:
@@ -168,8 +189,11 @@ TEST_P(ShapefilePeerTest, EveryRecordAgrees) {
             EXPECT_EQ(object->shape_type, m_shp->shape_type);
             compareGeometry(*object, geometry);
         }
+        const auto row = DBFReadRow(m_dbf.get(), record);
+        ASSERT_TRUE(row) << "record " << record;
+        ASSERT_EQ(int(row->size()), m_dbf->field_count);
         for (int field = 0; field < m_dbf->field_count; ++field)
-            compareValue(feature.get(), record, field);
+            compareValue(feature.get(), (*row)[field].get(), record, field);
         if (HasFatalFailure() || testing::Test::HasFailure()) FAIL() << "at record " << record;
     }
     EXPECT_EQ(record, m_shp->record_count);
