@@ -1,5 +1,7 @@
 #include "geometry/multi_point.h"
 
+#include <new>
+
 KMultiPoint::KMultiPoint() : KMultiPoint(0, 0) {}
 
 KMultiPoint::KMultiPoint(int hasM, int hasZ)
@@ -23,10 +25,21 @@ int KMultiPoint::appendPoint(double x, double y) {
 
 int KMultiPoint::appendPoints(int n, const double* x, const double* y) {
     if (n < 0 || (n > 0 && (!x || !y))) return 0;
+    // Counts come from data files: reserving first lets a request too large
+    // for memory fail cleanly before any array has changed.
+    const std::size_t count = static_cast<std::size_t>(m_count) + n;
+    try {
+        m_x.reserve(count);
+        m_y.reserve(count);
+        if (m_hasm) m_m.reserve(count);
+        if (m_hasz) m_z.reserve(count);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
     m_x.insert(m_x.end(), x, x + n);
     m_y.insert(m_y.end(), y, y + n);
-    if (m_hasm) m_m.resize(m_count + n, 0.0);
-    if (m_hasz) m_z.resize(m_count + n, 0.0);
+    if (m_hasm) m_m.resize(count, 0.0);
+    if (m_hasz) m_z.resize(count, 0.0);
     widenXY(x, y, n);
     widenZM(m_hasz ? m_z.data() + m_count : nullptr, m_hasm ? m_m.data() + m_count : nullptr, n);
     m_count += n;

@@ -15,7 +15,7 @@ public:
 
     // Stores 0 as the new point's Z and M. Always 1.
     int appendPoint(double x, double y);
-    // 0 when n is negative or an array is missing.
+    // 0 when n is negative, an array is missing or memory runs out.
     int appendPoints(int n, const double* x, const double* y);
     // 0 when the geometry has no Z (M) or i is out of range.
     int setZ(int i, double value);

@@ -1,5 +1,8 @@
 #include "geometry/polyline.h"
 
+#include <algorithm>
+#include <new>
+
 #include "geometry/geometry_tolerance.h"
 
 KPolyline::KPolyline() : KPolyline(0, 0) {}
@@ -11,10 +14,18 @@ KPolyline::KPolyline(const char* className, int type, int hasM, int hasZ)
 
 int KPolyline::addPart(int n, const double* x, const double* y) {
     if (n < 0 || (n > 0 && (!x || !y))) return 0;
-    m_partx.emplace_back(x, x + n);
-    m_party.emplace_back(y, y + n);
-    if (m_hasz) m_partz.emplace_back(n, 0.0);
-    if (m_hasm) m_partm.emplace_back(n, 0.0);
+    // Counts come from data files: a part too large for memory fails cleanly
+    // and leaves the geometry as it was.
+    try {
+        reservePart();
+        m_partx.emplace_back(x, x + n);
+        m_party.emplace_back(y, y + n);
+        if (m_hasz) m_partz.emplace_back(n, 0.0);
+        if (m_hasm) m_partm.emplace_back(n, 0.0);
+    } catch (const std::bad_alloc&) {
+        dropPartialPart();
+        return 0;
+    }
     m_partcount.push_back(n);
     ++m_partnum;
     widenXY(x, y, n);
@@ -92,4 +103,21 @@ void KPolyline::copyPartsInto(KPolyline& copy) const {
 
 bool KPolyline::isVertex(int part, int i) const {
     return part >= 0 && part < m_partnum && i >= 0 && i < m_partcount[part];
+}
+
+void KPolyline::reservePart() {
+    const std::size_t parts = static_cast<std::size_t>(m_partnum) + 1;
+    m_partx.reserve(parts);
+    m_party.reserve(parts);
+    if (m_hasz) m_partz.reserve(parts);
+    if (m_hasm) m_partm.reserve(parts);
+    m_partcount.reserve(parts);
+}
+
+void KPolyline::dropPartialPart() {
+    const std::size_t parts = static_cast<std::size_t>(m_partnum);
+    m_partx.resize(std::min(m_partx.size(), parts));
+    m_party.resize(std::min(m_party.size(), parts));
+    m_partz.resize(std::min(m_partz.size(), parts));
+    m_partm.resize(std::min(m_partm.size(), parts));
 }

@@ -12,7 +12,8 @@ public:
     KPolyline(int hasM, int hasZ);
 
     // Appends a part holding a copy of the n coordinates; its Z and M (when
-    // flagged) start as zeros. 0 when n is negative or an array is missing.
+    // flagged) start as zeros. 0 when n is negative, an array is missing or
+    // memory runs out.
     int addPart(int n, const double* x, const double* y);
     // Appends a vertex (Z and M 0) to an existing part; 0 when part is out of
     // range.
@@ -44,4 +45,8 @@ protected:
 
 private:
     bool isVertex(int part, int i) const;
+    // Room for one more part, so that storing it cannot fail half-way.
+    void reservePart();
+    // Takes back the arrays of a part whose storing failed.
+    void dropPartialPart();
 };

@@ -59,7 +59,8 @@ int vertexCount(const Part& ring) {
     return static_cast<int>(ring.size());
 }
 
-// Edge i of a run: rings close from the last vertex to the first.
+// Rings have one edge more than lines: the one from the last vertex back to
+// the first.
 int edgeCount(const Part& run, bool closed) {
     const int n = vertexCount(run);
     if (n < 2) return 0;
