@@ -1,0 +1,290 @@
+// Opening .shp/.shx pairs and reading their records: the header checks, the
+// refusals of malformed records with their trace lines, and what a record
+// of each kind reads as.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "data/shapefile/shape_file.h"
+#include "shapefile_test_util.h"
+
+namespace {
+
+class ShapeFileReadTest : public ::testing::Test {
+protected:
+    std::string base() const { return m_folder.path("shapes"); }
+
+    // Writes a one-record file and answers its handle.
+    SHPInfoPtr openWith(int shapeType, const Bytes& content) {
+        writeShapefile(base(), shapeType, {content});
+        return SHPInfoPtr(SHPOpen(base() + ".shp"));
+    }
+
+    ScratchFolder m_folder;
+};
+
+Bytes polyHead(int type, int parts, int points) {
+    Bytes content;
+    putLE32(content, type);
+    for (int i = 0; i < 4; ++i) putDouble(content, 0.0);
+    putLE32(content, parts);
+    putLE32(content, points);
+    return content;
+}
+
+Bytes multiPointHead(int type, std::uint32_t points) {
+    Bytes content;
+    putLE32(content, type);
+    for (int i = 0; i < 4; ++i) putDouble(content, 0.0);
+    putLE32(content, static_cast<std::int32_t>(points));
+    return content;
+}
+
+TEST_F(ShapeFileReadTest, IndexFileCodeMayEndInThirteen) {
+    writeShapefile(base(), SHPT_POINT, {pointContent(SHPT_POINT, 1, 2)});
+    Bytes shx = readBytes(base() + ".shx");
+    shx[3] = 13;
+    writeBytes(base() + ".shx", shx);
+    EXPECT_TRUE(SHPInfoPtr(SHPOpen(base() + ".shp")));
+    shx[3] = 11;
+    writeBytes(base() + ".shx", shx);
+    EXPECT_FALSE(SHPInfoPtr(SHPOpen(base() + ".shp")));
+}
+
+TEST_F(ShapeFileReadTest, HeaderValuesComeFromTheIndexFile) {
+    writeShapefile(base(), SHPT_ARC,
+                   {polyContent(SHPT_ARC, {0}, 2), polyContent(SHPT_ARC, {0}, 3)});
+    // Header order: min x, min y, max x, max y, min z, max z, min m, max m.
+    const double expected[8] = {2, 2.5, 3, 3.5, 4, 5, 6, 7};
+    Bytes bounds;
+    for (double value : expected) putDouble(bounds, value);
+    Bytes shx = readBytes(base() + ".shx");
+    std::copy(bounds.begin(), bounds.end(), shx.begin() + 36);
+    writeBytes(base() + ".shx", shx);
+    SHPInfoPtr shp(SHPOpen(base() + ".dbf"));
+    ASSERT_TRUE(shp);
+    EXPECT_EQ(shp->record_count, 2);
+    EXPECT_EQ(shp->shape_type, SHPT_ARC);
+    EXPECT_EQ(shp->file_size, int(std::filesystem::file_size(base() + ".shp")));
+    const double got[8] = {shp->bounds_min[0], shp->bounds_min[1], shp->bounds_max[0],
+                           shp->bounds_max[1], shp->bounds_min[2], shp->bounds_max[2],
+                           shp->bounds_min[3], shp->bounds_max[3]};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(got[i], expected[i]) << i;
+}
+
+TEST_F(ShapeFileReadTest, UpperCaseFileNamesAreFound) {
+    writeShapefile(m_folder.path("UPPER"), SHPT_POINT, {pointContent(SHPT_POINT, 1, 2)});
+    std::filesystem::rename(m_folder.path("UPPER.shp"), m_folder.path("UPPER.SHP"));
+    std::filesystem::rename(m_folder.path("UPPER.shx"), m_folder.path("UPPER.SHX"));
+    SHPInfoPtr shp(SHPOpen(m_folder.path("UPPER.shp")));
+    ASSERT_TRUE(shp);
+    EXPECT_EQ(shp->record_count, 1);
+}
+
+TEST_F(ShapeFileReadTest, BadHeadersAndMissingFilesAreRefused) {
+    struct Case {
+        const char* name;
+        std::function<void(Bytes& shp, Bytes& shx)> spoil;
+    };
+    const auto setIndexWords = [](Bytes& shx, std::int32_t words) {
+        Bytes word;
+        putBE32(word, words);
+        std::copy(word.begin(), word.end(), shx.begin() + 24);
+    };
+    const Case cases[] = {
+        {"no .shx", [](Bytes&, Bytes& shx) { shx.clear(); }},
+        {"no .shp", [](Bytes& shp, Bytes&) { shp.clear(); }},
+        {"short .shp header", [](Bytes& shp, Bytes&) { shp.resize(60); }},
+        {"short .shx header", [](Bytes&, Bytes& shx) { shx.resize(99); }},
+        {"wrong file code", [](Bytes&, Bytes& shx) { shx[2] = 0x28; }},
+        {"count one above the limit",
+         [&](Bytes&, Bytes& shx) { setIndexWords(shx, (256000001 * 8 + 100) / 2); }},
+        {"negative count", [&](Bytes&, Bytes& shx) { setIndexWords(shx, 10); }},
+        {"count beyond the .shx", [&](Bytes&, Bytes& shx) { setIndexWords(shx, (100 + 24) / 2); }},
+    };
+    for (const Case& c : cases) {
+        writeShapefile(base(), SHPT_POINT, {pointContent(SHPT_POINT, 1, 2)});
+        Bytes shp = readBytes(base() + ".shp"), shx = readBytes(base() + ".shx");
+        c.spoil(shp, shx);
+        std::filesystem::remove(base() + ".shp");
+        std::filesystem::remove(base() + ".shx");
+        if (!shp.empty()) writeBytes(base() + ".shp", shp);
+        if (!shx.empty()) writeBytes(base() + ".shx", shx);
+        EXPECT_FALSE(SHPInfoPtr(SHPOpen(base() + ".shp"))) << c.name;
+    }
+}
+
+struct MalformedRecord {
+    const char* name;
+    int shapeType;
+    Bytes content;
+    // The trace line of the refusal; empty when the refusal is silent.
+    const char* trace;
+};
+
+TEST_F(ShapeFileReadTest, MalformedRecordsAreRefusedWithTheirTrace) {
+    Bytes shortPolygon = polyContent(SHPT_POLYGON, {0}, 4);
+    shortPolygon.resize(shortPolygon.size() - 16);
+    Bytes shortPointZ = pointContent(SHPT_POINTZ, 1, 2);
+    Bytes shortBox = polyHead(SHPT_ARC, 1, 1);
+    shortBox.resize(40);
+    const MalformedRecord cases[] = {
+        {"equal part starts", SHPT_POLYGON, polyContent(SHPT_POLYGON, {0, 0}, 4),
+         "SHPReadObject: i > 0 "},
+        {"falling part starts", SHPT_POLYGON, polyContent(SHPT_POLYGON, {0, 3, 2}, 4),
+         "SHPReadObject: i > 0 "},
+        {"part of a record without points", SHPT_ARC, polyContent(SHPT_ARC, {0}, 0),
+         "SHPReadObject: obj->part_panstart[i] < 0 "},
+        {"part start beyond the points", SHPT_ARC, polyContent(SHPT_ARC, {0, 4}, 4),
+         "SHPReadObject: obj->part_panstart[i] < 0 "},
+        {"negative part start", SHPT_ARC, polyContent(SHPT_ARC, {-1}, 4),
+         "SHPReadObject: obj->part_panstart[i] < 0 "},
+        {"negative point count", SHPT_ARC, polyHead(SHPT_ARC, 1, -1),
+         "SHPReadObject: nPoints < 0 || nParts < 0"},
+        {"too many parts", SHPT_ARC, polyHead(SHPT_ARC, 10000001, 1),
+         "SHPReadObject: nPoints < 0 || nParts < 0"},
+        {"too many points", SHPT_ARC, polyHead(SHPT_ARC, 1, 50000001),
+         "SHPReadObject: nPoints < 0 || nParts < 0"},
+        {"points beyond the record", SHPT_POLYGON, shortPolygon,
+         "SHPReadObject: required_size > entity_size"},
+        {"Z values beyond the record", SHPT_ARCZ, polyContent(SHPT_ARCZ, {0}, 2),
+         "SHPReadObject: required_size > entity_size"},
+        {"record without a type", SHPT_POINT, Bytes(),
+         "SHPReadObject: if ( 8 + 4 > entity_size ) =8"},
+        {"short box", SHPT_ARC, shortBox, ""},
+        {"point Z without Z", SHPT_POINTZ, shortPointZ, ""},
+        {"point without y", SHPT_POINT, Bytes(shortPointZ.begin(), shortPointZ.begin() + 12), ""},
+        {"too many multipoints", SHPT_MULTIPOINT, multiPointHead(SHPT_MULTIPOINT, 50000001), ""},
+        {"multipoints beyond the record", SHPT_MULTIPOINT, multiPointHead(SHPT_MULTIPOINT, 2), ""},
+        {"count read unsigned", SHPT_MULTIPOINT, multiPointHead(SHPT_MULTIPOINT, 0xffffffffu), ""},
+    };
+    for (const MalformedRecord& c : cases) {
+        SHPInfoPtr shp = openWith(c.shapeType, c.content);
+        ASSERT_TRUE(shp) << c.name;
+        TraceCapture trace;
+        EXPECT_FALSE(SHPObjectPtr(SHPReadObject(shp.get(), 0))) << c.name;
+        if (*c.trace) {
+            EXPECT_EQ(trace.lines(), std::vector<std::string>{c.trace}) << c.name;
+        } else {
+            EXPECT_TRUE(trace.lines().empty()) << c.name;
+        }
+    }
+}
+
+TEST_F(ShapeFileReadTest, IndexEntriesThatLieAreRefusedBeforeAnyAllocation) {
+    writeShapefile(base(), SHPT_POINT,
+                   {pointContent(SHPT_POINT, 1, 2), pointContent(SHPT_POINT, 3, 4)});
+    Bytes shx = readBytes(base() + ".shx");
+    Bytes entry;
+    putBE32(entry, 1000000);     // offset far beyond the .shp
+    putBE32(entry, 0x7fffffff);  // the largest record length
+    std::copy(entry.begin(), entry.end(), shx.begin() + 100);
+    entry.clear();
+    putBE32(entry, -8);
+    putBE32(entry, 10);
+    std::copy(entry.begin(), entry.end(), shx.begin() + 108);
+    writeBytes(base() + ".shx", shx);
+    SHPInfoPtr shp(SHPOpen(base() + ".shp"));
+    ASSERT_TRUE(shp);
+
+    TraceCapture trace;
+    EXPECT_FALSE(SHPObjectPtr(SHPReadObject(shp.get(), 0)));
+    EXPECT_EQ(trace.lines(),
+              (std::vector<std::string>{
+                  "SHPReadObject: KCPFRead( shp->rec_buf, entity_size, 1, shp->fp_shp )",
+                  "SHPReadObject: entity_offset=2000000, entity_size=6, shp->rec_buf=0"}));
+    EXPECT_EQ(shp->rec_buf_size, 0);
+
+    trace.clear();
+    EXPECT_FALSE(SHPObjectPtr(SHPReadObject(shp.get(), 1)));
+    EXPECT_EQ(trace.lines(),
+              std::vector<std::string>{"SHPReadObject: KCPFSeek( shp->fp_shp, entity_offset, 0 )"});
+}
+
+TEST_F(ShapeFileReadTest, IndexOutOfRangeIsRefusedAndTheHandleStaysUsable) {
+    SHPInfoPtr shp = openWith(SHPT_POINT, pointContent(SHPT_POINT, 1, 2));
+    ASSERT_TRUE(shp);
+    TraceCapture trace;
+    for (int index : {-1, 1}) {
+        trace.clear();
+        EXPECT_FALSE(SHPObjectPtr(SHPReadObject(shp.get(), index)));
+        ASSERT_EQ(trace.lines().size(), 1u);
+        const std::string suffix = ", entity=" + std::to_string(index) + ", shp->record_count=1";
+        EXPECT_EQ(trace.lines()[0].rfind("SHPReadObject: shp="), 0u);
+        EXPECT_TRUE(trace.lines()[0].ends_with(suffix)) << trace.lines()[0];
+    }
+    SHPObjectPtr object(SHPReadObject(shp.get(), 0));
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->arrx[0], 1);
+}
+
+TEST_F(ShapeFileReadTest, PointMeasuresAreReadOnlyWhenTheRecordHoldsThem) {
+    struct Case {
+        int type;
+        int doubles;  // after x and y
+        int measureUsed;
+        double z, m;
+    };
+    const Case cases[] = {
+        {SHPT_POINT, 0, 0, 0, 0},   // 20 content bytes, 28 in all
+        {SHPT_POINTM, 1, 1, 0, 7},  // 36 in all: x, y, m
+        {SHPT_POINTZ, 1, 0, 7, 0},  // Z without M
+        {SHPT_POINTZ, 2, 1, 7, 8},
+    };
+    for (const Case& c : cases) {
+        Bytes content = pointContent(c.type, 1, 2);
+        for (int i = 0; i < c.doubles; ++i) putDouble(content, 7 + i);
+        SHPObjectPtr object(SHPReadObject(openWith(c.type, content).get(), 0));
+        ASSERT_TRUE(object) << c.type;
+        EXPECT_EQ(object->vertex_count, 1);
+        EXPECT_EQ(object->measure_used, c.measureUsed) << c.type;
+        EXPECT_EQ(object->arrz[0], c.z);
+        EXPECT_EQ(object->arrm[0], c.m);
+        EXPECT_EQ(object->xmin, 1);
+        EXPECT_EQ(object->ymax, 2);
+        EXPECT_EQ(object->zmax, c.z);
+        EXPECT_EQ(object->mmin, c.m);
+    }
+}
+
+TEST_F(ShapeFileReadTest, MultiPartRecordsReadPartsZAndOptionalM) {
+    Bytes content = polyHead(SHPT_MULTIPATCH, 2, 3);
+    for (int start : {0, 1}) putLE32(content, start);
+    for (int partType : {0, 5}) putLE32(content, partType);
+    for (double value : {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}) putDouble(content, value);
+    for (double value : {-1.0, 9.0, 9.0, -1.0, 0.0}) putDouble(content, value);  // z
+    SHPObjectPtr object(SHPReadObject(openWith(SHPT_MULTIPATCH, content).get(), 0));
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->part_count, 2);
+    EXPECT_EQ(object->part_panstart, (std::vector<int>{0, 1}));
+    EXPECT_EQ(object->part_pantype, (std::vector<int>{0, 5}));
+    EXPECT_EQ(object->arry, (std::vector<double>{2, 4, 6}));
+    EXPECT_EQ(object->arrz, (std::vector<double>{9, -1, 0}));
+    EXPECT_EQ(object->zmin, -1);
+    EXPECT_EQ(object->zmax, 9);
+    EXPECT_EQ(object->measure_used, 0);
+    EXPECT_EQ(object->arrm, (std::vector<double>{0, 0, 0}));
+
+    for (double value : {10.0, 30.0, 10.0, 20.0, 30.0}) putDouble(content, value);  // m
+    object.reset(SHPReadObject(openWith(SHPT_MULTIPATCH, content).get(), 0));
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->measure_used, 1);
+    EXPECT_EQ(object->arrm, (std::vector<double>{10, 20, 30}));
+    EXPECT_EQ(object->mmax, 30);
+}
+
+TEST_F(ShapeFileReadTest, NullAndUnknownRecordsHaveNoVertices) {
+    for (int type : {int(SHPT_NULL), 7}) {
+        Bytes content;
+        putLE32(content, type);
+        SHPObjectPtr object(SHPReadObject(openWith(SHPT_POINT, content).get(), 0));
+        ASSERT_TRUE(object);
+        EXPECT_EQ(object->shape_type, type);
+        EXPECT_EQ(object->vertex_count, 0);
+        EXPECT_TRUE(object->arrx.empty());
+    }
+}
+
+}  // namespace
