@@ -1,7 +1,5 @@
 #include "data/attribute_filter.h"
 
-#include "kcp/kdata.h"
-
 void KAttributeFilter::planIndex(const KFeatureDataSet*, KBTreeListFile*, int& usable,
                                  int& exact) const {
     usable = 0;
