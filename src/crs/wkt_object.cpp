@@ -11,29 +11,16 @@
 
 namespace {
 
-using Reader = KWktObject* (*)(const wkt::Text&, std::size_t);
-
 // A text starting with "UNIT[" is always read as an angular unit: a unit
 // alone does not say what it measures.
-constexpr Reader kReaders[] = {
-    [](const wkt::Text& t, std::size_t at) -> KWktObject* {
-        return wkt::readProjectedSystem(t, at);
-    },
-    [](const wkt::Text& t, std::size_t at) -> KWktObject* {
-        return wkt::readGeographicSystem(t, at);
-    },
-    [](const wkt::Text& t, std::size_t at) -> KWktObject* { return wkt::readAngularUnit(t, at); },
-    [](const wkt::Text& t, std::size_t at) -> KWktObject* { return wkt::readDatum(t, at); },
-    [](const wkt::Text& t, std::size_t at) -> KWktObject* { return wkt::readPrimeMeridian(t, at); },
-    [](const wkt::Text& t, std::size_t at) -> KWktObject* { return wkt::readParameter(t, at); },
-    [](const wkt::Text& t, std::size_t at) -> KWktObject* { return wkt::readSpheroid(t, at); },
-};
-
 KWktObject* readAnyElement(const wkt::Text& text, std::size_t at) {
-    for (Reader read : kReaders) {
-        if (KWktObject* element = read(text, at)) return element;
-    }
-    return nullptr;
+    if (KWktObject* element = wkt::readProjectedSystem(text, at)) return element;
+    if (KWktObject* element = wkt::readGeographicSystem(text, at)) return element;
+    if (KWktObject* element = wkt::readAngularUnit(text, at)) return element;
+    if (KWktObject* element = wkt::readDatum(text, at)) return element;
+    if (KWktObject* element = wkt::readPrimeMeridian(text, at)) return element;
+    if (KWktObject* element = wkt::readParameter(text, at)) return element;
+    return wkt::readSpheroid(text, at);
 }
 
 }  // namespace
