@@ -1,0 +1,22 @@
+// The one place where the map engine reaches up to the drivers: the map
+// control registers them when it is constructed.
+#include "map/driver_registration.h"
+
+#include <memory>
+
+#include "data/data_source.h"
+#include "data/driver_registry.h"
+#include "data/memory/memory_driver.h"
+
+namespace {
+
+template <class Driver>
+void registerUnlessKnown(const char* name) {
+    if (!findDriver(name)) registerDriver(std::make_unique<Driver>());
+}
+
+}  // namespace
+
+void registerDefaultDrivers() {
+    registerUnlessKnown<KMemoryDriver>("MEMORY");
+}

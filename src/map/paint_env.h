@@ -1,0 +1,79 @@
+#pragma once
+// KPaintEnv: the state of one redraw, handed to every layer, render, drawing
+// and label routine: the surface, a copy of the view transform, the clippers
+// for the visible rectangle, reusable coordinate buffers, the dodge-labels
+// flag and the boxes of the labels placed so far.
+//
+// The control overwrites the surface, map and transform at the start of each
+// redraw; the buffers and label box arrays live as long as the environment
+// and only grow, so drawing allocates nothing per vertex.
+
+#include <memory>
+#include <vector>
+
+#include "geometry/polygon_clip.h"
+#include "geometry/polyline_clip.h"
+#include "geometry/rect.h"
+#include "kcp/kobject.h"
+#include "map/view_transform.h"
+#include "symbols/kcp_element.h"
+
+class KCoordinateReferenceSystem;
+class KMap;
+struct KSurfaceContext;
+
+class KPaintEnv : public KObject {
+public:
+    KPaintEnv();
+    ~KPaintEnv() override;
+
+    // When set, labels that collide with labels already placed are not drawn.
+    void setDodgeLabel(int b);
+    // Draws every layer of m_map, then every layer's labels by label weight.
+    void redrawNew();
+    // The visible rectangle from this environment's copy of the transform.
+    KRect getMapBounds() const;
+    // Creates the two clippers on first use, otherwise re-targets them.
+    void setClipRect(double left, double top, double right, double bottom);
+    // Grows m_xbuf and m_ybuf to hold at least n values each; never shrinks.
+    // False (buffers unchanged) when the memory cannot be had.
+    bool reservePoints(int n);
+
+    // Grows m_screenpoints to at least n points and answers its first point;
+    // none when the memory cannot be had.
+    kcp_point* reserveScreenPoints(int n);
+    // The clippers set by setClipRect; none before the first redraw.
+    KPolylineClip* getPolylineClip() const { return m_polylineclip.get(); }
+    KPolygonClip* getPolygonClip() const { return m_polygonclip.get(); }
+
+    // The transform of this redraw.
+    KViewTransform getView() const;
+    // Turns a map point by m_rotation about the view centre (nothing when the
+    // rotation is below 1e-13).
+    void rotatePoint(double& x, double& y) const;
+    // An already rotated map point to its pixel (truncated toward zero).
+    kcp_point toScreen(double x, double y) const;
+    // rotatePoint, then toScreen.
+    kcp_point mapToScreen(double x, double y) const;
+
+    int m_busy = 0;
+    KMap* m_map = nullptr;
+    KSurfaceContext* m_hdc = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+    double m_mapcenterx = 0.0;
+    double m_mapcentery = 0.0;
+    double m_mapscale = 0.0;
+    KCoordinateReferenceSystem* m_crs = nullptr;
+    int m_dodgelabel = 0;
+    std::unique_ptr<KPolygonClip> m_polygonclip;
+    std::unique_ptr<KPolylineClip> m_polylineclip;
+    // The buffers' sizes are their capacities: they are resized only upwards.
+    std::vector<kcp_point> m_screenpoints;
+    std::vector<double> m_xbuf;
+    std::vector<double> m_ybuf;
+    double m_rotation = 0.0;
+    std::vector<kcp_rect> m_labelboxes;
+    std::vector<int> m_labelangles;
+    int m_labelcount = 0;
+};

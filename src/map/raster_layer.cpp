@@ -1,0 +1,9 @@
+#include "map/raster_layer.h"
+
+KRasterLayer::~KRasterLayer() = default;
+
+int KRasterLayer::getType() const {
+    return KLT_Raster;
+}
+
+void KRasterLayer::paintCache(KPaintEnv*) {}

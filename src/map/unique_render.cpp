@@ -1,0 +1,70 @@
+#include "map/unique_render.h"
+
+#include "kcp/kdata.h"
+#include "symbols/kcp_paint.h"
+
+KFeatureRenderUnique::KFeatureRenderUnique(const char* fieldName)
+    : KFeatureRenderSimple("KFeatureRenderUnique") {
+    if (fieldName) m_fieldname = fieldName;
+}
+
+KFeatureRenderUnique::~KFeatureRenderUnique() = default;
+
+int KFeatureRenderUnique::getType() const {
+    return KFRT_Unique;
+}
+
+int KFeatureRenderUnique::findValue(const KData* value) const {
+    if (!value) return -1;
+    for (std::size_t i = 0; i < m_values.size(); ++i) {
+        // isEqual answers 0 across types, which is the rule here too.
+        if (m_values[i]->isEqual(value)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+kcp_paint* KFeatureRenderUnique::getValuePaint(const KData* value) const {
+    return getPaintAt(findValue(value));
+}
+
+kcp_paint* KFeatureRenderUnique::setValuePaint(const kcp_paint* paint, const KData* value) {
+    if (!paint || !value) return nullptr;
+    const int index = findValue(value);
+    if (index >= 0) return replacePaint(index, *paint);
+    m_paints.emplace_back(new kcp_paint(*paint));
+    m_values.emplace_back(value->clone());
+    return nullptr;
+}
+
+kcp_paint* KFeatureRenderUnique::setPaintAt(const kcp_paint* paint, int index) {
+    if (!paint || !isEntry(index)) return nullptr;
+    return replacePaint(index, *paint);
+}
+
+void KFeatureRenderUnique::removeAt(int index) {
+    if (!isEntry(index)) return;
+    m_paints.erase(m_paints.begin() + index);
+    m_values.erase(m_values.begin() + index);
+}
+
+const char* KFeatureRenderUnique::getFieldName() const {
+    return m_fieldname ? m_fieldname->c_str() : nullptr;
+}
+
+kcp_paint* KFeatureRenderUnique::getPaintAt(int index) const {
+    return isEntry(index) ? m_paints[index].get() : nullptr;
+}
+
+KData* KFeatureRenderUnique::getValueAt(int index) const {
+    return isEntry(index) ? m_values[index].get() : nullptr;
+}
+
+bool KFeatureRenderUnique::isEntry(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < m_values.size();
+}
+
+kcp_paint* KFeatureRenderUnique::replacePaint(int index, const kcp_paint& paint) {
+    KRef<kcp_paint> previous = m_paints[index];
+    m_paints[index].reset(new kcp_paint(paint));
+    return previous.detach();
+}
