@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <numbers>
 
 #include "crs/transform_point.h"
 #include "crs/transverse_mercator_projection.h"
@@ -103,8 +103,8 @@ TEST(TransformPoint, SameKindConvertsOnlyUnits) {
     KRef<KCoordinateReferenceSystem> degrees(read(geographicWkt(6378137, 298.257223563)));
     KRef<KCoordinateReferenceSystem> radians(read(geographicWkt(6378245, 298.3, kRadian)));
     ASSERT_EQ(transformPoint(180, -90, degrees.get(), radians.get(), x, y), 1);
-    EXPECT_NEAR(x, M_PI, 1e-14);
-    EXPECT_NEAR(y, -M_PI / 2, 1e-14);
+    EXPECT_NEAR(x, std::numbers::pi, 1e-14);
+    EXPECT_NEAR(y, -std::numbers::pi / 2, 1e-14);
 
     x = 7;
     y = 8;

@@ -17,6 +17,7 @@ std::string readDataFile(const char* name) {
 }
 
 struct ElementCase {
+    const char* label;
     const char* text;
     int wktType;
     const char* className;
@@ -29,21 +30,24 @@ void PrintTo(const ElementCase& element, std::ostream* out) {
 }
 
 const ElementCase kElements[] = {
-    {R"(UNIT["Degree",0.0174532925199433])", KWKT_AngularUnit, "KAngularUnit", "Degree",
-     R"(UNIT["Degree",0.01745329251994329894])"},
-    {R"(PRIMEM["Greenwich",0.0])", KWKT_PrimeMeridian, "KPrimeMeridian", "Greenwich",
-     R"(PRIMEM["Greenwich",0.000000])"},
-    {R"(PARAMETER["Scale_Factor", 0.9996])", KWKT_Parameter, "KProjectedCoordinateSystemParameter",
-     "Scale_Factor", R"(PARAMETER["Scale_Factor",0.999600])"},
-    {R"(SPHEROID["WGS_1984",6378137.0,298.257223563])", KWKT_Spheroid, "KSpheroid", "WGS_1984",
-     R"(SPHEROID["WGS_1984",6378137.000000,298.257224])"},
-    {R"(DATUM["D_Pulkovo_1942",SPHEROID["Krasovsky_1940",6378245.0,298.3]])", KWKT_Datum, "KDatum",
-     "D_Pulkovo_1942",
+    {"AngularUnit", R"(UNIT["Degree",0.0174532925199433])", KWKT_AngularUnit, "KAngularUnit",
+     "Degree", R"(UNIT["Degree",0.01745329251994329894])"},
+    {"PrimeMeridian", R"(PRIMEM["Greenwich",0.0])", KWKT_PrimeMeridian, "KPrimeMeridian",
+     "Greenwich", R"(PRIMEM["Greenwich",0.000000])"},
+    {"Parameter", R"(PARAMETER["Scale_Factor", 0.9996])", KWKT_Parameter,
+     "KProjectedCoordinateSystemParameter", "Scale_Factor",
+     R"(PARAMETER["Scale_Factor",0.999600])"},
+    {"Spheroid", R"(SPHEROID["WGS_1984",6378137.0,298.257223563])", KWKT_Spheroid, "KSpheroid",
+     "WGS_1984", R"(SPHEROID["WGS_1984",6378137.000000,298.257224])"},
+    {"Datum", R"(DATUM["D_Pulkovo_1942",SPHEROID["Krasovsky_1940",6378245.0,298.3]])", KWKT_Datum,
+     "KDatum", "D_Pulkovo_1942",
      R"(DATUM["D_Pulkovo_1942",SPHEROID["Krasovsky_1940",6378245.000000,298.300000]])"},
-    {R"(GEOGCS["GCS_Pulkovo_1942",DATUM["D_Pulkovo_1942",SPHEROID["Krasovsky_1940",6378245.0,298.3]],PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]])",
+    {"GeographicSystem",
+     R"(GEOGCS["GCS_Pulkovo_1942",DATUM["D_Pulkovo_1942",SPHEROID["Krasovsky_1940",6378245.0,298.3]],PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]])",
      KWKT_CoordinateSystem, "KGeographicCoordinateSystem", "GCS_Pulkovo_1942",
      R"(GEOGCS["GCS_Pulkovo_1942",DATUM["D_Pulkovo_1942",SPHEROID["Krasovsky_1940",6378245.000000,298.300000]],PRIMEM["Greenwich",0.000000],UNIT["Degree",0.01745329251994329894]])"},
-    {R"(PROJCS["Pulkovo_1942_GK_Zone_20",GEOGCS["GCS_Pulkovo_1942",DATUM["D_Pulkovo_1942",SPHEROID["Krasovsky_1940",6378245.0,298.3]],PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]],PROJECTION["Gauss_Kruger"],PARAMETER["False_Easting",20500000.0],PARAMETER["False_Northing",0.0],PARAMETER["Central_Meridian",117.0],PARAMETER["Scale_Factor",1.0],PARAMETER["Latitude_Of_Origin",0.0],UNIT["Meter",1.0]])",
+    {"GaussKrugerSystem",
+     R"(PROJCS["Pulkovo_1942_GK_Zone_20",GEOGCS["GCS_Pulkovo_1942",DATUM["D_Pulkovo_1942",SPHEROID["Krasovsky_1940",6378245.0,298.3]],PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]],PROJECTION["Gauss_Kruger"],PARAMETER["False_Easting",20500000.0],PARAMETER["False_Northing",0.0],PARAMETER["Central_Meridian",117.0],PARAMETER["Scale_Factor",1.0],PARAMETER["Latitude_Of_Origin",0.0],UNIT["Meter",1.0]])",
      KWKT_CoordinateSystem, "KGaussKruGerProjection", "Pulkovo_1942_GK_Zone_20",
      R"(PROJCS["Pulkovo_1942_GK_Zone_20",GEOGCS["GCS_Pulkovo_1942",DATUM["D_Pulkovo_1942",SPHEROID["Krasovsky_1940",6378245.000000,298.300000]],PRIMEM["Greenwich",0.000000],UNIT["Degree",0.01745329251994329894]],PROJECTION["Gauss_Kruger"],PARAMETER["False_Easting",20500000.000000],PARAMETER["False_Northing",0.000000],PARAMETER["Central_Meridian",117.000000],PARAMETER["Scale_Factor",1.000000],PARAMETER["Latitude_Of_Origin",0.000000],UNIT["Meter",1.000000]])"},
 };
@@ -66,7 +70,8 @@ TEST_P(WktElement, ReadsAndWritesBack) {
     EXPECT_EQ(again->toWkt(), element.written);
 }
 
-INSTANTIATE_TEST_SUITE_P(Elements, WktElement, testing::ValuesIn(kElements));
+INSTANTIATE_TEST_SUITE_P(Elements, WktElement, testing::ValuesIn(kElements),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST(WktRead, ValuesOfTheElements) {
     KRef<KAngularUnit> degree(KAngularUnit::fromWkt(R"(UNIT["Degree",0.0174532925199433])"));
