@@ -6,15 +6,20 @@
 
 namespace {
 
-// Length of the UTF-8 sequence at the start of text; 1 for a byte that does
-// not start a valid sequence.
+// Bytes in the UTF-8 sequence that this lead byte starts; 0 for a byte that
+// cannot start one (a continuation byte, an overlong or out-of-range lead).
+size_t utf8SequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+// Length of the UTF-8 character at the start of text; 1 for a byte that
+// does not start a complete, valid sequence.
 size_t utf8CharacterLength(std::string_view text) {
-    auto lead = static_cast<unsigned char>(text[0]);
-    size_t length = lead < 0x80                    ? 1
-                    : lead >= 0xF0 && lead <= 0xF4 ? 4
-                    : lead >= 0xE0                 ? 3
-                    : lead >= 0xC2                 ? 2
-                                                   : 0;
+    size_t length = utf8SequenceLength(static_cast<unsigned char>(text[0]));
     if (length <= 1 || length > text.size()) return 1;
     for (size_t i = 1; i < length; ++i) {
         if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 1;

@@ -5,7 +5,13 @@
 // the current handler (the thread's handler stack first, else the
 // process-wide handler). KCPDebug writes a trace line only when the option
 // "KCP_DEBUG" names its category (or is "ON" / empty), and costs one cheap
-// check when the option is unset.
+// check when the option is unset. Each thread keeps its reading of the
+// option until the option is changed through the setters of kcp_conv.h (or
+// KCPFreeConfig); a later change of the environment variable alone is not
+// seen.
+//
+// Messages are cut to 19999 bytes (errors) and 24999 bytes (trace lines).
+// Setting no handler, or pushing none, means KCPDefaultErrorHandler.
 
 #include <cstdarg>
 

@@ -145,6 +145,7 @@ TEST(SplitCharacters, KeepsMultiByteCharactersWhole) {
          "b",
          {"a", "\xff", "b"}},
         {"a\xe5\x8c", {"a", "\xe5", "\x8c"}},
+        {"\xf8\x80\x80z", {"\xf8", "\x80", "\x80", "z"}},
     };
     for (const Case& c : cases) EXPECT_EQ(KCPSplitCharacters(c.text), c.characters) << c.text;
     EXPECT_TRUE(KCPSplitCharacters(nullptr).empty());
