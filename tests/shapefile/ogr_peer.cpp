@@ -86,7 +86,8 @@ PeerValue peerValue(OGRFeatureH feature, int field) {
 PeerValue peerText(const std::string& raw, char type) {
     PeerValue value;
     const std::size_t end = raw.find_last_not_of(' ');
-    if (end == std::string::npos) {
+    // OGR takes the empty date of dBASE for no date.
+    if (end == std::string::npos || (type == 'D' && raw == "00000000")) {
         value.isNull = true;
         return value;
     }

@@ -57,8 +57,8 @@ std::ostream& operator<<(std::ostream& out, const PeerValue& value);
 PeerValue peerValue(OGRFeatureH feature, int field);
 
 // What OGR shows for a text-like field whose raw text is given: texts
-// without their trailing blanks, blank fields as null, dates as
-// YYYY/MM/DD.
+// without their trailing blanks, blank fields and empty dates as null,
+// dates as YYYY/MM/DD.
 PeerValue peerText(const std::string& raw, char type);
 
 // The OGR field type of a dBASE field.
