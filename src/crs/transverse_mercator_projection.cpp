@@ -50,6 +50,87 @@ double footpointLatitude(const Ellipsoid& ellipsoid, double mu) {
            (151 * e1p3 / 96) * std::sin(6 * mu) + (1097 * e1p4 / 512) * std::sin(8 * mu);
 }
 
+// The natural origin of the projection: central meridian λ0 and latitude of
+// origin φ0 in radians, and the scale factor k0 along the central meridian.
+struct Origin {
+    double lambda0;
+    double phi0;
+    double k0;
+};
+
+// Metres east and north of the natural origin.
+struct Plane {
+    double easting;
+    double northing;
+};
+
+// Longitude and latitude in radians.
+struct Geographic {
+    double lambda;
+    double phi;
+};
+
+// Snyder's forward series for the ellipsoid.
+Plane projectSeries(const Ellipsoid& ellipsoid, const Origin& origin, double lambda, double phi) {
+    const double e2 = ellipsoid.e2;
+    const double ep2 = ellipsoid.ep2;
+    const double sinPhi = std::sin(phi);
+    const double cosPhi = std::cos(phi);
+    const double tanPhi = std::tan(phi);
+    const double n = ellipsoid.a / std::sqrt(1 - e2 * sinPhi * sinPhi);
+    const double t = tanPhi * tanPhi;
+    const double c = ep2 * cosPhi * cosPhi;
+    const double a1 = cosPhi * (lambda - origin.lambda0);
+    const double a2 = a1 * a1;
+    const double a3 = a2 * a1;
+    const double a4 = a3 * a1;
+
+    const double easting =
+        origin.k0 * n *
+        (a1 + (1 - t + c) * a3 / 6 + (5 - 18 * t + t * t + 72 * c - 58 * ep2) * a4 * a1 / 120);
+    const double northing =
+        origin.k0 *
+        (meridionalDistance(ellipsoid, phi) - meridionalDistance(ellipsoid, origin.phi0) +
+         n * tanPhi *
+             (a2 / 2 + (5 - t + 9 * c + 4 * c * c) * a4 / 24 +
+              (61 - 58 * t + t * t + 600 * c - 330 * ep2) * a4 * a2 / 720));
+    return {easting, northing};
+}
+
+// Snyder's inverse series for the ellipsoid, through the footpoint
+// latitude of the meridional distance.
+Geographic unprojectSeries(const Ellipsoid& ellipsoid, const Origin& origin, const Plane& plane) {
+    const double e2 = ellipsoid.e2;
+    const double ep2 = ellipsoid.ep2;
+    const double m = meridionalDistance(ellipsoid, origin.phi0) + plane.northing / origin.k0;
+    const double phi1 =
+        footpointLatitude(ellipsoid, m / (ellipsoid.a * rectifyingFactor(ellipsoid)));
+    const double sinPhi1 = std::sin(phi1);
+    const double cosPhi1 = std::cos(phi1);
+    const double tanPhi1 = std::tan(phi1);
+    const double w = 1 - e2 * sinPhi1 * sinPhi1;
+    const double c1 = ep2 * cosPhi1 * cosPhi1;
+    const double t1 = tanPhi1 * tanPhi1;
+    const double n1 = ellipsoid.a / std::sqrt(w);
+    const double r1 = ellipsoid.a * (1 - e2) / std::pow(w, 1.5);
+    const double d = plane.easting / (n1 * origin.k0);
+    const double d2 = d * d;
+    const double d3 = d2 * d;
+    const double d4 = d3 * d;
+
+    const double phi =
+        phi1 -
+        (n1 * tanPhi1 / r1) *
+            (d2 / 2 - (5 + 3 * t1 + 10 * c1 - 4 * c1 * c1 - 9 * ep2) * d4 / 24 +
+             (61 + 90 * t1 + 298 * c1 + 45 * t1 * t1 - 252 * ep2 - 3 * c1 * c1) * d4 * d2 / 720);
+    const double lambda =
+        origin.lambda0 +
+        (d - (1 + 2 * t1 + c1) * d3 / 6 +
+         (5 - 2 * c1 + 28 * t1 - 3 * c1 * c1 + 8 * ep2 + 24 * t1 * t1) * d4 * d / 120) /
+            cosPhi1;
+    return {lambda, phi};
+}
+
 }  // namespace
 
 KTransverseMercatorProjection::KTransverseMercatorProjection(
@@ -71,47 +152,22 @@ double KTransverseMercatorProjection::parameterValue(std::string_view name, doub
 void KTransverseMercatorProjection::forward(double longitude, double latitude,
                                             const KAngularUnit* angularUnit, double& x, double& y,
                                             const KLinearUnit* linearUnit) const {
-    const Ellipsoid ellipsoid = ellipsoidOf(*getGeogCS());
     const double ug = getGeogCS()->getUnit()->getFactor();
     const double u = angularUnit ? angularUnit->getFactor() : ug;
-    const double phi = latitude * u;
-    const double lambda = longitude * u;
-    const double lambda0 = m_centralmeridian * ug;
-    const double phi0 = m_latitudeoforigin * ug;
-    const double k0 = m_scalefactor;
-    const double e2 = ellipsoid.e2;
-    const double ep2 = ellipsoid.ep2;
-
-    const double sinPhi = std::sin(phi);
-    const double cosPhi = std::cos(phi);
-    const double tanPhi = std::tan(phi);
-    const double n = ellipsoid.a / std::sqrt(1 - e2 * sinPhi * sinPhi);
-    const double t = tanPhi * tanPhi;
-    const double c = ep2 * cosPhi * cosPhi;
-    const double a1 = cosPhi * (lambda - lambda0);
-    const double a2 = a1 * a1;
-    const double a3 = a2 * a1;
-    const double a4 = a3 * a1;
-
-    const double easting =
-        k0 * n *
-        (a1 + (1 - t + c) * a3 / 6 + (5 - 18 * t + t * t + 72 * c - 58 * ep2) * a4 * a1 / 120);
-    const double northing =
-        k0 * (meridionalDistance(ellipsoid, phi) - meridionalDistance(ellipsoid, phi0) +
-              n * tanPhi *
-                  (a2 / 2 + (5 - t + 9 * c + 4 * c * c) * a4 / 24 +
-                   (61 - 58 * t + t * t + 600 * c - 330 * ep2) * a4 * a2 / 720));
+    const Origin origin{m_centralmeridian * ug, m_latitudeoforigin * ug, m_scalefactor};
+    const Plane plane =
+        projectSeries(ellipsoidOf(*getGeogCS()), origin, longitude * u, latitude * u);
 
     // False easting and northing are in this system's unit; with another
     // output unit they are converted through metres.
     const double l = getUnit()->getFactor();
     if (linearUnit) {
         const double v = linearUnit->getFactor();
-        x = easting / v + l * m_falseeasting / v;
-        y = northing / v + l * m_falsenorthing / v;
+        x = plane.easting / v + l * m_falseeasting / v;
+        y = plane.northing / v + l * m_falsenorthing / v;
     } else {
-        x = easting / l + m_falseeasting;
-        y = northing / l + m_falsenorthing;
+        x = plane.easting / l + m_falseeasting;
+        y = plane.northing / l + m_falsenorthing;
     }
 }
 
@@ -119,54 +175,20 @@ void KTransverseMercatorProjection::inverse(double x, double y, const KLinearUni
                                             double& longitude, double& latitude,
                                             const KAngularUnit* angularUnit) const {
     const double l = getUnit()->getFactor();
-    double easting = 0;
-    double northing = 0;
+    Plane plane{};
     if (linearUnit) {
         const double v = linearUnit->getFactor();
-        easting = x * v - m_falseeasting * l;
-        northing = y * v - m_falsenorthing * l;
+        plane = {x * v - m_falseeasting * l, y * v - m_falsenorthing * l};
     } else {
-        easting = (x - m_falseeasting) * l;
-        northing = (y - m_falsenorthing) * l;
+        plane = {(x - m_falseeasting) * l, (y - m_falsenorthing) * l};
     }
 
-    const Ellipsoid ellipsoid = ellipsoidOf(*getGeogCS());
     const double ug = getGeogCS()->getUnit()->getFactor();
-    const double lambda0 = m_centralmeridian * ug;
-    const double phi0 = m_latitudeoforigin * ug;
-    const double k0 = m_scalefactor;
-    const double e2 = ellipsoid.e2;
-    const double ep2 = ellipsoid.ep2;
-
-    const double m = meridionalDistance(ellipsoid, phi0) + northing / k0;
-    const double phi1 =
-        footpointLatitude(ellipsoid, m / (ellipsoid.a * rectifyingFactor(ellipsoid)));
-    const double sinPhi1 = std::sin(phi1);
-    const double cosPhi1 = std::cos(phi1);
-    const double tanPhi1 = std::tan(phi1);
-    const double w = 1 - e2 * sinPhi1 * sinPhi1;
-    const double c1 = ep2 * cosPhi1 * cosPhi1;
-    const double t1 = tanPhi1 * tanPhi1;
-    const double n1 = ellipsoid.a / std::sqrt(w);
-    const double r1 = ellipsoid.a * (1 - e2) / std::pow(w, 1.5);
-    const double d = easting / (n1 * k0);
-    const double d2 = d * d;
-    const double d3 = d2 * d;
-    const double d4 = d3 * d;
-
-    const double phi =
-        phi1 -
-        (n1 * tanPhi1 / r1) *
-            (d2 / 2 - (5 + 3 * t1 + 10 * c1 - 4 * c1 * c1 - 9 * ep2) * d4 / 24 +
-             (61 + 90 * t1 + 298 * c1 + 45 * t1 * t1 - 252 * ep2 - 3 * c1 * c1) * d4 * d2 / 720);
-    const double lambda =
-        lambda0 + (d - (1 + 2 * t1 + c1) * d3 / 6 +
-                   (5 - 2 * c1 + 28 * t1 - 3 * c1 * c1 + 8 * ep2 + 24 * t1 * t1) * d4 * d / 120) /
-                      cosPhi1;
-
+    const Origin origin{m_centralmeridian * ug, m_latitudeoforigin * ug, m_scalefactor};
+    const Geographic point = unprojectSeries(ellipsoidOf(*getGeogCS()), origin, plane);
     const double u = angularUnit ? angularUnit->getFactor() : ug;
-    longitude = lambda / u;
-    latitude = phi / u;
+    longitude = point.lambda / u;
+    latitude = point.phi / u;
 }
 
 KGaussKruGerProjection::KGaussKruGerProjection(std::string name,

@@ -3,7 +3,7 @@
 // and KUTMProjection ("Transverse_Mercator").
 //
 // Both convert with the same ellipsoidal series (Snyder, Map Projections: A
-// Working Manual, USGS Professional Paper 1395, pp. 60-64); they differ only
+// Working Manual, USGS Professional Paper 1395); they differ only
 // in the projection name their text gave. The central meridian, latitude of
 // origin, scale factor and false easting and northing come from the
 // parameters "Central_Meridian", "Latitude_Of_Origin", "Scale_Factor",
