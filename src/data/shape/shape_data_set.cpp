@@ -1,0 +1,172 @@
+#include "data/shape/shape_data_set.h"
+
+#include <cstring>
+#include <memory>
+
+#include "crs/coordinate_reference_system.h"
+#include "data/attribute_filter.h"
+#include "data/shape/shape_data_source.h"
+#include "data/shape/shape_feature.h"
+#include "data/shape/shape_feature_cursor.h"
+#include "data/shapefile/dbf_row.h"
+#include "data/spatial_filter.h"
+#include "geometry/geometry.h"
+#include "geometry/shape_record_conversion.h"
+#include "kcp/kcp_text.h"
+#include "kcp/kdata.h"
+
+namespace {
+
+// Field names are compared over the width the table format gives them.
+constexpr std::size_t kComparedNameLength = 10;
+constexpr std::size_t kCutNameLength = 11;
+
+std::string upperCased(std::string text) {
+    KCPStrToUpper(text.data());
+    return text;
+}
+
+// A name cut the way the table cuts it: 11 characters at most, and when the
+// 11th is a blank, the blanks before it go as well.
+std::string comparableFieldName(const char* name) {
+    std::string cut(name, strnlen(name, kCutNameLength));
+    if (cut.size() == kCutNameLength && cut.back() == ' ') {
+        cut.erase(cut.find_last_not_of(' ') + 1);
+    }
+    return upperCased(cut);
+}
+
+}  // namespace
+
+KShapeDataSet::KShapeDataSet(KShapeDataSource* dataSource, const char* name, SHPInfoPtr shp,
+                             DBFInfoPtr dbf, KCoordinateReferenceSystem* crs)
+    : KFeatureDataSet("KShapeDataSet", dataSource, name),
+      m_shp(std::move(shp)),
+      m_dbf(std::move(dbf)),
+      m_textCodec(m_dbf->code_page),
+      m_crs(crs) {
+    for (int i = 0; i < m_dbf->field_count; ++i) {
+        std::string fieldName;
+        DBFGetFieldInfo(m_dbf.get(), i, &fieldName);
+        m_fieldNames.push_back(upperCased(m_textCodec.decode(fieldName)));
+    }
+}
+
+KShapeDataSet::~KShapeDataSet() = default;
+
+KLayer* KShapeDataSet::createLayer() {
+    return nullptr;
+}
+
+KRect KShapeDataSet::getEnvelope() const {
+    return KRect(m_shp->bounds_min[0], m_shp->bounds_max[1], m_shp->bounds_max[0],
+                 m_shp->bounds_min[1]);
+}
+
+KFeatureCursor* KShapeDataSet::query(const KAttributeFilter* attributeFilter,
+                                     const KSpatialFilter* spatialFilter) {
+    std::vector<int> passing;
+    for (int record = 0; record < m_dbf->record_count; ++record) {
+        if (passesFilters(record, attributeFilter, spatialFilter)) passing.push_back(record);
+    }
+    if (passing.empty()) return nullptr;
+    return new KShapeFeatureCursor(this, std::move(passing));
+}
+
+KFeature* KShapeDataSet::createFeature() {
+    return new KShapeFeature(this, -1);
+}
+
+int KShapeDataSet::getFeatureCount() const {
+    return m_dbf->record_count;
+}
+
+int KShapeDataSet::getFieldCount() const {
+    return m_dbf->field_count;
+}
+
+int KShapeDataSet::getFieldType(int index) const {
+    switch (DBFGetFieldInfo(m_dbf.get(), index, nullptr)) {
+        case DBF_STRING:
+            return KDT_String;
+        case DBF_INTEGER:
+            return KDT_Integer;
+        case DBF_DOUBLE:
+            return KDT_Double;
+        default:
+            return 0;
+    }
+}
+
+const char* KShapeDataSet::getFieldName(int index) const {
+    if (index < 0 || index >= getFieldCount()) return nullptr;
+    return m_fieldNames[index].c_str();
+}
+
+int KShapeDataSet::getFieldIndex(const char* name) const {
+    if (!name) return -1;
+    const std::string wanted = comparableFieldName(name);
+    for (int i = 0; i < getFieldCount(); ++i) {
+        if (std::strncmp(wanted.c_str(), m_fieldNames[i].c_str(), kComparedNameLength) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+KCoordinateReferenceSystem* KShapeDataSet::getCRS() const {
+    return m_crs.get();
+}
+
+KShapeFeature* KShapeDataSet::readFeature(int record) {
+    if (!hasShapeRecord(record)) return nullptr;
+    KRef<KShapeFeature> feature(new KShapeFeature(this, record));
+    feature->loadRecord(shapeRecordToGeometry(m_shp.get(), record), readRow(record));
+    return feature.detach();
+}
+
+std::optional<std::vector<KRef<KData>>> KShapeDataSet::readRow(int record) {
+    std::optional<std::vector<KRef<KData>>> row = DBFReadRow(m_dbf.get(), record);
+    if (row) {
+        for (KRef<KData>& value : *row) decodeText(value);
+    }
+    return row;
+}
+
+KData* KShapeDataSet::readValue(int field, int record) {
+    if (!hasShapeRecord(record)) return nullptr;
+    KRef<KData> value(DBFReadValue(m_dbf.get(), field, record));
+    decodeText(value);
+    return value.detach();
+}
+
+bool KShapeDataSet::hasShapeRecord(int record) const {
+    return record >= 0 && record < m_shp->record_count;
+}
+
+bool KShapeDataSet::passesFilters(int record, const KAttributeFilter* attributeFilter,
+                                  const KSpatialFilter* spatialFilter) {
+    if (attributeFilter) {
+        std::optional<std::vector<KRef<KData>>> row = readRow(record);
+        if (!row || !attributeFilter->evaluate(this, *row)) return false;
+    }
+    return !spatialFilter || passesSpatialFilter(record, *spatialFilter);
+}
+
+// The record's box is handed along with its geometry so that the leaves
+// reject by box before they walk vertices. A record that cannot be read
+// passes no filter.
+bool KShapeDataSet::passesSpatialFilter(int record, const KSpatialFilter& spatialFilter) {
+    SHPObjectPtr shape(SHPReadObject(m_shp.get(), record));
+    if (!shape) return false;
+    const KBox box{shape->xmin, shape->ymin, shape->xmax, shape->ymax};
+    const std::unique_ptr<KGeometry> geometry = shapeObjectToGeometry(*shape);
+    return testSpatialFilter(&spatialFilter, box, geometry.get()) != 0;
+}
+
+void KShapeDataSet::decodeText(KRef<KData>& value) const {
+    if (!value || value->getType() != KDT_String) return;
+    const char* text = static_cast<const KDataString*>(value.get())->getValue();
+    if (!text) return;
+    value.reset(new KDataString(m_textCodec.decode(text).c_str()));
+}

@@ -1,0 +1,80 @@
+#pragma once
+// KShapeDataSet: one shapefile (.shp, .shx and .dbf, with an optional .prj)
+// of a shape data source, named after the file without extension.
+//
+// The set keeps its files open for its whole life. Features and cursors are
+// built from the files on demand; record numbers are record indexes of the
+// files. Table texts are converted through the table's .cpg encoding
+// (KShapeTextCodec), field names included.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/feature_data_set.h"
+#include "data/shape/shape_text_codec.h"
+#include "data/shapefile/dbf_file.h"
+#include "data/shapefile/shape_file.h"
+#include "kcp/kref.h"
+
+class KData;
+class KShapeDataSource;
+class KShapeFeature;
+
+class KShapeDataSet : public KFeatureDataSet {
+public:
+    // Takes both handles; holds the CRS (may be absent).
+    KShapeDataSet(KShapeDataSource* dataSource, const char* name, SHPInfoPtr shp, DBFInfoPtr dbf,
+                  KCoordinateReferenceSystem* crs);
+    // Closes both files, the table's header and current record written first.
+    ~KShapeDataSet() override;
+
+    // The shape layer belongs to the map's layer classes; until it exists no
+    // layer can be made and the answer is none.
+    KLayer* createLayer() override;
+    // The bounds of the .shp header.
+    KRect getEnvelope() const override;
+    KFeatureCursor* query(const KAttributeFilter* attributeFilter,
+                          const KSpatialFilter* spatialFilter) override;
+    KFeature* createFeature() override;
+    // The table's record count.
+    int getFeatureCount() const override;
+    int getFieldCount() const override;
+    // 3 for character fields, 1 for integers, 2 for doubles, 0 for logical
+    // fields and indexes out of range.
+    int getFieldType(int index) const override;
+    // Upper-cased; none when the index is out of range.
+    const char* getFieldName(int index) const override;
+    // The name cut to 11 characters (blanks at its end dropped when the 11th
+    // is one), upper-cased and compared over at most 10 characters.
+    int getFieldIndex(const char* name) const override;
+    KCoordinateReferenceSystem* getCRS() const override;
+
+    // The feature of record index, owned by the caller; none when the shape
+    // file has no such record.
+    KShapeFeature* readFeature(int record);
+    // The record's values, texts decoded; none when the table has no such
+    // record or it cannot be read.
+    std::optional<std::vector<KRef<KData>>> readRow(int record);
+    // One value, owned by the caller; none for a logical field, or when the
+    // shape file or the table has no such record.
+    KData* readValue(int field, int record);
+
+    SHPInfo* getShapeHandle() const { return m_shp.get(); }
+    DBFInfo* getTableHandle() const { return m_dbf.get(); }
+    const KShapeTextCodec& getTextCodec() const { return m_textCodec; }
+
+private:
+    bool hasShapeRecord(int record) const;
+    bool passesFilters(int record, const KAttributeFilter* attributeFilter,
+                       const KSpatialFilter* spatialFilter);
+    bool passesSpatialFilter(int record, const KSpatialFilter& spatialFilter);
+    // Replaces a text value by its decoded copy.
+    void decodeText(KRef<KData>& value) const;
+
+    SHPInfoPtr m_shp;
+    DBFInfoPtr m_dbf;
+    KShapeTextCodec m_textCodec;
+    std::vector<std::string> m_fieldNames;
+    KRef<KCoordinateReferenceSystem> m_crs;
+};
