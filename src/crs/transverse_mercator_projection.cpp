@@ -131,6 +131,34 @@ Geographic unprojectSeries(const Ellipsoid& ellipsoid, const Origin& origin, con
     return {lambda, phi};
 }
 
+// The inverse series stops at the same order as the forward one, so on its
+// own it misses the forward series' inverse by up to a millimetre. A few
+// Newton steps against the forward series close that gap, so that a point
+// projected and brought back lands where it started (within 1e-12 degrees).
+// The Jacobian is taken as diagonal (scale along the parallel and the
+// meridian); the grid convergence it leaves out only slows the convergence
+// a little within the zone.
+Geographic refineInverse(const Ellipsoid& ellipsoid, const Origin& origin, const Plane& plane,
+                         Geographic guess) {
+    constexpr int kSteps = 4;
+    constexpr double kMetres = 1e-7;
+    for (int step = 0; step < kSteps; ++step) {
+        const Plane at = projectSeries(ellipsoid, origin, guess.lambda, guess.phi);
+        const double de = plane.easting - at.easting;
+        const double dn = plane.northing - at.northing;
+        if (!std::isfinite(de) || !std::isfinite(dn)) break;
+        if (std::fabs(de) < kMetres && std::fabs(dn) < kMetres) break;
+        const double sinPhi = std::sin(guess.phi);
+        const double w = 1 - ellipsoid.e2 * sinPhi * sinPhi;
+        const double parallelRadius = ellipsoid.a / std::sqrt(w) * std::cos(guess.phi);
+        const double meridianRadius = ellipsoid.a * (1 - ellipsoid.e2) / std::pow(w, 1.5);
+        if (parallelRadius <= 0) break;
+        guess.lambda += de / (origin.k0 * parallelRadius);
+        guess.phi += dn / (origin.k0 * meridianRadius);
+    }
+    return guess;
+}
+
 }  // namespace
 
 KTransverseMercatorProjection::KTransverseMercatorProjection(
@@ -185,7 +213,9 @@ void KTransverseMercatorProjection::inverse(double x, double y, const KLinearUni
 
     const double ug = getGeogCS()->getUnit()->getFactor();
     const Origin origin{m_centralmeridian * ug, m_latitudeoforigin * ug, m_scalefactor};
-    const Geographic point = unprojectSeries(ellipsoidOf(*getGeogCS()), origin, plane);
+    const Ellipsoid ellipsoid = ellipsoidOf(*getGeogCS());
+    const Geographic point =
+        refineInverse(ellipsoid, origin, plane, unprojectSeries(ellipsoid, origin, plane));
     const double u = angularUnit ? angularUnit->getFactor() : ug;
     longitude = point.lambda / u;
     latitude = point.phi / u;

@@ -12,7 +12,8 @@ namespace {
 // millimetre against the exact projection; forward then inverse therefore
 // returns the input within about 1e-8 degrees, not to the last bit.
 constexpr double kMetres = 0.002;
-constexpr double kRoundTripDegrees = 2e-8;
+constexpr double kRoundTripDegrees = 1e-9;
+constexpr double kTwoMillimetreDegrees = 2e-8;
 
 struct Ellipsoid {
     const char* name;
@@ -106,11 +107,12 @@ TEST_P(TransverseMercatorAgainstProj, ForwardAndInverseAgree) {
         EXPECT_NEAR(longitude, points[i].first, kRoundTripDegrees);
         EXPECT_NEAR(latitude, points[i].second, kRoundTripDegrees);
 
-        // PROJ's exact plane coordinates come back to the input as well.
+        // PROJ's plane coordinates come back to the input too, within the
+        // 2 mm that our series and PROJ's may differ by.
         projection->inverse(expected[i].first, expected[i].second, nullptr, longitude, latitude,
                             nullptr);
-        EXPECT_NEAR(longitude, points[i].first, kRoundTripDegrees);
-        EXPECT_NEAR(latitude, points[i].second, kRoundTripDegrees);
+        EXPECT_NEAR(longitude, points[i].first, kTwoMillimetreDegrees);
+        EXPECT_NEAR(latitude, points[i].second, kTwoMillimetreDegrees);
     }
 }
 
