@@ -11,31 +11,34 @@
 
 namespace {
 
-const char* const kInputNames[] = {"/input.shp", "/input.shx", "/table.dbf"};
-
-void removeScratchFolder();
-
-// One folder per process for the files the inputs become; under /dev/shm
-// when it exists, to keep the file system out of the fuzzing speed.
-const std::string& scratchFolder() {
-    static const std::string folder = [] {
+// One folder per process for the files the inputs become, removed at exit;
+// under /dev/shm when it exists, to keep the disk out of the fuzzing speed.
+class ScratchFolder {
+public:
+    ScratchFolder() {
         const char* parent = std::getenv("TMPDIR");
-        std::string pattern = std::string(parent ? parent : "/tmp") + "/corvane_fuzz_XXXXXX";
+        m_path = std::string(parent ? parent : "/tmp") + "/corvane_fuzz_XXXXXX";
         if (FILE* probe = std::fopen("/dev/shm/.corvane_fuzz_probe", "wb")) {
             std::fclose(probe);
             std::remove("/dev/shm/.corvane_fuzz_probe");
-            pattern = "/dev/shm/corvane_fuzz_XXXXXX";
+            m_path = "/dev/shm/corvane_fuzz_XXXXXX";
         }
-        if (!mkdtemp(pattern.data())) std::abort();
-        std::atexit(removeScratchFolder);
-        return pattern;
-    }();
-    return folder;
-}
+        if (!mkdtemp(m_path.data())) std::abort();
+    }
+    ~ScratchFolder() {
+        for (const char* name : {"/input.shp", "/input.shx", "/table.dbf"})
+            std::remove((m_path + name).c_str());
+        std::remove(m_path.c_str());
+    }
+    const std::string& path() const { return m_path; }
 
-void removeScratchFolder() {
-    for (const char* name : kInputNames) std::remove((scratchFolder() + name).c_str());
-    std::remove(scratchFolder().c_str());
+private:
+    std::string m_path;
+};
+
+const std::string& scratchFolder() {
+    static const ScratchFolder folder;
+    return folder.path();
 }
 
 void writeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {

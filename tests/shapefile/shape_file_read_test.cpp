@@ -74,6 +74,20 @@ TEST_F(ShapeFileReadTest, HeaderValuesComeFromTheIndexFile) {
     for (int i = 0; i < 8; ++i) EXPECT_EQ(got[i], expected[i]) << i;
 }
 
+TEST_F(ShapeFileReadTest, AppendsGoToTheRealEndWhateverTheHeaderClaims) {
+    for (std::int32_t words : {0x7fffffff, 10}) {
+        writeShapefile(base(), SHPT_POINT, {pointContent(SHPT_POINT, 1, 2)});
+        Bytes shp = readBytes(base() + ".shp");
+        Bytes word;
+        putBE32(word, words);
+        std::copy(word.begin(), word.end(), shp.begin() + 24);
+        writeBytes(base() + ".shp", shp);
+        SHPInfoPtr handle(SHPOpen(base()));
+        ASSERT_TRUE(handle);
+        EXPECT_EQ(handle->file_size, int(shp.size())) << words;
+    }
+}
+
 TEST_F(ShapeFileReadTest, UpperCaseFileNamesAreFound) {
     writeShapefile(m_folder.path("UPPER"), SHPT_POINT, {pointContent(SHPT_POINT, 1, 2)});
     std::filesystem::rename(m_folder.path("UPPER.shp"), m_folder.path("UPPER.SHP"));

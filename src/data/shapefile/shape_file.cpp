@@ -64,18 +64,18 @@ void buildHeader(unsigned char* header, int wordCount, int shapeType, const doub
     for (int i = 0; i < 8; ++i) writeDoubleLE(header + 36 + 8 * i, order[i]);
 }
 
-// Appends go to file_size. A header that claims less than the file holds
-// would let an append overwrite records, so the real length wins then
-// (rounded to a whole word, as offsets are kept in words).
-int appendOffsetFor(std::int64_t headerBytes, std::int64_t realLength) {
+// Appends go to file_size. It is the real length of the .shp, not the one
+// its header claims: a header claiming less would let an append overwrite
+// records, one claiming more would put the record far beyond the file's
+// end. Rounded to a whole word, as offsets are kept in words.
+int appendOffsetFor(std::int64_t realLength) {
     const std::int64_t realEven = realLength + (realLength & 1);
-    return static_cast<int>(std::clamp<std::int64_t>(std::max(headerBytes, realEven), 0, kIntMax));
+    return static_cast<int>(std::clamp<std::int64_t>(realEven, 0, kIntMax));
 }
 
 bool readHeaders(SHPInfo& shp) {
     unsigned char header[kHeaderSize];
     if (KCPFRead(header, kHeaderSize, 1, shp.fp_shp) != 1) return false;
-    const std::int64_t shpBytes = std::int64_t(readInt32BE(header + 24)) * 2;
 
     if (KCPFRead(header, kHeaderSize, 1, shp.fp_shx) != 1) return false;
     if (!hasIndexFileCode(header)) return false;
@@ -90,7 +90,7 @@ bool readHeaders(SHPInfo& shp) {
     shp.record_count = static_cast<int>(count);
     shp.shape_type = header[32];
     readBounds(header, shp);
-    shp.file_size = appendOffsetFor(shpBytes, shp.shp_length);
+    shp.file_size = appendOffsetFor(shp.shp_length);
     return true;
 }
 

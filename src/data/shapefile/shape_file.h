@@ -54,7 +54,8 @@ struct SHPInfo {
     FILE* fp_shx = nullptr;
 
     int shape_type = SHPT_NULL;
-    // Length of the .shp in bytes as its header says; grows on append.
+    // Length of the .shp in bytes: the real length when opened (which is
+    // what a sound header says too); grows on append.
     int file_size = 0;
     int record_count = 0;
 
