@@ -1,0 +1,139 @@
+#include "data/ogr/ogr_data_set.h"
+
+#include <climits>
+#include <memory>
+
+#include "crs/coordinate_reference_system.h"
+#include "data/ogr/ogr_attribute_filter.h"
+#include "data/ogr/ogr_data_source.h"
+#include "data/ogr/ogr_feature.h"
+#include "data/ogr/ogr_feature_cursor.h"
+#include "data/ogr/ogr_geometry_conversion.h"
+#include "data/spatial_filter.h"
+#include "geometry/geometry.h"
+
+KOGRDataSet::KOGRDataSet(KOGRDataSource* dataSource, const char* name, KOGRDataSourcePtr handle,
+                         OGRLayerH layer, KCoordinateReferenceSystem* crs)
+    : KFeatureDataSet("KOGRDataSet", dataSource, name),
+      m_handle(std::move(handle)),
+      m_layer(layer),
+      m_crs(crs) {}
+
+KOGRDataSet::~KOGRDataSet() = default;
+
+KLayer* KOGRDataSet::createLayer() {
+    return nullptr;
+}
+
+KRect KOGRDataSet::getEnvelope() const {
+    OGREnvelope extent;
+    if (OGR_L_GetExtent(m_layer, &extent, 1) != OGRERR_NONE) return KRect();
+    return KRect(extent.MinX, extent.MaxY, extent.MaxX, extent.MinY);
+}
+
+KFeatureCursor* KOGRDataSet::query(const KAttributeFilter* attributeFilter,
+                                   const KSpatialFilter* spatialFilter) {
+    m_readingOrder.clear();
+    m_nextSequential = -1;
+    std::vector<int> passing;
+    OGR_L_ResetReading(m_layer);
+    // Record numbers are ints: a layer longer than that is read no further.
+    while (m_readingOrder.size() < static_cast<std::size_t>(INT_MAX)) {
+        KOGRFeaturePtr feature(OGR_L_GetNextFeature(m_layer));
+        if (!feature) break;
+        const int position = static_cast<int>(m_readingOrder.size());
+        m_readingOrder.push_back(OGR_F_GetFID(feature.get()));
+        if (passesFilters(feature.get(), attributeFilter, spatialFilter)) {
+            passing.push_back(position);
+        }
+    }
+    if (passing.empty()) return nullptr;
+    return new KOGRFeatureCursor(this, std::move(passing));
+}
+
+KFeature* KOGRDataSet::createFeature() {
+    return nullptr;
+}
+
+int KOGRDataSet::getFeatureCount() const {
+    const GIntBig count = OGR_L_GetFeatureCount(m_layer, 1);
+    if (count < 0) return 0;
+    return count > INT_MAX ? INT_MAX : static_cast<int>(count);
+}
+
+int KOGRDataSet::getFieldCount() const {
+    return OGR_FD_GetFieldCount(OGR_L_GetLayerDefn(m_layer));
+}
+
+int KOGRDataSet::getFieldType(int index) const {
+    OGRFieldDefnH field = fieldDefinition(index);
+    if (!field) return 0;
+    switch (OGR_Fld_GetType(field)) {
+        case OFTInteger:
+            return 1;
+        case OFTReal:
+            return 2;
+        case OFTString:
+            return 3;
+        default:
+            return 0;
+    }
+}
+
+const char* KOGRDataSet::getFieldName(int index) const {
+    OGRFieldDefnH field = fieldDefinition(index);
+    return field ? OGR_Fld_GetNameRef(field) : nullptr;
+}
+
+int KOGRDataSet::getFieldIndex(const char* name) const {
+    if (!name) return -1;
+    return OGR_FD_GetFieldIndex(OGR_L_GetLayerDefn(m_layer), name);
+}
+
+KCoordinateReferenceSystem* KOGRDataSet::getCRS() const {
+    return m_crs.get();
+}
+
+KOGRFeature* KOGRDataSet::readFeature(int record) {
+    // The positions the last query read are exactly those below OGR's
+    // feature count; asking OGR to count again would read a DXF file anew.
+    if (record < 0 || static_cast<std::size_t>(record) >= m_readingOrder.size()) return nullptr;
+    KOGRFeaturePtr feature = fetchFeature(record);
+    if (!feature) return nullptr;
+    return new KOGRFeature(this, record, feature.get());
+}
+
+KOGRFeaturePtr KOGRDataSet::fetchFeature(int record) {
+    const GIntBig id = m_readingOrder[record];
+    if (OGR_L_TestCapability(m_layer, OLCRandomRead))
+        return KOGRFeaturePtr(OGR_L_GetFeature(m_layer, id));
+    // A format OGR only reads in sequence (DXF) would find each feature by
+    // reading the file from its start. Cursors walk forward, so reading
+    // goes on from the feature fetched last.
+    if (record != m_nextSequential) {
+        OGR_L_ResetReading(m_layer);
+        for (int skipped = 0; skipped < record; ++skipped) {
+            KOGRFeaturePtr passed(OGR_L_GetNextFeature(m_layer));
+            if (!passed) break;
+        }
+    }
+    KOGRFeaturePtr feature(OGR_L_GetNextFeature(m_layer));
+    m_nextSequential = record + 1;
+    if (feature && OGR_F_GetFID(feature.get()) == id) return feature;
+    // Something else read the layer since (a count, an extent, a query).
+    m_nextSequential = -1;
+    return KOGRFeaturePtr(OGR_L_GetFeature(m_layer, id));
+}
+
+bool KOGRDataSet::passesFilters(OGRFeatureH feature, const KAttributeFilter* attributeFilter,
+                                const KSpatialFilter* spatialFilter) const {
+    if (attributeFilter && !evaluateOGRAttributeFilter(attributeFilter, feature)) return false;
+    if (!spatialFilter) return true;
+    std::unique_ptr<KGeometry> geometry = convertOGRGeometry(OGR_F_GetGeometryRef(feature));
+    return geometry && spatialFilter->test(geometry.get());
+}
+
+OGRFieldDefnH KOGRDataSet::fieldDefinition(int index) const {
+    if (index < 0 || index >= getFieldCount()) return nullptr;
+    return OGR_FD_GetFieldDefn(OGR_L_GetLayerDefn(m_layer), index);
+}

@@ -1,0 +1,72 @@
+#pragma once
+// KOGRDataSet: the first layer of a file OGR reads, as a read-only feature
+// data set. Fields, extent and features are OGR's answers; only the OGR
+// integer, real and string fields have engine values.
+//
+// A record number is the position of a feature in OGR's reading order,
+// counted from 0. OGR's own feature ids do not serve: MapInfo numbers its
+// features from 1 and leaves gaps where records were deleted. Every query
+// therefore notes the id of each position it reads, and features are
+// fetched by that id.
+
+#include <ogr_api.h>
+
+#include <vector>
+
+#include "data/feature_data_set.h"
+#include "data/ogr/ogr_handles_p.h"
+#include "kcp/kref.h"
+
+class KOGRDataSource;
+class KOGRFeature;
+
+class KOGRDataSet : public KFeatureDataSet {
+public:
+    // Keeps the opened file and its layer; holds the CRS (may be absent).
+    KOGRDataSet(KOGRDataSource* dataSource, const char* name, KOGRDataSourcePtr handle,
+                OGRLayerH layer, KCoordinateReferenceSystem* crs);
+    ~KOGRDataSet() override;
+
+    // The OGR layer belongs to the map's layer classes; until they exist no
+    // layer can be made and the answer is none.
+    KLayer* createLayer() override;
+    // OGR's extent of the layer; the empty rectangle when OGR knows none.
+    KRect getEnvelope() const override;
+    // The positions of the features passing both filters, in reading order.
+    KFeatureCursor* query(const KAttributeFilter* attributeFilter,
+                          const KSpatialFilter* spatialFilter) override;
+    // None: the set is read only.
+    KFeature* createFeature() override;
+    int getFeatureCount() const override;
+    int getFieldCount() const override;
+    // OGR integer 1, real 2, string 3, any other type 0.
+    int getFieldType(int index) const override;
+    const char* getFieldName(int index) const override;
+    // OGR's answer, which ignores case.
+    int getFieldIndex(const char* name) const override;
+    KCoordinateReferenceSystem* getCRS() const override;
+
+private:
+    friend class KOGRFeatureCursor;
+
+    // The feature at that position of the reading order, owned by the
+    // caller; none when the position is beyond the features or OGR cannot
+    // fetch it.
+    KOGRFeature* readFeature(int record);
+    // The OGR feature at that position: by its id where OGR reads features
+    // at random, else by reading on in sequence.
+    KOGRFeaturePtr fetchFeature(int record);
+    bool passesFilters(OGRFeatureH feature, const KAttributeFilter* attributeFilter,
+                       const KSpatialFilter* spatialFilter) const;
+    // The field definition at that index; none when it is out of range.
+    OGRFieldDefnH fieldDefinition(int index) const;
+
+    KOGRDataSourcePtr m_handle;
+    OGRLayerH m_layer;
+    KRef<KCoordinateReferenceSystem> m_crs;
+    // OGR's feature id at each position, as the last query read them.
+    std::vector<GIntBig> m_readingOrder;
+    // The position OGR's sequential reading stands at when this set moved it
+    // last; -1 when unknown.
+    int m_nextSequential = -1;
+};

@@ -1,0 +1,119 @@
+#include "data/ogr/ogr_data_source.h"
+
+#include <cpl_conv.h>
+#include <ogr_api.h>
+#include <ogr_srs_api.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "crs/coordinate_reference_system.h"
+#include "data/ogr/ogr_data_set.h"
+#include "data/ogr/ogr_handles_p.h"
+#include "kcp/kdata.h"
+#include "kcp/kparameters.h"
+
+namespace {
+
+// A WKT text is a few hundred bytes; a longer projection file is not read.
+constexpr std::size_t kMaxProjectionText = 64 * 1024;
+
+// OGR's format drivers, registered once for the whole process when the
+// first file is opened rather than when the engine starts.
+void registerOGRFormats() {
+    static const bool registered = [] {
+        OGRRegisterAll();
+        return true;
+    }();
+    (void)registered;
+}
+
+// The text of a string parameter; none when the parameter is missing, is not
+// a string or holds no text.
+const char* stringParameter(const KParameters* parameters, const char* name) {
+    const KData* value = parameters ? parameters->findParameter(name) : nullptr;
+    if (!value || value->getType() != KDT_String) return nullptr;
+    return static_cast<const KDataString*>(value)->getValue();
+}
+
+// The folder and the name joined. A folder that already ends with a
+// separator ("/", or "\" in paths written on Windows) gets none added; an
+// empty folder gives the name alone, in the working folder.
+std::string dataSetPath(const char* folder, const char* name) {
+    std::string path = folder;
+    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+    return path + name;
+}
+
+// Every OGR driver in turn, so that a file is read by whichever format
+// recognises it whatever its extension says. Read-only.
+KOGRDataSourcePtr openWithFirstDriver(const std::string& path) {
+    registerOGRFormats();
+    for (int i = 0; i < OGRGetDriverCount(); ++i) {
+        KOGRDataSourcePtr handle(OGR_Dr_Open(OGRGetDriver(i), path.c_str(), 0));
+        if (handle) return handle;
+    }
+    return nullptr;
+}
+
+std::optional<std::string> readWholeFile(const std::string& path, std::size_t limit) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return std::nullopt;
+    std::string text(limit + 1, '\0');
+    const std::size_t length = std::fread(text.data(), 1, text.size(), file);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed || length > limit) return std::nullopt;
+    text.resize(length);
+    return text;
+}
+
+// The system of a projection file next to the data file (".prj", else
+// ".PRJ"), as for shapefiles.
+KCoordinateReferenceSystem* readProjectionFile(const std::string& base) {
+    std::optional<std::string> text = readWholeFile(base + ".prj", kMaxProjectionText);
+    if (!text) text = readWholeFile(base + ".PRJ", kMaxProjectionText);
+    if (!text) return nullptr;
+    return KCoordinateReferenceSystem::fromWkt(*text);
+}
+
+// The layer's own system as OGR reads it from the file: MapInfo keeps its
+// coordinate system inside the .tab, where no projection file is written.
+KCoordinateReferenceSystem* readLayerSystem(OGRLayerH layer) {
+    OGRSpatialReferenceH reference = OGR_L_GetSpatialRef(layer);
+    if (!reference) return nullptr;
+    char* wkt = nullptr;
+    if (OSRExportToWkt(reference, &wkt) != OGRERR_NONE || !wkt) {
+        CPLFree(wkt);
+        return nullptr;
+    }
+    KCoordinateReferenceSystem* system = KCoordinateReferenceSystem::fromWkt(wkt);
+    CPLFree(wkt);
+    return system;
+}
+
+}  // namespace
+
+KOGRDataSource::KOGRDataSource(KParameters* parameters)
+    : KFeatureDataSource("KOGRDataSource", parameters) {}
+
+KDataSet* KOGRDataSource::openDataSet(const char* name) {
+    if (!name) return nullptr;
+    if (KDataSet* open = findDataSet(name)) return open;
+    const char* folder = stringParameter(getParameters(), "DIR");
+    const char* extension = stringParameter(getParameters(), "EXT");
+    if (!folder || !extension) return nullptr;
+
+    const std::string base = dataSetPath(folder, name);
+    KOGRDataSourcePtr handle = openWithFirstDriver(base + "." + extension);
+    if (!handle) return nullptr;
+    OGRLayerH layer = OGR_DS_GetLayer(handle.get(), 0);
+    if (!layer) return nullptr;
+
+    KRef<KCoordinateReferenceSystem> crs(readProjectionFile(base));
+    if (!crs) crs.reset(readLayerSystem(layer));
+    KRef<KDataSet> dataSet(new KOGRDataSet(this, name, std::move(handle), layer, crs.get()));
+    addDataSet(dataSet.get());
+    return dataSet.get();
+}
