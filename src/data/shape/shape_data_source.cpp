@@ -33,12 +33,13 @@ int intParameter(const KParameters& parameters, const char* name, int fallback) 
 }
 
 // The folder and the name joined. A folder that already ends with a
-// separator ("/", or "\" in paths written on Windows) gets none added; an
-// empty folder gives the name alone, in the working folder, rather than a
-// path at the root.
+// separator gets none added; one that ends with "\", as folders written on
+// Windows do, has it read as "/". An empty folder gives the name alone, in
+// the working folder, rather than a path at the root.
 std::string dataSetPath(const char* folder, const char* name) {
     std::string path = folder;
-    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+    if (!path.empty() && path.back() == '\\') path.back() = '/';
+    if (!path.empty() && path.back() != '/') path += '/';
     return path + name;
 }
 
