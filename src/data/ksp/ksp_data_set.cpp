@@ -1,0 +1,188 @@
+#include "data/ksp/ksp_data_set.h"
+
+#include <cstring>
+#include <memory>
+
+#include "crs/coordinate_reference_system.h"
+#include "data/attribute_filter.h"
+#include "data/ksp/ksp_block_index.h"
+#include "data/ksp/ksp_data_source.h"
+#include "data/ksp/ksp_feature.h"
+#include "data/ksp/ksp_feature_cursor.h"
+#include "data/ksp/ksp_format.h"
+#include "data/ksp/ksp_record_conversion.h"
+#include "data/shapefile/dbf_row.h"
+#include "data/spatial_filter.h"
+#include "geometry/geometry.h"
+#include "kcp/kcp_text.h"
+#include "kcp/kdata.h"
+
+namespace {
+
+// Field names are compared over the width the table format gives them.
+constexpr std::size_t kComparedNameLength = 10;
+constexpr std::size_t kCutNameLength = 11;
+
+std::string upperCased(std::string text) {
+    KCPStrToUpper(text.data());
+    return text;
+}
+
+// A name cut the way the table cuts it: 11 characters at most, and when the
+// 11th is a blank, the blanks before it go as well.
+std::string comparableFieldName(const char* name) {
+    std::string cut(name, strnlen(name, kCutNameLength));
+    if (cut.size() == kCutNameLength && cut.back() == ' ') {
+        cut.erase(cut.find_last_not_of(' ') + 1);
+    }
+    return upperCased(cut);
+}
+
+// The bounds a record's header gives, read without its parts.
+bool readRecordBox(KSPInfo* ksp, int record, KBox& box) {
+    KSPRecordEntry entry;
+    if (KSPReadRecordEntry(ksp, record, &entry) != 0 || entry.deleted) return false;
+    unsigned char bounds[48];
+    if (!KSPReadGeometryBytes(ksp, entry.offset + ksp_format::kRecordBoundsOffset, bounds,
+                              sizeof bounds)) {
+        return false;
+    }
+    box = KBox{ksp_format::readDouble(bounds), ksp_format::readDouble(bounds + 8),
+               ksp_format::readDouble(bounds + 24), ksp_format::readDouble(bounds + 32)};
+    return true;
+}
+
+// The strict overlap test of drawing: touching edges do not meet.
+bool meets(const KBox& box, const KBox& view) {
+    return !(view.maxx <= box.minx || view.maxy <= box.miny || view.minx >= box.maxx ||
+             view.miny >= box.maxy);
+}
+
+}  // namespace
+
+KKspDataSet::KKspDataSet(KKspDataSource* dataSource, const char* name, KSPInfoPtr ksp,
+                         DBFInfoPtr dbf, KCoordinateReferenceSystem* crs)
+    : KFeatureDataSet("KKspDataSet", dataSource, name),
+      m_ksp(std::move(ksp)),
+      m_dbf(std::move(dbf)),
+      m_crs(crs) {
+    for (int i = 0; i < m_dbf->field_count; ++i) {
+        std::string fieldName;
+        DBFGetFieldInfo(m_dbf.get(), i, &fieldName);
+        m_fieldNames.push_back(upperCased(fieldName));
+    }
+}
+
+KKspDataSet::~KKspDataSet() = default;
+
+KLayer* KKspDataSet::createLayer() {
+    return nullptr;
+}
+
+KRect KKspDataSet::getEnvelope() const {
+    return KRect(m_ksp->bounds[0], m_ksp->bounds[4], m_ksp->bounds[3], m_ksp->bounds[1]);
+}
+
+KFeatureCursor* KKspDataSet::query(const KAttributeFilter* attributeFilter,
+                                   const KSpatialFilter* spatialFilter) {
+    std::vector<int> passing;
+    for (int record = 0; record < m_dbf->record_count; ++record) {
+        if (isListed(record) && passesFilters(record, attributeFilter, spatialFilter)) {
+            passing.push_back(record);
+        }
+    }
+    if (passing.empty()) return nullptr;
+    return new KKspFeatureCursor(this, std::move(passing));
+}
+
+KFeature* KKspDataSet::createFeature() {
+    return new KKspFeature(this, -1);
+}
+
+int KKspDataSet::getFeatureCount() const {
+    return m_dbf->record_count;
+}
+
+int KKspDataSet::getFieldCount() const {
+    return m_dbf->field_count;
+}
+
+int KKspDataSet::getFieldType(int index) const {
+    switch (DBFGetFieldInfo(m_dbf.get(), index, nullptr)) {
+        case DBF_STRING:
+            return KDT_String;
+        case DBF_INTEGER:
+            return KDT_Integer;
+        case DBF_DOUBLE:
+            return KDT_Double;
+        default:
+            return 0;
+    }
+}
+
+const char* KKspDataSet::getFieldName(int index) const {
+    if (index < 0 || index >= getFieldCount()) return nullptr;
+    return m_fieldNames[index].c_str();
+}
+
+int KKspDataSet::getFieldIndex(const char* name) const {
+    if (!name) return -1;
+    const std::string wanted = comparableFieldName(name);
+    for (int i = 0; i < getFieldCount(); ++i) {
+        if (std::strncmp(wanted.c_str(), m_fieldNames[i].c_str(), kComparedNameLength) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+KCoordinateReferenceSystem* KKspDataSet::getCRS() const {
+    return m_crs.get();
+}
+
+KKspFeature* KKspDataSet::readFeature(int record) {
+    if (record < 0 || record >= m_ksp->record_count) return nullptr;
+    KSPObjectPtr object(KSPReadObject(m_ksp.get(), record));
+    if (!object) return nullptr;
+    KRef<KKspFeature> feature(new KKspFeature(this, record));
+    feature->loadRecord(kspObjectToGeometry(*object), DBFReadRow(m_dbf.get(), record));
+    return feature.detach();
+}
+
+KData* KKspDataSet::readValue(int field, int record) {
+    if (record < 0 || record >= m_ksp->record_count) return nullptr;
+    return DBFReadValue(m_dbf.get(), field, record);
+}
+
+int KKspDataSet::listRecordsInView(KKspBlockIndex& blocks, const KBox& view,
+                                   std::vector<int>& records) {
+    std::vector<int> candidates;
+    const int blocksRead = blocks.listRecords(m_ksp.get(), view, candidates);
+    for (int record : candidates) {
+        KBox box;
+        if (readRecordBox(m_ksp.get(), record, box) && meets(box, view)) records.push_back(record);
+    }
+    return blocksRead;
+}
+
+bool KKspDataSet::isListed(int record) const {
+    KSPRecordEntry entry;
+    return KSPReadRecordEntry(m_ksp.get(), record, &entry) == 0 && !entry.deleted;
+}
+
+bool KKspDataSet::passesFilters(int record, const KAttributeFilter* attributeFilter,
+                                const KSpatialFilter* spatialFilter) {
+    if (attributeFilter) {
+        std::optional<std::vector<KRef<KData>>> row = DBFReadRow(m_dbf.get(), record);
+        if (!row || !attributeFilter->evaluate(this, *row)) return false;
+    }
+    if (!spatialFilter) return true;
+    // The record's box goes with its geometry so that the leaves reject by
+    // box before they walk vertices. A record that cannot be read passes no
+    // filter.
+    KSPObjectPtr object(KSPReadObject(m_ksp.get(), record));
+    if (!object) return false;
+    const KBox box{object->bounds[0], object->bounds[1], object->bounds[3], object->bounds[4]};
+    const std::unique_ptr<KGeometry> geometry = kspObjectToGeometry(*object);
+    return testSpatialFilter(spatialFilter, box, geometry.get()) != 0;
+}

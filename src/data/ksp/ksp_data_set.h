@@ -1,0 +1,89 @@
+#pragma once
+// KKspDataSet: one KSP data set (geometry file, record index, .kdb table and
+// optional .prj) of a KSP data source, named after its files without
+// extension.
+//
+// The set keeps its files open for its whole life and reads features from
+// them on demand; record numbers are the table's record numbers. A record
+// whose deleted flag is set in the record index, or that cannot be read,
+// yields no feature and is passed over by queries.
+//
+// The attribute index operations (dropIndexes, hasIndex, createIndex) keep
+// the base answers until the index files are supported here.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/feature_data_set.h"
+#include "data/ksp/ksp_file.h"
+#include "data/shapefile/dbf_file.h"
+#include "geometry/geometry_math.h"
+#include "kcp/kref.h"
+
+class KData;
+class KKspBlockIndex;
+class KKspDataSource;
+class KKspFeature;
+
+class KKspDataSet : public KFeatureDataSet {
+public:
+    // Takes both handles; holds the CRS (may be absent).
+    KKspDataSet(KKspDataSource* dataSource, const char* name, KSPInfoPtr ksp, DBFInfoPtr dbf,
+                KCoordinateReferenceSystem* crs);
+    ~KKspDataSet() override;
+
+    // The KSP layer draws through the drawing primitives of the map; until
+    // they exist no layer can be made and the answer is none.
+    KLayer* createLayer() override;
+    // The minimum and maximum x and y of the geometry file's header.
+    KRect getEnvelope() const override;
+    // The table's records that are neither deleted nor unreadable and pass
+    // both filters: the attribute filter on the record's row, the spatial
+    // filter on the record's geometry and bounds.
+    KFeatureCursor* query(const KAttributeFilter* attributeFilter,
+                          const KSpatialFilter* spatialFilter) override;
+    // Record number -1: it can never be saved.
+    KFeature* createFeature() override;
+    // The table's record count.
+    int getFeatureCount() const override;
+    int getFieldCount() const override;
+    // 3 for character fields, 1 for integers, 2 for doubles, 0 for logical
+    // fields and indexes out of range.
+    int getFieldType(int index) const override;
+    // Upper-cased; none when the index is out of range.
+    const char* getFieldName(int index) const override;
+    // The name cut to 11 characters (blanks at its end dropped when the 11th
+    // is one), upper-cased and compared over at most 10 characters.
+    int getFieldIndex(const char* name) const override;
+    KCoordinateReferenceSystem* getCRS() const override;
+
+    // The feature of record, owned by the caller; none when the geometry
+    // file has no such record, or it is deleted or cannot be read.
+    KKspFeature* readFeature(int record);
+    // One value, owned by the caller; none for a logical field, or when the
+    // geometry file or the table has no such record.
+    KData* readValue(int field, int record);
+
+    // The records whose bounds meet the view, read only from the quadtree
+    // blocks whose cells meet it (blocks keeps where the blocks lie, and is
+    // loaded on first use). Deleted and unreadable records are left out.
+    // Answers the number of blocks read, -1 when the blocks cannot be
+    // walked.
+    int listRecordsInView(KKspBlockIndex& blocks, const KBox& view, std::vector<int>& records);
+
+    KSPInfo* getHandle() const { return m_ksp.get(); }
+    DBFInfo* getTableHandle() const { return m_dbf.get(); }
+
+private:
+    // Below the geometry file's record count and neither deleted nor
+    // unreadable in the record index.
+    bool isListed(int record) const;
+    bool passesFilters(int record, const KAttributeFilter* attributeFilter,
+                       const KSpatialFilter* spatialFilter);
+
+    KSPInfoPtr m_ksp;
+    DBFInfoPtr m_dbf;
+    std::vector<std::string> m_fieldNames;
+    KRef<KCoordinateReferenceSystem> m_crs;
+};

@@ -1,0 +1,241 @@
+#include "data/ksp/ksp_writer.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+
+#include "crs/coordinate_reference_system.h"
+#include "data/feature.h"
+#include "data/feature_cursor.h"
+#include "data/feature_data_set.h"
+#include "data/ksp/ksp_geometry_writer.h"
+#include "data/ksp/ksp_record_conversion.h"
+#include "data/ksp/ksp_table_layout.h"
+#include "geometry/geometry.h"
+#include "kcp/kcp_error.h"
+#include "kcp/kref.h"
+
+namespace {
+
+// Geometry kinds met in the source, as bits.
+enum : unsigned { kPoints = 1, kMultiPoints = 2, kLines = 4, kPolygons = 8 };
+
+unsigned kindBit(const KGeometry* geometry) {
+    if (!geometry) return 0;
+    switch (geometry->m_type) {
+        case KGT_Point:
+            return kPoints;
+        case KGT_MultiPoint:
+            return kMultiPoints;
+        case KGT_Polyline:
+            return kLines;
+        case KGT_Polygon:
+            return kPolygons;
+        default:
+            return 0;
+    }
+}
+
+// The file type for the kinds met; -1 when one file cannot hold them all. A
+// point file holds multipoints too: its records of several vertices read
+// back as multipoints.
+int shapeTypeFor(unsigned kinds) {
+    switch (kinds) {
+        case 0:
+            return 0;
+        case kPoints:
+        case kPoints | kMultiPoints:
+            return 11;
+        case kMultiPoints:
+            return 18;
+        case kLines:
+            return 13;
+        case kPolygons:
+            return 15;
+        default:
+            return -1;
+    }
+}
+
+bool fail(const char* message, const std::string& base) {
+    KCPError(KCE_Failure, KCPE_AppDefined, "%s: %s", base.c_str(), message);
+    return false;
+}
+
+// Calls visit for every feature of an unfiltered query of the source, with
+// its record number, until visit answers false. Answers the number of
+// features visited, -1 when a visit failed.
+int forEachFeature(KFeatureDataSet& source,
+                   const std::function<bool(int, const KFeature&)>& visit) {
+    KRef<KFeatureCursor> cursor(source.query(nullptr, nullptr));
+    if (!cursor) return 0;
+    int record = 0;
+    while (KFeature* next = cursor->nextFeature()) {
+        KRef<KFeature> feature(next);
+        if (!visit(record, *feature)) return -1;
+        ++record;
+    }
+    return record;
+}
+
+// The files under their temporary names: one unique stem made by mkstemp in
+// the target's folder, each file the stem plus its extension. Whatever is
+// left of them is removed on destruction.
+class TemporaryFiles {
+public:
+    bool create(const std::string& base) {
+        std::string pattern = base + ".XXXXXX";
+        const int descriptor = mkstemp(pattern.data());
+        if (descriptor < 0) return false;
+        close(descriptor);
+        m_stem = pattern;
+        return true;
+    }
+    ~TemporaryFiles() {
+        if (m_stem.empty()) return;
+        for (const std::string& extension : m_extensions) std::remove(path(extension).c_str());
+        std::remove(m_stem.c_str());
+    }
+    // The temporary path of the file with that extension, removed later
+    // unless it has been renamed into place.
+    std::string path(const std::string& extension) {
+        m_extensions.push_back(extension);
+        return m_stem + "." + extension;
+    }
+    const std::string& stem() const { return m_stem; }
+
+private:
+    std::string m_stem;
+    std::vector<std::string> m_extensions;
+};
+
+bool writeProjection(const std::string& path, const KCoordinateReferenceSystem& crs) {
+    const std::string text = crs.toWkt();
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
+}
+
+// Brings the table's header and last record to the file; false when any of
+// it may not have reached the disk.
+bool flushTable(DBFInfo* dbf) {
+    DBFFlush(dbf);
+    return std::ferror(dbf->file) == 0 && std::fflush(dbf->file) == 0;
+}
+
+class KspSetWriter {
+public:
+    KspSetWriter(KFeatureDataSet& source, const std::string& base, const KKspWriteOptions& options)
+        : m_source(source),
+          m_base(base),
+          m_options(options),
+          m_geometry(options.levels),
+          m_table(source) {}
+
+    bool run() {
+        if (!validOptions()) return fail("the levels or the extension are out of range", m_base);
+        if (!plan()) return false;
+        if (!m_files.create(m_base)) return fail("cannot create a file next to it", m_base);
+        return writeFiles() && commit();
+    }
+
+private:
+    // The extension must name a file of its own beside the other three.
+    bool validOptions() const {
+        const std::string& extension = m_options.extension;
+        return m_options.levels >= 1 && m_options.levels <= KKspGeometryWriter::kMaxWriteLevels &&
+               !extension.empty() && extension.find_first_of("/\\.") == std::string::npos &&
+               extension != "kpi" && extension != "kdb" && extension != "prj" && extension != "dbf";
+    }
+
+    // First pass: kinds, record sizes and bounds, field widths.
+    bool plan() {
+        const char* problem = nullptr;
+        m_recordCount = forEachFeature(m_source, [&](int record, const KFeature& feature) {
+            const KGeometry* geometry = feature.getGeometry();
+            KSPObjectPtr object = kspObjectFromGeometry(geometry, record);
+            if (!object) {
+                problem = "holds a geometry KSP files cannot store";
+            } else if (!m_geometry.plan(*object)) {
+                problem = "is too large for a KSP file";
+            }
+            m_kinds |= kindBit(geometry);
+            m_table.measure(feature);
+            return problem == nullptr;
+        });
+        if (problem) return fail(problem, m_base);
+        m_shapeType = shapeTypeFor(m_kinds);
+        if (m_shapeType < 0) return fail("mixes points, lines and polygons", m_base);
+        return true;
+    }
+
+    // Second pass: records and rows, then the headers and the index.
+    bool writeFiles() {
+        if (!m_geometry.begin(m_shapeType, m_files.path(m_options.extension),
+                              m_files.path("kpi"))) {
+            return fail("cannot lay out or create the geometry file", m_base);
+        }
+        // The table is created as the stem plus ".dbf" by DBFCreate itself.
+        m_files.path("dbf");
+        DBFInfoPtr table(DBFCreate(m_files.stem()));
+        if (!table || !m_table.addFields(table.get())) {
+            return fail("cannot create the attribute table", m_base);
+        }
+        const int written = forEachFeature(m_source, [&](int record, const KFeature& feature) {
+            KSPObjectPtr object = kspObjectFromGeometry(feature.getGeometry(), record);
+            if (!object || !m_geometry.write(*object)) return false;
+            m_table.appendRow(table.get(), feature);
+            return true;
+        });
+        if (written != m_recordCount) return fail("changed while it was read", m_base);
+        if (!m_geometry.finish() || !flushTable(table.get())) {
+            return fail("cannot be written completely", m_base);
+        }
+        const KCoordinateReferenceSystem* crs = m_source.getCRS();
+        if (crs && !writeProjection(m_files.path("prj"), *crs)) {
+            return fail("cannot write the projection file", m_base);
+        }
+        return true;
+    }
+
+    // The geometry file goes last: a reader opening the set by its geometry
+    // file finds the other files already in place.
+    bool commit() {
+        const bool hasProjection = m_source.getCRS() != nullptr;
+        if (!hasProjection) std::remove((m_base + ".prj").c_str());
+        const std::pair<std::string, std::string> moves[] = {
+            {"dbf", "kdb"},
+            {"prj", "prj"},
+            {"kpi", "kpi"},
+            {m_options.extension, m_options.extension}};
+        for (const auto& [from, to] : moves) {
+            if (from == "prj" && !hasProjection) continue;
+            const std::string source = m_files.stem() + "." + from;
+            if (std::rename(source.c_str(), (m_base + "." + to).c_str()) != 0) {
+                return fail("cannot rename the written files into place", m_base);
+            }
+        }
+        return true;
+    }
+
+    KFeatureDataSet& m_source;
+    const std::string m_base;
+    const KKspWriteOptions m_options;
+    KKspGeometryWriter m_geometry;
+    KKspTableLayout m_table;
+    TemporaryFiles m_files;
+    unsigned m_kinds = 0;
+    int m_shapeType = 0;
+    int m_recordCount = 0;
+};
+
+}  // namespace
+
+int KSPWriteDataSet(KFeatureDataSet* source, const std::string& base,
+                    const KKspWriteOptions& options) {
+    if (!source) return 0;
+    return KspSetWriter(*source, base, options).run() ? 1 : 0;
+}
