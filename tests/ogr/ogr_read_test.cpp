@@ -100,6 +100,33 @@ TEST_P(OGRReadTest, CursorEndsUntilResetAndNextValueOnlyAdvances) {
     expectFeatureMatches(*second, m_peer.features[1], 1);
 }
 
+// Counting, the extent and other queries move OGR's reading of the layer;
+// every cursor still gets the feature at its own position.
+TEST_P(OGRReadTest, InterleavedReadsKeepTheirPositions) {
+    KRef<KFeatureCursor> first(m_dataSet->query(nullptr, nullptr));
+    KRef<KFeatureCursor> second(m_dataSet->query(nullptr, nullptr));
+    ASSERT_TRUE(first && second);
+    const auto expectNext = [&](KFeatureCursor& cursor, int record) {
+        KRef<KFeature> feature(cursor.nextFeature());
+        ASSERT_TRUE(feature);
+        EXPECT_EQ(static_cast<KOGRFeature*>(feature.get())->getRecord(), record);
+        expectFeatureMatches(*feature, m_peer.features[record], record);
+    };
+    expectNext(*first, 0);
+    expectNext(*first, 1);
+    EXPECT_EQ(m_dataSet->getFeatureCount(), static_cast<int>(m_peer.features.size()));
+    expectNext(*first, 2);
+    expectNext(*second, 0);
+    expectNext(*first, 3);
+    m_dataSet->getEnvelope();
+    expectNext(*second, 1);
+    KRef<KFeatureCursor> third(m_dataSet->query(nullptr, nullptr));
+    expectNext(*first, 4);
+    third->nextValue(0);
+    expectNext(*third, 1);
+    expectNext(*second, 2);
+}
+
 TEST_P(OGRReadTest, SetIsReadOnly) {
     EXPECT_EQ(m_dataSet->createFeature(), nullptr);
     KRef<KFeatureCursor> cursor(m_dataSet->query(nullptr, nullptr));

@@ -18,10 +18,11 @@ struct Vertices {
     std::vector<double> z;
 };
 
-// The vertices of a point, line string or ring; none for a null one.
+// The vertices of a point, line string or ring; none for a null or empty
+// one (OGR counts one point in an empty point).
 Vertices readVertices(OGRGeometryH curve) {
     Vertices vertices;
-    const int count = curve ? OGR_G_GetPointCount(curve) : 0;
+    const int count = curve && !OGR_G_IsEmpty(curve) ? OGR_G_GetPointCount(curve) : 0;
     for (int i = 0; i < count; ++i) {
         double x = 0.0;
         double y = 0.0;
@@ -50,14 +51,11 @@ OGRGeometryH exteriorRing(OGRGeometryH polygon) {
 }
 
 std::unique_ptr<KGeometry> convertPoint(OGRGeometryH geometry) {
-    if (OGR_G_GetPointCount(geometry) < 1) return nullptr;
-    double x = 0.0;
-    double y = 0.0;
-    double z = 0.0;
-    OGR_G_GetPoint(geometry, 0, &x, &y, &z);
-    auto point = std::make_unique<KPoint>(x, y, kWithZ, kNoM);
-    point->m_z = z;
-    point->m_minz = point->m_maxz = z;
+    const Vertices vertices = readVertices(geometry);
+    if (vertices.x.empty()) return nullptr;
+    auto point = std::make_unique<KPoint>(vertices.x[0], vertices.y[0], kWithZ, kNoM);
+    point->m_z = vertices.z[0];
+    point->m_minz = point->m_maxz = point->m_z;
     return point;
 }
 

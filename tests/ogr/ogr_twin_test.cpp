@@ -1,0 +1,178 @@
+// The MapInfo and DXF files were made from nc.shp: read through the OGR
+// driver they keep its counties, within what each format keeps. MapInfo
+// stores coordinates rounded to its grid of 1e-6 degrees and keeps the
+// attributes; DXF keeps no attributes and writes every part of a
+// multipolygon county as an entity of its own, with 15 significant digits.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "data/feature.h"
+#include "data/feature_cursor.h"
+#include "data/ogr/ogr_data_set.h"
+#include "geometry/polygon.h"
+#include "kcp/kdata.h"
+#include "ogr_test_support.h"
+
+namespace {
+
+struct TwinCase {
+    OGRFixtureFile file;
+    // How far a coordinate may move in the format.
+    double tolerance;
+    // Whether each county is one feature (else one feature per part).
+    bool featurePerCounty;
+};
+
+// The exterior rings of the counties in order, each polygon part alone.
+std::vector<Part> allParts(const std::vector<PeerFeature>& features) {
+    std::vector<Part> parts;
+    for (const PeerFeature& feature : features) {
+        parts.insert(parts.end(), feature.parts.begin(), feature.parts.end());
+    }
+    return parts;
+}
+
+void expectPartsNear(const std::vector<Part>& actual, const std::vector<Part>& expected,
+                     double tolerance) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t p = 0; p < actual.size(); ++p) {
+        ASSERT_EQ(actual[p].size(), expected[p].size()) << "part " << p;
+        for (std::size_t i = 0; i < actual[p].size(); ++i) {
+            EXPECT_NEAR(actual[p][i][0], expected[p][i][0], tolerance) << "part " << p;
+            EXPECT_NEAR(actual[p][i][1], expected[p][i][1], tolerance) << "part " << p;
+        }
+    }
+}
+
+class OGRTwinTest : public ::testing::TestWithParam<TwinCase> {
+protected:
+    void SetUp() override {
+        m_shapefile = readPeerLayer(fixturePath(kShapefileCounties));
+        ASSERT_EQ(m_shapefile.features.size(), 100u);
+        const OGRFixtureFile& file = GetParam().file;
+        KOGRDataSource* source = openOGRSource(m_driver, testDataPath(file.folder), file.extension);
+        ASSERT_NE(source, nullptr);
+        m_dataSet = dynamic_cast<KOGRDataSet*>(source->openDataSet(file.name));
+        ASSERT_NE(m_dataSet, nullptr);
+    }
+
+    // The driver's features as the peer describes features.
+    std::vector<PeerFeature> driverFeatures() {
+        std::vector<PeerFeature> features;
+        KRef<KFeatureCursor> cursor(m_dataSet->query(nullptr, nullptr));
+        if (!cursor) return features;
+        while (KFeature* next = cursor->nextFeature()) {
+            KRef<KFeature> feature(next);
+            PeerFeature entry;
+            const KGeometry* geometry = feature->getGeometry();
+            if (geometry) {
+                const auto& polygon = static_cast<const KPolygon&>(*geometry);
+                EXPECT_EQ(polygon.m_type, KGT_Polygon);
+                for (int p = 0; p < polygon.m_partnum; ++p) {
+                    Part part;
+                    for (int i = 0; i < polygon.m_partcount[p]; ++i) {
+                        part.push_back({polygon.m_partx[p][i], polygon.m_party[p][i], 0.0});
+                    }
+                    entry.parts.push_back(part);
+                }
+            }
+            features.push_back(entry);
+        }
+        return features;
+    }
+
+    KOGRDriver m_driver;
+    PeerLayer m_shapefile;
+    KOGRDataSet* m_dataSet = nullptr;
+};
+
+TEST_P(OGRTwinTest, CountMatchesTheShapefile) {
+    const std::size_t expected = GetParam().featurePerCounty
+                                     ? m_shapefile.features.size()
+                                     : allParts(m_shapefile.features).size();
+    EXPECT_EQ(m_dataSet->getFeatureCount(), static_cast<int>(expected));
+}
+
+TEST_P(OGRTwinTest, ExtentMatchesTheShapefile) {
+    const KRect extent = m_dataSet->getEnvelope();
+    const double tolerance = GetParam().tolerance;
+    EXPECT_NEAR(extent.m_left, m_shapefile.extent.MinX, tolerance);
+    EXPECT_NEAR(extent.m_bottom, m_shapefile.extent.MinY, tolerance);
+    EXPECT_NEAR(extent.m_right, m_shapefile.extent.MaxX, tolerance);
+    EXPECT_NEAR(extent.m_top, m_shapefile.extent.MaxY, tolerance);
+}
+
+TEST_P(OGRTwinTest, OutlinesMatchTheShapefile) {
+    const std::vector<PeerFeature> features = driverFeatures();
+    if (GetParam().featurePerCounty) {
+        ASSERT_EQ(features.size(), m_shapefile.features.size());
+        for (std::size_t i = 0; i < features.size(); ++i) {
+            SCOPED_TRACE("county " + std::to_string(i));
+            expectPartsNear(features[i].parts, m_shapefile.features[i].parts, GetParam().tolerance);
+        }
+    } else {
+        expectPartsNear(allParts(features), allParts(m_shapefile.features), GetParam().tolerance);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, OGRTwinTest,
+                         ::testing::Values(TwinCase{kMapInfoCounties, 1e-6, true},
+                                           TwinCase{kDxfCounties, 1e-12, false}),
+                         [](const ::testing::TestParamInfo<TwinCase>& info) {
+                             return std::string(info.param.file.extension);
+                         });
+
+// MapInfo keeps the attribute table: each county has the shapefile's name,
+// code and numbers.
+TEST(OGRTwinAttributes, MapInfoKeepsTheShapefileAttributes) {
+    const PeerLayer shapefile = readPeerLayer(fixturePath(kShapefileCounties));
+    KOGRDriver driver;
+    KOGRDataSource* source =
+        openOGRSource(driver, testDataPath(kMapInfoCounties.folder), kMapInfoCounties.extension);
+    ASSERT_NE(source, nullptr);
+    auto* dataSet = dynamic_cast<KOGRDataSet*>(source->openDataSet(kMapInfoCounties.name));
+    ASSERT_NE(dataSet, nullptr);
+    KRef<KFeatureCursor> cursor(dataSet->query(nullptr, nullptr));
+    ASSERT_TRUE(cursor);
+
+    const struct {
+        const char* name;
+        int type;
+    } fields[] = {{"NAME", KDT_String},
+                  {"FIPS", KDT_String},
+                  {"AREA", KDT_Double},
+                  {"CRESS_ID", KDT_Integer},
+                  {"BIR74", KDT_Double}};
+    std::size_t county = 0;
+    while (KFeature* next = cursor->nextFeature()) {
+        KRef<KFeature> feature(next);
+        ASSERT_LT(county, shapefile.features.size());
+        for (const auto& field : fields) {
+            SCOPED_TRACE(std::string(field.name) + " of county " + std::to_string(county));
+            const int index = dataSet->getFieldIndex(field.name);
+            ASSERT_GE(index, 0);
+            const KData* value = feature->getValue(index);
+            ASSERT_NE(value, nullptr);
+            ASSERT_EQ(value->getType(), field.type);
+            const auto peerIndex =
+                std::find(shapefile.fieldNames.begin(), shapefile.fieldNames.end(), field.name) -
+                shapefile.fieldNames.begin();
+            const PeerValue& expected = shapefile.features[county].values[peerIndex];
+            if (field.type == KDT_String) {
+                EXPECT_EQ(std::string(static_cast<const KDataString*>(value)->getValue()),
+                          std::get<std::string>(expected));
+            } else if (field.type == KDT_Double) {
+                EXPECT_DOUBLE_EQ(static_cast<const KDataDouble*>(value)->getValue(),
+                                 std::get<double>(expected));
+            } else {
+                EXPECT_EQ(static_cast<const KDataInt*>(value)->getValue(), std::get<int>(expected));
+            }
+        }
+        ++county;
+    }
+    EXPECT_EQ(county, shapefile.features.size());
+}
+
+}  // namespace
