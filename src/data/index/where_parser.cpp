@@ -58,8 +58,9 @@ private:
 
     std::unique_ptr<KFieldFilter> condition(int depth) {
         skipBlanks();
-        if (symbol("(")) {
+        if (m_text.substr(m_at, 1) == "(") {
             if (depth >= kMaxDepth) return fail("parentheses nested too deep");
+            ++m_at;
             std::unique_ptr<KFieldFilter> filter = clause(depth + 1);
             if (filter && !symbol(")")) return fail("missing )");
             return filter;

@@ -1,0 +1,126 @@
+// Reading where clauses into filter trees.
+
+#include "data/index/where_parser.h"
+
+#include <gtest/gtest.h>
+
+#include "data/index/field_condition.h"
+
+namespace {
+
+const char* operatorText(int op) {
+    switch (op) {
+        case KFO_Equal:
+            return "=";
+        case KFO_Greater:
+            return ">";
+        case KFO_Less:
+            return "<";
+        case KFO_NotEqual:
+            return "<>";
+        case KFO_Like:
+            return "LIKE";
+        case KFO_GreaterOrEqual:
+            return ">=";
+        case KFO_LessOrEqual:
+            return "<=";
+        default:
+            return "?";
+    }
+}
+
+// The tree written back with every inner node in parentheses.
+std::string describe(const KFieldFilter* node) {
+    if (!node) return "none";
+    if (node->getNodeKind() == KFF_Inner) {
+        return "(" + describe(node->getChild(0)) + (node->getCombine() == 1 ? " AND " : " OR ") +
+               describe(node->getChild(1)) + ")";
+    }
+    return std::string(node->getFieldName()) + " " + operatorText(node->getOperator()) + " " +
+           node->getValueText();
+}
+
+struct ClauseCase {
+    const char* clause;
+    const char* tree;
+};
+
+class WhereClauseTest : public ::testing::TestWithParam<ClauseCase> {};
+
+TEST_P(WhereClauseTest, ReadsTheTree) {
+    std::string error;
+    const std::unique_ptr<KFieldFilter> filter = KParseWhereClause(GetParam().clause, error);
+    ASSERT_TRUE(filter) << error;
+    EXPECT_TRUE(error.empty());
+    EXPECT_EQ(describe(filter.get()), GetParam().tree);
+}
+
+const ClauseCase kClauses[] = {
+    {"NAME = 'Ashe'", "NAME = 'Ashe'"},
+    {"  CRESS_ID>=5  ", "CRESS_ID >= 5"},
+    {"A<1", "A < 1"},
+    {"A<=1", "A <= 1"},
+    {"A>-1.5", "A > -1.5"},
+    {"A >= .5", "A >= .5"},
+    {"A <> 3.", "A <> 3."},
+    {"NAME like 'c%'", "NAME LIKE 'c%'"},
+    {"NAME = 'O''Hara'", "NAME = 'O''Hara'"},
+    {"NAME = ''", "NAME = ''"},
+    {"NAME = 'a AND b'", "NAME = 'a AND b'"},
+    {"名称 = '北京'", "名称 = '北京'"},
+    {"A = 1 AND B = 2 OR C = 3", "((A = 1 AND B = 2) OR C = 3)"},
+    {"A = 1 OR B = 2 AND C = 3", "(A = 1 OR (B = 2 AND C = 3))"},
+    {"A = 1 or B = 2 or C = 3", "((A = 1 OR B = 2) OR C = 3)"},
+    {"(A = 1 OR B = 2) and C = 3", "((A = 1 OR B = 2) AND C = 3)"},
+    {"((A = 1))", "A = 1"},
+    {"ORDER = 1 AND ANDREW = 2", "(ORDER = 1 AND ANDREW = 2)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Clauses, WhereClauseTest, ::testing::ValuesIn(kClauses));
+
+struct BadClauseCase {
+    const char* clause;
+    const char* error;
+};
+
+class BadWhereClauseTest : public ::testing::TestWithParam<BadClauseCase> {};
+
+TEST_P(BadWhereClauseTest, SaysWhatIsWrongAndWhere) {
+    std::string error;
+    EXPECT_FALSE(KParseWhereClause(GetParam().clause, error));
+    EXPECT_EQ(error, GetParam().error);
+}
+
+const BadClauseCase kBadClauses[] = {
+    {"", "field name expected at character 1"},
+    {"NAME", "operator expected (= < > <= >= <> LIKE) at character 5"},
+    {"NAME == 1", "number or quoted text expected at character 7"},
+    {"NAME != 1", "operator expected (= < > <= >= <> LIKE) at character 6"},
+    {"NAME =", "number or quoted text expected at character 7"},
+    {"NAME = 'Ashe", "unterminated text at character 13"},
+    {"NAME = 1.2.3", "number or quoted text expected at character 8"},
+    {"NAME = 12abc", "number or quoted text expected at character 8"},
+    {"NAME = -", "number or quoted text expected at character 8"},
+    {"NAME = Ashe", "number or quoted text expected at character 8"},
+    {"NAME LIKE 5", "LIKE needs a quoted text at character 12"},
+    {"(NAME = 1", "missing ) at character 10"},
+    {"NAME = 1)", "unexpected text at character 9"},
+    {"NAME = 1 AND", "field name expected at character 13"},
+    {"NAME = 1 XOR B = 2", "unexpected text at character 10"},
+    {"NAME = 'a' 'b'", "unexpected text at character 12"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Clauses, BadWhereClauseTest, ::testing::ValuesIn(kBadClauses));
+
+TEST(WhereClauseDepthTest, DeepNestingIsRefusedNotOverflowed) {
+    std::string error;
+    const std::string deep = std::string(100000, '(') + "A = 1" + std::string(100000, ')');
+    EXPECT_FALSE(KParseWhereClause(deep.c_str(), error));
+    EXPECT_EQ(error, "parentheses nested too deep at character 65");
+    const std::string allowed = std::string(64, '(') + "A = 1" + std::string(64, ')');
+    EXPECT_TRUE(KParseWhereClause(allowed.c_str(), error)) << error;
+    EXPECT_FALSE(KParseWhereClause(nullptr, error));
+    EXPECT_EQ(error, "empty where clause");
+}
+
+}  // namespace
