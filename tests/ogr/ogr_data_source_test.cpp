@@ -179,6 +179,8 @@ TEST_F(OGRRefusedFileTest, NoDataSetForFilesOGRRefuses) {
         {"garbage", "dxf", {{"garbage.dxf", garbage}}},
         {"cut", "dxf", {{"cut.dxf", dxf.substr(0, 3000)}}},
         {"nodata", "tab", {{"nodata.tab", tab}}},
+        // OGR opens it, but it has no layer to show.
+        {"nolayer", "vrt", {{"nolayer.vrt", "<OGRVRTDataSource></OGRVRTDataSource>"}}},
         {"badmap",
          "tab",
          {{"badmap.tab", tab},
