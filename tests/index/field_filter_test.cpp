@@ -165,7 +165,7 @@ TEST(FieldFilterPlanTest, FindsTheIndexUnderEitherName) {
 
 TEST(FieldFilterPlanTest, WithoutIndexFileTheIndexIsNotUsable) {
     SmallTable small;
-    const std::unique_ptr<KFieldFilter> filter = KFieldFilter::leaf("ID", KFO_Equal, "1");
+    const std::unique_ptr<KFieldFilter> filter = KFieldFilter::leaf("ID", KAO_Equal, "1");
     int usable = 1, exact = 0;
     filter->planIndex(small.dataSet.get(), nullptr, usable, exact);
     EXPECT_EQ(usable, 0);
@@ -178,10 +178,10 @@ TEST(FieldFilterPlanTest, WithoutIndexFileTheIndexIsNotUsable) {
 TEST(FieldFilterTreeTest, AbsentChildSetsNoCondition) {
     SmallTable small;
     const std::unique_ptr<KFieldFilter> both =
-        KFieldFilter::inner(1, KFieldFilter::leaf("ID", KFO_Greater, "5"), nullptr);
+        KFieldFilter::inner(1, KFieldFilter::leaf("ID", KAO_Greater, "5"), nullptr);
     EXPECT_EQ(small.passing(*both), (std::vector<int>{2, 3}));
     const std::unique_ptr<KFieldFilter> either =
-        KFieldFilter::inner(0, nullptr, KFieldFilter::leaf("ID", KFO_Greater, "5"));
+        KFieldFilter::inner(0, nullptr, KFieldFilter::leaf("ID", KAO_Greater, "5"));
     EXPECT_EQ(small.passing(*either), (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ(both->getChild(2), nullptr);
 }

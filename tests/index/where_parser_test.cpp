@@ -10,19 +10,19 @@ namespace {
 
 const char* operatorText(int op) {
     switch (op) {
-        case KFO_Equal:
+        case KAO_Equal:
             return "=";
-        case KFO_Greater:
+        case KAO_Greater:
             return ">";
-        case KFO_Less:
+        case KAO_Less:
             return "<";
-        case KFO_NotEqual:
+        case KAO_NotEqual:
             return "<>";
-        case KFO_Like:
+        case KAO_Like:
             return "LIKE";
-        case KFO_GreaterOrEqual:
+        case KAO_GreaterOrEqual:
             return ">=";
-        case KFO_LessOrEqual:
+        case KAO_LessOrEqual:
             return "<=";
         default:
             return "?";
@@ -32,7 +32,7 @@ const char* operatorText(int op) {
 // The tree written back with every inner node in parentheses.
 std::string describe(const KFieldFilter* node) {
     if (!node) return "none";
-    if (node->getNodeKind() == KFF_Inner) {
+    if (node->getNodeKind() == KATTRIBUTE_INNER) {
         return "(" + describe(node->getChild(0)) + (node->getCombine() == 1 ? " AND " : " OR ") +
                describe(node->getChild(1)) + ")";
     }

@@ -12,13 +12,13 @@ constexpr double kTolerance = 1e-13;
 
 bool knownOperator(int op) {
     switch (op) {
-        case KFO_Equal:
-        case KFO_Greater:
-        case KFO_Less:
-        case KFO_NotEqual:
-        case KFO_Like:
-        case KFO_GreaterOrEqual:
-        case KFO_LessOrEqual:
+        case KAO_Equal:
+        case KAO_Greater:
+        case KAO_Less:
+        case KAO_NotEqual:
+        case KAO_Like:
+        case KAO_GreaterOrEqual:
+        case KAO_LessOrEqual:
             return true;
         default:
             return false;
@@ -67,7 +67,7 @@ std::optional<KFieldCondition> KFieldCondition::make(int op, int fieldType,
                                                      std::string_view valueText) {
     if (!knownOperator(op)) return std::nullopt;
     if (fieldType == KDT_Integer || fieldType == KDT_Double) {
-        if (op == KFO_Like || !KIsConditionNumber(valueText)) return std::nullopt;
+        if (op == KAO_Like || !KIsConditionNumber(valueText)) return std::nullopt;
         const double number = KCPAtofLocale(std::string(valueText).c_str());
         return KFieldCondition(op, true, number, {});
     }
@@ -82,7 +82,7 @@ KFieldCondition::KFieldCondition(int op, bool numeric, double number, std::strin
 
 bool KFieldCondition::test(const KData* value) const {
     if (!value) return false;
-    if (m_op == KFO_Like) {
+    if (m_op == KAO_Like) {
         return value->getType() == KDT_String &&
                KCPMatchLike(static_cast<const KDataString*>(value)->getValue(), m_text.c_str());
     }
@@ -111,7 +111,7 @@ std::optional<int> KFieldCondition::compare(const KData& value) const {
 }
 
 bool KFieldCondition::mayPassBetween(int low, int high) const {
-    if (m_op == KFO_Like) return true;
+    if (m_op == KAO_Like) return true;
     for (int comparison = low; comparison <= high; ++comparison) {
         if (accepts(comparison)) return true;
     }
@@ -120,17 +120,17 @@ bool KFieldCondition::mayPassBetween(int low, int high) const {
 
 bool KFieldCondition::accepts(int comparison) const {
     switch (m_op) {
-        case KFO_Equal:
+        case KAO_Equal:
             return comparison == 0;
-        case KFO_Greater:
+        case KAO_Greater:
             return comparison > 0;
-        case KFO_Less:
+        case KAO_Less:
             return comparison < 0;
-        case KFO_NotEqual:
+        case KAO_NotEqual:
             return comparison != 0;
-        case KFO_GreaterOrEqual:
+        case KAO_GreaterOrEqual:
             return comparison >= 0;
-        case KFO_LessOrEqual:
+        case KAO_LessOrEqual:
             return comparison <= 0;
         default:
             return false;

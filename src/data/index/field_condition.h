@@ -15,22 +15,14 @@
 #include <string>
 #include <string_view>
 
-class KData;
+#include "data/attribute_filter.h"
 
-// Operator codes of attribute filter leaves.
-enum KFieldOperator {
-    KFO_Equal = 1,
-    KFO_Greater = 2,
-    KFO_Less = 3,
-    KFO_NotEqual = 4,
-    KFO_Like = 5,
-    KFO_GreaterOrEqual = 21,
-    KFO_LessOrEqual = 31
-};
+class KData;
 
 class KFieldCondition {
 public:
-    // The condition for a field of the given value type code (1 int, 2
+    // The condition (a KAttributeOperator code) for a field of the given value
+    // type code (1 int, 2
     // double, 3 text); none when the operator is unknown or the value text
     // does not suit the field (a quoted text for a number field, a number
     // for a text field, LIKE on a number field, a field of another kind).

@@ -42,7 +42,7 @@ std::int32_t leafIndex(const KFieldFilter& leaf, const KFeatureDataSet* dataSet,
 bool exactPlan(const KFieldFilter* node, const KFeatureDataSet* dataSet,
                const KBTreeListFile& indexList) {
     if (!node) return true;
-    if (node->getNodeKind() == KFF_Inner)
+    if (node->getNodeKind() == KATTRIBUTE_INNER)
         return exactPlan(node->getChild(0), dataSet, indexList) &&
                exactPlan(node->getChild(1), dataSet, indexList);
     // A leaf that can pass nothing is answered exactly by no record.
@@ -97,7 +97,7 @@ std::optional<Candidates> searchLeaf(const KFieldFilter& leaf, const KFeatureDat
 std::optional<Candidates> search(const KFieldFilter* node, const KFeatureDataSet* dataSet,
                                  const KBTreeListFile& indexList) {
     if (!node) return Candidates{true, {}};
-    if (node->getNodeKind() != KFF_Inner) return searchLeaf(*node, dataSet, indexList);
+    if (node->getNodeKind() != KATTRIBUTE_INNER) return searchLeaf(*node, dataSet, indexList);
     std::optional<Candidates> first = search(node->getChild(0), dataSet, indexList);
     if (!first) return std::nullopt;
     std::optional<Candidates> second = search(node->getChild(1), dataSet, indexList);
@@ -119,7 +119,7 @@ std::unique_ptr<KFieldFilter> KFieldFilter::leaf(std::string fieldName, int op,
 std::unique_ptr<KFieldFilter> KFieldFilter::inner(int combine, std::unique_ptr<KFieldFilter> first,
                                                   std::unique_ptr<KFieldFilter> second) {
     std::unique_ptr<KFieldFilter> node(new KFieldFilter);
-    node->m_kind = KFF_Inner;
+    node->m_kind = KATTRIBUTE_INNER;
     node->m_combine = combine;
     node->m_children[0] = std::move(first);
     node->m_children[1] = std::move(second);
@@ -131,7 +131,7 @@ const KFieldFilter* KFieldFilter::getChild(int which) const {
 }
 
 int KFieldFilter::evaluate(const KFeatureDataSet* dataSet, std::span<const KRef<KData>> row) const {
-    if (m_kind == KFF_Inner) {
+    if (m_kind == KATTRIBUTE_INNER) {
         // An absent child sets no condition.
         const bool first = !m_children[0] || m_children[0]->evaluate(dataSet, row);
         if (m_combine == 1 && !first) return 0;

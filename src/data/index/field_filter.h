@@ -18,12 +18,9 @@
 
 #include "data/attribute_filter.h"
 
-// Node kinds, as the drivers that walk filter trees read them.
-enum KFieldFilterKind { KFF_Leaf = 1, KFF_Inner = 2 };
-
 class KFieldFilter : public KAttributeFilter {
 public:
-    // A leaf: the field compared by the operator (KFieldOperator) with the
+    // A leaf: the field compared by the operator (KAttributeOperator) with the
     // value text (a number, or a text in single quotes).
     static std::unique_ptr<KFieldFilter> leaf(std::string fieldName, int op, std::string valueText);
     // An inner node: combine 1 is AND, anything else OR.
@@ -42,19 +39,19 @@ public:
     int searchIndex(const KFeatureDataSet* dataSet, KBTreeListFile* indexList,
                     std::vector<int>& records) const override;
 
-    int getNodeKind() const { return m_kind; }
-    // Inner node.
-    int getCombine() const { return m_combine; }
-    const KFieldFilter* getChild(int which) const;
-    // Leaf.
-    const char* getFieldName() const { return m_fieldName.c_str(); }
-    int getOperator() const { return m_op; }
-    const char* getValueText() const { return m_valueText.c_str(); }
+    // KATTRIBUTE_LEAF or KATTRIBUTE_INNER.
+    int getNodeKind() const override { return m_kind; }
+    const KFieldFilter* getChild(int which) const override;
+    int getCombine() const override { return m_combine; }
+    const char* getFieldName() const override { return m_fieldName.c_str(); }
+    int getOperator() const override { return m_op; }
+    // As written in the where clause: texts keep their quotes.
+    const char* getValueText() const override { return m_valueText.c_str(); }
 
 private:
     KFieldFilter() = default;
 
-    int m_kind = KFF_Leaf;
+    int m_kind = KATTRIBUTE_LEAF;
     int m_combine = 0;
     std::unique_ptr<KFieldFilter> m_children[2];
     std::string m_fieldName;

@@ -71,20 +71,20 @@ private:
         if (op == 0) return fail("operator expected (= < > <= >= <> LIKE)");
         const std::string_view value = valueText();
         if (value.empty()) return nullptr;
-        if (op == KFO_Like && value.front() != '\'') return fail("LIKE needs a quoted text");
+        if (op == KAO_Like && value.front() != '\'') return fail("LIKE needs a quoted text");
         return KFieldFilter::leaf(std::string(field), op, std::string(value));
     }
 
     int comparison() {
         skipBlanks();
         // Two-character operators first, so "<=" is not read as "<".
-        if (symbol("<=")) return KFO_LessOrEqual;
-        if (symbol(">=")) return KFO_GreaterOrEqual;
-        if (symbol("<>")) return KFO_NotEqual;
-        if (symbol("=")) return KFO_Equal;
-        if (symbol("<")) return KFO_Less;
-        if (symbol(">")) return KFO_Greater;
-        if (keyword("LIKE")) return KFO_Like;
+        if (symbol("<=")) return KAO_LessOrEqual;
+        if (symbol(">=")) return KAO_GreaterOrEqual;
+        if (symbol("<>")) return KAO_NotEqual;
+        if (symbol("=")) return KAO_Equal;
+        if (symbol("<")) return KAO_Less;
+        if (symbol(">")) return KAO_Greater;
+        if (keyword("LIKE")) return KAO_Like;
         return 0;
     }
 
