@@ -77,6 +77,7 @@ FuzzOutcome fuzzShapefile(const std::uint8_t* data, std::size_t size) {
         if (rewritten < 0 && SHPWriteObject(object.get(), shp.get(), i) == i) rewritten = i;
     }
     if (rewritten >= 0) SHPObjectPtr(SHPReadObject(shp.get(), rewritten));
+    outcome.shpLength = shp->shp_length;
     return outcome;
 }
 

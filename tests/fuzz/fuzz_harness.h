@@ -11,6 +11,9 @@ struct FuzzOutcome {
     bool opened = false;
     int recordsRead = 0;
     int recordsRefused = 0;
+    // The .shp length after the record was written back (shapefile runs):
+    // a rewrite may append one record, no more.
+    long long shpLength = 0;
 };
 
 // The input holds a .shx and a .shp: its first two bytes (little-endian)
