@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <memory>
+#include <new>
 
 #include "crs/coordinate_reference_system.h"
 #include "data/ogr/ogr_attribute_filter.h"
@@ -11,6 +12,7 @@
 #include "data/ogr/ogr_geometry_conversion.h"
 #include "data/spatial_filter.h"
 #include "geometry/geometry.h"
+#include "kcp/kcp_error.h"
 
 KOGRDataSet::KOGRDataSet(KOGRDataSource* dataSource, const char* name, KOGRDataSourcePtr handle,
                          OGRLayerH layer, KCoordinateReferenceSystem* crs)
@@ -26,9 +28,13 @@ KLayer* KOGRDataSet::createLayer() {
 }
 
 KRect KOGRDataSet::getEnvelope() const {
-    OGREnvelope extent;
-    if (OGR_L_GetExtent(m_layer, &extent, 1) != OGRERR_NONE) return KRect();
-    return KRect(extent.MinX, extent.MaxY, extent.MaxX, extent.MinY);
+    if (!m_extent) {
+        OGREnvelope extent;
+        m_extent = OGR_L_GetExtent(m_layer, &extent, 1) == OGRERR_NONE
+                       ? KRect(extent.MinX, extent.MaxY, extent.MaxX, extent.MinY)
+                       : KRect();
+    }
+    return *m_extent;
 }
 
 KFeatureCursor* KOGRDataSet::query(const KAttributeFilter* attributeFilter,
@@ -37,15 +43,25 @@ KFeatureCursor* KOGRDataSet::query(const KAttributeFilter* attributeFilter,
     m_nextSequential = -1;
     std::vector<int> passing;
     OGR_L_ResetReading(m_layer);
-    // Record numbers are ints: a layer longer than that is read no further.
-    while (m_readingOrder.size() < static_cast<std::size_t>(INT_MAX)) {
-        KOGRFeaturePtr feature(OGR_L_GetNextFeature(m_layer));
-        if (!feature) break;
-        const int position = static_cast<int>(m_readingOrder.size());
-        m_readingOrder.push_back(OGR_F_GetFID(feature.get()));
-        if (passesFilters(feature.get(), attributeFilter, spatialFilter)) {
-            passing.push_back(position);
+    // The lists grow with the file: a layer too long for memory gives no
+    // cursor rather than an exception.
+    try {
+        // Record numbers are ints: a layer longer than that is read no
+        // further.
+        while (m_readingOrder.size() < static_cast<std::size_t>(INT_MAX)) {
+            KOGRFeaturePtr feature(OGR_L_GetNextFeature(m_layer));
+            if (!feature) break;
+            const int position = static_cast<int>(m_readingOrder.size());
+            m_readingOrder.push_back(OGR_F_GetFID(feature.get()));
+            if (passesFilters(feature.get(), attributeFilter, spatialFilter)) {
+                passing.push_back(position);
+            }
         }
+    } catch (const std::bad_alloc&) {
+        m_readingOrder.clear();
+        KCPError(KCE_Failure, KCPE_AppDefined, "Out of memory reading the features of %s.",
+                 getName());
+        return nullptr;
     }
     if (passing.empty()) return nullptr;
     return new KOGRFeatureCursor(this, std::move(passing));
@@ -56,9 +72,11 @@ KFeature* KOGRDataSet::createFeature() {
 }
 
 int KOGRDataSet::getFeatureCount() const {
-    const GIntBig count = OGR_L_GetFeatureCount(m_layer, 1);
-    if (count < 0) return 0;
-    return count > INT_MAX ? INT_MAX : static_cast<int>(count);
+    if (!m_featureCount) {
+        const GIntBig count = OGR_L_GetFeatureCount(m_layer, 1);
+        m_featureCount = count < 0 ? 0 : count > INT_MAX ? INT_MAX : static_cast<int>(count);
+    }
+    return *m_featureCount;
 }
 
 int KOGRDataSet::getFieldCount() const {

@@ -11,6 +11,7 @@
 
 #include <ogr_api.h>
 
+#include <optional>
 #include <vector>
 
 #include "data/feature_data_set.h"
@@ -31,12 +32,15 @@ public:
     // layer can be made and the answer is none.
     KLayer* createLayer() override;
     // OGR's extent of the layer; the empty rectangle when OGR knows none.
+    // Read once: the file does not change, and OGR reads some formats (DXF)
+    // whole to answer.
     KRect getEnvelope() const override;
     // The positions of the features passing both filters, in reading order.
     KFeatureCursor* query(const KAttributeFilter* attributeFilter,
                           const KSpatialFilter* spatialFilter) override;
     // None: the set is read only.
     KFeature* createFeature() override;
+    // OGR's count, read once like the extent.
     int getFeatureCount() const override;
     int getFieldCount() const override;
     // OGR integer 1, real 2, string 3, any other type 0.
@@ -64,6 +68,8 @@ private:
     KOGRDataSourcePtr m_handle;
     OGRLayerH m_layer;
     KRef<KCoordinateReferenceSystem> m_crs;
+    mutable std::optional<KRect> m_extent;
+    mutable std::optional<int> m_featureCount;
     // OGR's feature id at each position, as the last query read them.
     std::vector<GIntBig> m_readingOrder;
     // The position OGR's sequential reading stands at when this set moved it
