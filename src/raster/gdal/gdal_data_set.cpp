@@ -1,0 +1,37 @@
+#include "raster/gdal/gdal_data_set.h"
+
+#include <algorithm>
+
+#include "raster/gdal/gdal_data_source.h"
+#include "raster/gdal/gdal_layer.h"
+
+KGDALDataSet::KGDALDataSet(const char* name, KGDALDataSource* dataSource, GDALDatasetH handle)
+    : KRasterDataSet("KGDALDataSet", dataSource, name), m_handle(handle) {}
+
+KGDALDataSet::~KGDALDataSet() {
+    if (m_handle) GDALClose(m_handle);
+}
+
+KLayer* KGDALDataSet::createLayer() {
+    KGDALLayer* layer = new KGDALLayer(this);
+    layer->setName(getName());
+    return layer;
+}
+
+int KGDALDataSet::getWidth() const {
+    return GDALGetRasterXSize(m_handle);
+}
+
+int KGDALDataSet::getHeight() const {
+    return GDALGetRasterYSize(m_handle);
+}
+
+KRect KGDALDataSet::getEnvelope() const {
+    // Without a geotransform GDAL fills in its default one (pixel units,
+    // y growing downwards), which is as good an extent as any.
+    double g[6] = {0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
+    GDALGetGeoTransform(m_handle, g);
+    const double right = g[0] + getWidth() * g[1];
+    const double yEnd = g[3] + getHeight() * g[5];
+    return KRect(g[0], std::max(g[3], yEnd), right, std::min(g[3], yEnd));
+}

@@ -1,0 +1,31 @@
+#pragma once
+// KGDALDataSet: one raster file opened read-only through GDAL. The set owns
+// the GDAL dataset handle and closes it when it is destroyed.
+
+#include <gdal.h>
+
+#include "data/raster_data_set.h"
+#include "geometry/rect.h"
+
+class KGDALDataSource;
+
+class KGDALDataSet : public KRasterDataSet {
+public:
+    // Takes over the open handle.
+    KGDALDataSet(const char* name, KGDALDataSource* dataSource, GDALDatasetH handle);
+    ~KGDALDataSet() override;
+
+    // A new KGDALLayer on this set, named after it; owned by the caller.
+    KLayer* createLayer() override;
+    int getWidth() const override;
+    int getHeight() const override;
+
+    // The raster's extent from its geotransform: x from g[0] to
+    // g[0] + width * g[1], y between g[3] and g[3] + height * g[5]. The
+    // rotation terms are not used.
+    KRect getEnvelope() const;
+    GDALDatasetH getHandle() const { return m_handle; }
+
+private:
+    GDALDatasetH m_handle;
+};

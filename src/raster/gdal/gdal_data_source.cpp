@@ -1,0 +1,75 @@
+#include "raster/gdal/gdal_data_source.h"
+
+#include <cpl_error.h>
+#include <gdal.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "kcp/kcp_error.h"
+#include "kcp/kdata.h"
+#include "kcp/kparameters.h"
+#include "kcp/kref.h"
+#include "raster/gdal/gdal_data_set.h"
+#include "raster/gdal/gdal_driver.h"
+
+namespace {
+
+constexpr const char* kTag = "KGDALDataSource";
+
+// The text of a string parameter; none when it is missing, not a string or
+// absent.
+const char* stringParameter(const KParameters* parameters, const char* name) {
+    const KData* value = parameters ? parameters->findParameter(name) : nullptr;
+    if (!value || value->getType() != KDT_String) return nullptr;
+    return static_cast<const KDataString*>(value)->getValue();
+}
+
+// DIR, a separator unless DIR ends with one, the name, a dot and the
+// extension. Folders written on Windows use "\", which is taken as "/".
+std::string rasterPath(const char* folder, const char* name, const std::string& extension) {
+    std::string path = folder;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (path.empty() || path.back() != '/') path += '/';
+    return path + name + "." + extension;
+}
+
+std::string withCase(const char* text, int (*convert)(int)) {
+    std::string result = text;
+    for (char& c : result) c = static_cast<char>(convert(static_cast<unsigned char>(c)));
+    return result;
+}
+
+// GDAL's read-only open, without GDAL printing its own complaint about a
+// file that is not there: the caller tries a second name.
+GDALDatasetH openQuietly(const std::string& path) {
+    KCPDebug(kTag, "open %s", path.c_str());
+    CPLPushErrorHandler(CPLQuietErrorHandler);
+    GDALDatasetH handle = GDALOpen(path.c_str(), GA_ReadOnly);
+    CPLPopErrorHandler();
+    return handle;
+}
+
+}  // namespace
+
+KGDALDataSource::KGDALDataSource(KParameters* parameters)
+    : KRasterDataSource("KGDALDataSource", parameters) {}
+
+KGDALDataSource::~KGDALDataSource() = default;
+
+KDataSet* KGDALDataSource::openDataSet(const char* name) {
+    const char* folder = stringParameter(getParameters(), "DIR");
+    const char* extension = stringParameter(getParameters(), "EXT");
+    if (!name || !folder || !extension) return nullptr;
+    KGDALRegisterFormats();
+    GDALDatasetH handle = openQuietly(rasterPath(folder, name, withCase(extension, std::tolower)));
+    if (!handle) {
+        handle = openQuietly(rasterPath(folder, name, withCase(extension, std::toupper)));
+    }
+    KCPDebug(kTag, "open result %d", handle ? 1 : 0);
+    if (!handle) return nullptr;
+    KRef<KGDALDataSet> dataSet(new KGDALDataSet(name, this, handle));
+    addDataSet(dataSet.get());
+    return dataSet.get();
+}

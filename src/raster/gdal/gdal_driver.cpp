@@ -1,0 +1,35 @@
+#include "raster/gdal/gdal_driver.h"
+
+#include <cpl_conv.h>
+#include <gdal.h>
+
+#include <memory>
+
+#include "data/driver_registry.h"
+#include "raster/gdal/gdal_data_source.h"
+
+const char* KGDALDriver::getName() const {
+    return "GDAL";
+}
+
+KDataSource* KGDALDriver::newDataSource(KParameters* parameters) {
+    return new KGDALDataSource(parameters);
+}
+
+void registerGDALDriver() {
+    if (findDriver("GDAL")) return;
+    CPLSetConfigOption("GDAL_FORCE_CACHING", "YES");
+    CPLSetConfigOption("GDAL_FILENAME_IS_UTF8", "NO");
+    registerDriver(std::make_unique<KGDALDriver>());
+}
+
+void KGDALRegisterFormats() {
+    // GDALAllRegister loads the plug-in drivers, registers every built-in
+    // one and then applies GDAL_SKIP, which is the whole registration the
+    // layer needs; the static makes it happen once.
+    static const bool registered = [] {
+        GDALAllRegister();
+        return true;
+    }();
+    (void)registered;
+}

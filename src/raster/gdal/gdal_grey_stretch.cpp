@@ -1,0 +1,28 @@
+#include "raster/gdal/gdal_grey_stretch.h"
+
+#include <cmath>
+
+KGreyStretch KGreyStretch::of(const unsigned char* values, std::size_t count) {
+    KGreyStretch stretch;
+    if (count == 0) return stretch;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < count; ++i) sum += values[i];
+    stretch.mean = sum / static_cast<double>(count);
+    double squares = 0.0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double difference = std::trunc(std::fabs(values[i] - stretch.mean));
+        squares += difference * difference;
+    }
+    stretch.sigma = std::sqrt(squares / static_cast<double>(count));
+    return stretch;
+}
+
+unsigned char KGreyStretch::grey(unsigned char value) const {
+    const double low = mean - 2.0 * sigma;
+    const double high = mean + 2.0 * sigma;
+    if (value < low) return 0;
+    if (value > high) return 255;
+    if (sigma <= 0.0) return 128;
+    const double level = 256.0 * (value - low) / (4.0 * sigma);
+    return level >= 255.0 ? 255 : static_cast<unsigned char>(level);
+}

@@ -1,0 +1,245 @@
+#include "raster/gdal/gdal_image.h"
+
+#include <cpl_error.h>
+
+#include <algorithm>
+#include <new>
+
+#include "kcp/kcp_error.h"
+
+namespace {
+
+constexpr const char* kTag = "KGDALLayer";
+
+// Warning numbers of the GDAL layer.
+enum {
+    kPaletteTypeWarning = 23,
+    kPaletteTableWarning = 24,
+    kReadWarning = 25
+};
+
+int truncateInRaster(double value, int limit) {
+    if (!(value > 0.0)) return 0;
+    if (value >= limit) return limit;
+    return static_cast<int>(value);
+}
+
+void traceBounds(const char* format, const KRect& r) {
+    KCPDebug(kTag, format, r.m_left, r.m_bottom, r.m_right, r.m_top);
+}
+
+// The trace every band-image builder but the palette one starts with.
+void traceBuilder(const char* name, const KGDALImageRequest& request, int bandCount) {
+    KCPDebug(kTag, "%s", name);
+    traceBounds("lyrbounds %f,%f,%f,%f ", request.envelope);
+    traceBounds("readbouns %f,%f,%f,%f ", request.window);
+    KCPDebug(kTag, "raster_count = %d ", bandCount);
+}
+
+bool resizeBuffer(std::vector<unsigned char>& buffer, std::size_t size) {
+    try {
+        if (buffer.size() < size) buffer.resize(size);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+KPixelWindow KGDALPixelWindow(const KRect& envelope, const KRect& window, int rasterWidth,
+                              int rasterHeight) {
+    const double columnSize = (envelope.m_right - envelope.m_left) / rasterWidth;
+    const double rowSize = (envelope.m_top - envelope.m_bottom) / rasterHeight;
+    KPixelWindow pixels;
+    pixels.columnFrom =
+        truncateInRaster((window.m_left - envelope.m_left) / columnSize, rasterWidth - 1);
+    pixels.columnTo = truncateInRaster((window.m_right - envelope.m_left) / columnSize, rasterWidth);
+    pixels.rowFrom = truncateInRaster(
+        rasterHeight - (window.m_top - envelope.m_bottom) / rowSize, rasterHeight - 1);
+    pixels.rowTo = truncateInRaster(rasterHeight - (window.m_bottom - envelope.m_bottom) / rowSize,
+                                    rasterHeight);
+    // GDAL reads no window without pixels.
+    pixels.columnTo = std::max(pixels.columnTo, pixels.columnFrom + 1);
+    pixels.rowTo = std::max(pixels.rowTo, pixels.rowFrom + 1);
+    KCPDebug(kTag, "计算读取图象位置 %d,%d,%d,%d", pixels.columnFrom, pixels.columnTo,
+             pixels.rowFrom, pixels.rowTo);
+    return pixels;
+}
+
+std::optional<KGDALBandLayout> KGDALBandLayout::choose(GDALDatasetH dataset,
+                                                       const KGDALImageRequest& request) {
+    std::optional<KGDALBandLayout> layout = choosePalette(dataset, request);
+    if (!layout) layout = chooseRgba(dataset, request);
+    if (!layout) layout = chooseThreeBands(dataset, request);
+    if (!layout) layout = chooseSingleBand(dataset);
+    return layout;
+}
+
+std::optional<KGDALBandLayout> KGDALBandLayout::choosePalette(GDALDatasetH dataset,
+                                                              const KGDALImageRequest& request) {
+    KCPDebug(kTag, "draw PaletteIndex %d,%d", request.width, request.height);
+    const int count = GDALGetRasterCount(dataset);
+    KCPDebug(kTag, "draw PaletteIndex raster_count= %d", count);
+    int paletteBand = 0;
+    for (int band = 1; band <= count; ++band) {
+        const GDALColorInterp interpretation =
+            GDALGetRasterColorInterpretation(GDALGetRasterBand(dataset, band));
+        KCPDebug(kTag, "draw PaletteIndex colorinterp= %d", interpretation);
+        if (interpretation == GCI_PaletteIndex) paletteBand = band;
+    }
+    if (paletteBand == 0) return std::nullopt;
+
+    GDALRasterBandH band = GDALGetRasterBand(dataset, paletteBand);
+    GDALColorTableH table = GDALGetRasterColorTable(band);
+    KCPDebug(kTag, "draw PaletteIndex color_table= %d", table ? 1 : 0);
+    const int entries = table ? GDALGetColorEntryCount(table) : 0;
+    KCPDebug(kTag, "color_count %d", entries);
+    if (!table || GDALGetPaletteInterpretation(table) != GPI_RGB) {
+        KCPError(KCE_Warning, kPaletteTableWarning, "%s",
+                 "color table open fiald, only support RGB now!");
+        return std::nullopt;
+    }
+    if (GDALGetRasterDataType(band) != GDT_Byte) {
+        KCPError(KCE_Warning, kPaletteTypeWarning, "%s", "index bands only support Byte now!");
+        return std::nullopt;
+    }
+    KGDALBandLayout layout(Palette);
+    layout.m_bands = {paletteBand};
+    // A byte index reaches 256 entries at most; indices the table lacks
+    // stay black.
+    layout.m_palette.assign(256, {0, 0, 0});
+    for (int i = 0; i < std::min(entries, 256); ++i) {
+        const GDALColorEntry* entry = GDALGetColorEntry(table, i);
+        if (!entry) continue;
+        layout.m_palette[i] = {static_cast<unsigned char>(entry->c1),
+                               static_cast<unsigned char>(entry->c2),
+                               static_cast<unsigned char>(entry->c3)};
+    }
+    return layout;
+}
+
+std::optional<KGDALBandLayout> KGDALBandLayout::chooseRgba(GDALDatasetH dataset,
+                                                           const KGDALImageRequest& request) {
+    const int count = GDALGetRasterCount(dataset);
+    traceBuilder("draw createBitmapFromBandsRGBA_test ", request, count);
+    if (count < 3) return std::nullopt;
+    int red = 0, green = 0, blue = 0, alpha = 0;
+    for (int band = 1; band <= count; ++band) {
+        switch (GDALGetRasterColorInterpretation(GDALGetRasterBand(dataset, band))) {
+            case GCI_RedBand:
+                red = band;
+                break;
+            case GCI_GreenBand:
+                green = band;
+                break;
+            case GCI_BlueBand:
+                blue = band;
+                break;
+            case GCI_AlphaBand:
+                alpha = band;
+                break;
+            default:
+                break;
+        }
+    }
+    if (!red || !green || !blue) {
+        KCPDebug(kTag, "RGBA bands lesser! ");
+        return std::nullopt;
+    }
+    KGDALBandLayout layout(Rgba);
+    layout.m_bands = {red, green, blue};
+    // Alpha is read with the colours but does not change the picture.
+    if (alpha) layout.m_bands.push_back(alpha);
+    return layout;
+}
+
+std::optional<KGDALBandLayout> KGDALBandLayout::chooseThreeBands(
+    GDALDatasetH dataset, const KGDALImageRequest& request) {
+    const int count = GDALGetRasterCount(dataset);
+    traceBuilder("draw createBitmapFromUndefinedBandsRGB_test ", request, count);
+    if (count != 3) return std::nullopt;
+    KGDALBandLayout layout(ThreeBand);
+    layout.m_bands = {1, 2, 3};
+    return layout;
+}
+
+std::optional<KGDALBandLayout> KGDALBandLayout::chooseSingleBand(GDALDatasetH dataset) {
+    KCPDebug(kTag, "draw createBitmapFromUndefinedBandsOne_test ");
+    const int count = GDALGetRasterCount(dataset);
+    KCPDebug(kTag, "raster_count = %d ", count);
+    if (count != 1) return std::nullopt;
+    GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
+    KCPDebug(kTag, "datatype = %d ", GDALGetRasterDataType(band));
+    KCPDebug(kTag, "dMin = %f, dMax = %f ", GDALGetRasterMinimum(band, nullptr),
+             GDALGetRasterMaximum(band, nullptr));
+    KGDALBandLayout layout(SingleBand);
+    layout.m_bands = {1};
+    return layout;
+}
+
+bool KGDALBandLayout::read(GDALDatasetH dataset, const KPixelWindow& window, int width,
+                           int height, KRgbImage& image,
+                           std::vector<unsigned char>& scratch) const {
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    image.width = width;
+    image.height = height;
+    // Three bands are read straight into the picture.
+    std::vector<unsigned char>& bytes = m_kind == ThreeBand ? image.rgb : scratch;
+    const bool read =
+        width > 0 && height > 0 && resizeBuffer(image.rgb, pixels * 3) &&
+        (m_kind == ThreeBand || resizeBuffer(scratch, pixels * m_bands.size())) &&
+        readBands(dataset, window, width, height, bytes);
+    if (!read) {
+        KCPError(KCE_Warning, kReadWarning, "%s", "rasterio error!");
+        return false;
+    }
+    if (m_kind != ThreeBand) toRgb(scratch, image);
+    return true;
+}
+
+bool KGDALBandLayout::readBands(GDALDatasetH dataset, const KPixelWindow& window, int width,
+                                int height, std::vector<unsigned char>& bytes) const {
+    const int bandCount = static_cast<int>(m_bands.size());
+    std::vector<int> bands = m_bands;
+    // GDAL's own complaint is replaced by the layer's warning.
+    CPLPushErrorHandler(CPLQuietErrorHandler);
+    const CPLErr result = GDALDatasetRasterIO(
+        dataset, GF_Read, window.columnFrom, window.rowFrom, window.width(), window.height(),
+        bytes.data(), width, height, GDT_Byte, bandCount, bands.data(), bandCount,
+        static_cast<GSpacing>(width) * bandCount, 1);
+    CPLPopErrorHandler();
+    return result == CE_None;
+}
+
+void KGDALBandLayout::toRgb(const std::vector<unsigned char>& bytes, KRgbImage& image) const {
+    const std::size_t pixels =
+        static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    unsigned char* out = image.rgb.data();
+    switch (m_kind) {
+        case Palette:
+            for (std::size_t i = 0; i < pixels; ++i, out += 3) {
+                const auto& colour = m_palette[bytes[i]];
+                std::copy(colour.begin(), colour.end(), out);
+            }
+            break;
+        case Rgba: {
+            const std::size_t step = m_bands.size();
+            for (std::size_t i = 0; i < pixels; ++i, out += 3) {
+                std::copy_n(&bytes[i * step], 3, out);
+            }
+            break;
+        }
+        case SingleBand: {
+            const KGreyStretch stretch =
+                m_fixedStretch ? *m_fixedStretch : KGreyStretch::of(bytes.data(), pixels);
+            for (std::size_t i = 0; i < pixels; ++i, out += 3) {
+                const unsigned char grey = stretch.grey(bytes[i]);
+                out[0] = out[1] = out[2] = grey;
+            }
+            break;
+        }
+        case ThreeBand:
+            break;
+    }
+}

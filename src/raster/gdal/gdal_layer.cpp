@@ -1,0 +1,211 @@
+#include "raster/gdal/gdal_layer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "kcp/kcp_conv.h"
+#include "kcp/kcp_error.h"
+#include "map/paint_env.h"
+#include "map/view_transform.h"
+#include "raster/gdal/gdal_data_set.h"
+#include "raster/raster_view.h"
+
+namespace {
+
+constexpr const char* kTag = "KGDALLayer";
+constexpr int kBlockSize = 128;
+constexpr int kNoLayoutWarning = 22;
+
+int blocksFor(int pixels) {
+    return (pixels + kBlockSize - 1) / kBlockSize;
+}
+
+// Block display is worth it only when each block still gets a few raster
+// pixels: the window spans more than twice as many pixels as there are
+// blocks, in each direction.
+bool useBlocks(const KGDALBandLayout& layout, const KPixelWindow& pixels, int width, int height) {
+    if (!layout.allowsBlocks()) return false;
+    if (std::strcmp(KCPGetConfigOption("RASTER_BLOCK_DISPLAY", "NO"), "YES") != 0) return false;
+    return pixels.width() > 2 * blocksFor(width) && pixels.height() > 2 * blocksFor(height);
+}
+
+// The part of the window under the output pixels from..to of an output
+// size, at least one pixel.
+void blockRange(int windowFrom, int windowSize, int output, int from, int to, int& first,
+                int& last) {
+    const double perPixel = static_cast<double>(windowSize) / output;
+    first = windowFrom + static_cast<int>(from * perPixel);
+    last = std::max(windowFrom + static_cast<int>(to * perPixel), first + 1);
+}
+
+void copyBitmap(KSurfaceContext* dc, const KSurfaceBitmap* bitmap, int x, int y) {
+    const KPixelSize size = getBitmapSize(bitmap);
+    stretchBitmap(dc, bitmap, KPixelBox{0, 0, size.width, size.height},
+                  KPixelBox{x, y, size.width, size.height});
+}
+
+}  // namespace
+
+KGDALLayer::KGDALLayer(KGDALDataSet* dataSet) : KRasterLayer("KGDALLayer"), m_dataset(dataSet) {}
+
+KGDALLayer::~KGDALLayer() = default;
+
+KDataSet* KGDALLayer::getDataSet() const {
+    return m_dataset.get();
+}
+
+KRect KGDALLayer::getEnvelope() const {
+    KCPDebug(kTag, "getEnvelope begin");
+    const KGDALDataSet* dataSet = gdalDataSet();
+    return dataSet ? dataSet->getEnvelope() : KRect();
+}
+
+int KGDALLayer::getWidth() const {
+    const KGDALDataSet* dataSet = gdalDataSet();
+    return dataSet ? dataSet->getWidth() : 0;
+}
+
+int KGDALLayer::getHeight() const {
+    const KGDALDataSet* dataSet = gdalDataSet();
+    return dataSet ? dataSet->getHeight() : 0;
+}
+
+KGDALDataSet* KGDALLayer::gdalDataSet() const {
+    return static_cast<KGDALDataSet*>(m_dataset.get());
+}
+
+void KGDALLayer::paintLayer(KPaintEnv* env) {
+    KCPDebug(kTag, "paintLayer begin");
+    KGDALDataSet* dataSet = gdalDataSet();
+    if (!env || !env->m_hdc || !dataSet || !isDrawnAtScale(env->m_mapscale)) return;
+    const double scale = env->m_mapscale;
+    if (!(scale > 0.0)) return;
+    const KRect view = KRasterViewBounds(*env);
+    const KRect envelope = getEnvelope();
+    if (!KRasterOverlaps(envelope, view)) return;
+    KCPDebug(kTag, "paintLayer 1");
+
+    KGDALImageRequest request;
+    request.envelope = envelope;
+    request.window = KRasterIntersection(envelope, view);
+    request.width = KTruncateToPixel((request.window.m_right - request.window.m_left) / scale);
+    request.height = KTruncateToPixel((request.window.m_top - request.window.m_bottom) / scale);
+    if (request.width <= 20 || request.height <= 20) return;
+    KCPDebug(kTag, "paintLayer 2");
+
+    const int x = KTruncateToPixel((request.window.m_left - view.m_left) / scale);
+    const int y = KTruncateToPixel((view.m_top - request.window.m_top) / scale);
+    const bool rotated = env->getView().isRotated();
+    std::optional<KGDALBandLayout> layout = KGDALBandLayout::choose(dataSet->getHandle(), request);
+    bool drawn = false;
+    KBitmapPtr picture;
+    if (layout) {
+        picture = readPicture(*dataSet, *layout, request, rotated ? nullptr : env->m_hdc, x, y,
+                              drawn);
+    }
+    if (!picture) {
+        KCPError(KCE_Warning, kNoLayoutWarning, "%s", "bands only support RGBA PaletteIndex now!");
+        return;
+    }
+    if (rotated) {
+        KRasterDrawRotated(*env, view, [&](KSurfaceContext* dc) { copyBitmap(dc, picture.get(), x, y); });
+    } else if (!drawn) {
+        KCPDebug(kTag, "src %d,%d,%d,%d", 0, 0, request.width, request.height);
+        KCPDebug(kTag, "dst %d,%d,%d,%d", x, y, request.width, request.height);
+        copyBitmap(env->m_hdc, picture.get(), x, y);
+    }
+    m_cachedbitmap = std::move(picture);
+    m_cachedwindow = request.window;
+}
+
+KBitmapPtr KGDALLayer::readPicture(KGDALDataSet& dataSet, const KGDALBandLayout& layout,
+                                   const KGDALImageRequest& request, KSurfaceContext* surface,
+                                   int x, int y, bool& drawn) {
+    const KPixelWindow pixels = KGDALPixelWindow(request.envelope, request.window,
+                                                 dataSet.getWidth(), dataSet.getHeight());
+    if (useBlocks(layout, pixels, request.width, request.height)) {
+        drawn = surface != nullptr;
+        return readInBlocks(dataSet, layout, request, pixels, surface, x, y);
+    }
+    if (!layout.read(dataSet.getHandle(), pixels, request.width, request.height, m_image,
+                     m_scratch)) {
+        return nullptr;
+    }
+    return imageBitmap();
+}
+
+KBitmapPtr KGDALLayer::readInBlocks(KGDALDataSet& dataSet, const KGDALBandLayout& layout,
+                                    const KGDALImageRequest& request, const KPixelWindow& pixels,
+                                    KSurfaceContext* surface, int x, int y) {
+    const int across = blocksFor(request.width);
+    const int down = blocksFor(request.height);
+    KCPDebug(kTag, "blocks %d", across * down);
+    KBitmapPtr picture(createBitmap(request.width, request.height));
+    KSurfaceContext* pictureDc = picture ? createContext(picture.get()) : nullptr;
+    if (!pictureDc) return nullptr;
+    bool complete = true;
+    // Row by row from the top, each row from the left: the order in which
+    // the picture fills in on the screen.
+    for (int row = 0; row < down && complete; ++row) {
+        for (int column = 0; column < across && complete; ++column) {
+            const int outX = column * kBlockSize;
+            const int outY = row * kBlockSize;
+            const int outWidth = std::min(kBlockSize, request.width - outX);
+            const int outHeight = std::min(kBlockSize, request.height - outY);
+            KPixelWindow block;
+            blockRange(pixels.columnFrom, pixels.width(), request.width, outX, outX + outWidth,
+                       block.columnFrom, block.columnTo);
+            blockRange(pixels.rowFrom, pixels.height(), request.height, outY, outY + outHeight,
+                       block.rowFrom, block.rowTo);
+            complete = layout.read(dataSet.getHandle(), block, outWidth, outHeight, m_image,
+                                   m_scratch);
+            if (!complete) break;
+            KBitmapPtr piece = imageBitmap();
+            copyBitmap(pictureDc, piece.get(), outX, outY);
+            if (surface) copyBitmap(surface, piece.get(), x + outX, y + outY);
+        }
+    }
+    deleteContext(pictureDc);
+    if (!complete) picture.reset();
+    return picture;
+}
+
+KBitmapPtr KGDALLayer::imageBitmap() const {
+    KBitmapPtr bitmap(createBitmap(m_image.width, m_image.height));
+    if (!bitmap) return nullptr;
+    const std::size_t rowBytes = static_cast<std::size_t>(m_image.width) * 3;
+    for (int row = 0; row < m_image.height; ++row) {
+        setBitmapRow(bitmap.get(), row, m_image.rgb.data() + row * rowBytes, m_image.width);
+    }
+    return bitmap;
+}
+
+void KGDALLayer::paintCache(KPaintEnv* env) {
+    if (!env || !env->m_hdc) return;
+    const KRect view = env->getMapBounds();
+    KCPDebug(kTag, "paintCache src=%f,%f,%f,%f", m_cachedwindow.m_left, m_cachedwindow.m_bottom,
+             m_cachedwindow.m_right, m_cachedwindow.m_top);
+    KCPDebug(kTag, "paintCache mapbound=%f,%f,%f,%f", view.m_left, view.m_bottom, view.m_right,
+             view.m_top);
+    const double scale = env->m_mapscale;
+    if (!isDrawnAtScale(scale) || !(scale > 0.0) || !m_cachedbitmap ||
+        !KRasterOverlaps(m_cachedwindow, view)) {
+        return;
+    }
+    const KRect shown = KRasterIntersection(m_cachedwindow, view);
+    const KPixelSize size = getBitmapSize(m_cachedbitmap.get());
+    const double unitsX = (m_cachedwindow.m_right - m_cachedwindow.m_left) / size.width;
+    const double unitsY = (m_cachedwindow.m_top - m_cachedwindow.m_bottom) / size.height;
+    const KPixelBox source{
+        KTruncateToPixel((shown.m_left - m_cachedwindow.m_left) / unitsX),
+        KTruncateToPixel((m_cachedwindow.m_top - shown.m_top) / unitsY),
+        std::max(1, KTruncateToPixel((shown.m_right - shown.m_left) / unitsX)),
+        std::max(1, KTruncateToPixel((shown.m_top - shown.m_bottom) / unitsY))};
+    const KPixelBox destination{KTruncateToPixel((shown.m_left - view.m_left) / scale),
+                                KTruncateToPixel((view.m_top - shown.m_top) / scale),
+                                KTruncateToPixel((shown.m_right - shown.m_left) / scale),
+                                KTruncateToPixel((shown.m_top - shown.m_bottom) / scale)};
+    if (destination.width > 19 && destination.height > 19) {
+        stretchBitmap(env->m_hdc, m_cachedbitmap.get(), source, destination);
+    }
+}

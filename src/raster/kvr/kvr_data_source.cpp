@@ -1,0 +1,44 @@
+#include "raster/kvr/kvr_data_source.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "kcp/kdata.h"
+#include "kcp/kparameters.h"
+#include "kcp/kref.h"
+#include "raster/kvr/kvr_data_set.h"
+
+namespace {
+
+// DIR, "/" unless DIR ends with a separator, the name and ".kvr". An empty
+// DIR does not end with one. Folders written on Windows use "\", which is
+// taken as "/".
+std::string kvrPath(const char* folder, const char* name) {
+    std::string path = folder;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (path.empty() || path.back() != '/') path += '/';
+    return path + name + ".kvr";
+}
+
+}  // namespace
+
+KKvrDataSource::KKvrDataSource(KParameters* parameters)
+    : KRasterDataSource("KKvrDataSource", parameters) {}
+
+KKvrDataSource::~KKvrDataSource() = default;
+
+KDataSet* KKvrDataSource::openDataSet(const char* name) {
+    const KData* folder = getParameters() ? getParameters()->findParameter("DIR") : nullptr;
+    if (!name || !folder || folder->getType() != KDT_String) return nullptr;
+    const char* text = static_cast<const KDataString*>(folder)->getValue();
+    if (!text) return nullptr;
+
+    KKvrFilePtr file(std::fopen(kvrPath(text, name).c_str(), "rb"));
+    if (!file) return nullptr;
+    std::optional<KKvrPyramid> pyramid = KKvrPyramid::read(file.get());
+    if (!pyramid) return nullptr;
+    KRef<KKvrDataSet> dataSet(new KKvrDataSet(name, this, std::move(file), std::move(*pyramid)));
+    addDataSet(dataSet.get());
+    return dataSet.get();
+}

@@ -1,0 +1,151 @@
+#include "raster/kvr/kvr_layer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "map/paint_env.h"
+#include "map/view_transform.h"
+#include "raster/kvr/kvr_data_set.h"
+#include "raster/raster_view.h"
+
+namespace {
+
+// A pixel position rounded as the file's tiles are placed: half up, then
+// truncated toward zero.
+int rounded(double value) {
+    return KTruncateToPixel(value + 0.5);
+}
+
+bool growBuffer(std::vector<unsigned char>& buffer, std::size_t size) {
+    try {
+        if (buffer.size() < size) buffer.resize(size);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+KKvrLayer::KKvrLayer(KKvrDataSet* dataSet) : KRasterLayer("KKvrLayer"), m_dataset(dataSet) {}
+
+KKvrLayer::~KKvrLayer() = default;
+
+KDataSet* KKvrLayer::getDataSet() const {
+    return m_dataset.get();
+}
+
+KKvrDataSet* KKvrLayer::kvrDataSet() const {
+    return static_cast<KKvrDataSet*>(m_dataset.get());
+}
+
+KRect KKvrLayer::getEnvelope() const {
+    const KKvrDataSet* dataSet = kvrDataSet();
+    if (!dataSet) return KRect();
+    const KKvrHeader& header = dataSet->getPyramid().header();
+    return KRect(header.minx, header.maxy, header.maxx, header.miny);
+}
+
+int KKvrLayer::getWidth() const {
+    const KKvrDataSet* dataSet = kvrDataSet();
+    return dataSet ? dataSet->getWidth() : 0;
+}
+
+int KKvrLayer::getHeight() const {
+    const KKvrDataSet* dataSet = kvrDataSet();
+    return dataSet ? dataSet->getHeight() : 0;
+}
+
+void KKvrLayer::paintLayer(KPaintEnv* env) {
+    m_stats = KKvrPaintStats();
+    const KKvrDataSet* dataSet = kvrDataSet();
+    if (!env || !env->m_hdc || !dataSet || !isDrawnAtScale(env->m_mapscale)) return;
+    const double scale = env->m_mapscale;
+    if (!(scale > 0.0) || !std::isfinite(scale)) return;
+    const KRect view = KRasterViewBounds(*env);
+    const KRect extent = getEnvelope();
+    if (!KRasterOverlaps(extent, view)) return;
+
+    const KKvrPyramid& pyramid = dataSet->getPyramid();
+    const int level = pyramid.chooseLevel(scale);
+    const KKvrTileRange range =
+        pyramid.selectTiles(level, view.m_left, view.m_bottom, view.m_right, view.m_top);
+    if (range.columns < 1 || range.rows < 1) return;
+    m_stats.level = level;
+    KBitmapPtr mosaic = buildMosaic(*dataSet, level, range, env->m_width, env->m_height);
+    if (!mosaic) return;
+
+    // The view cut to the image extent, in the mosaic and on the screen.
+    const KRect shown = KRasterIntersection(view, extent);
+    const double resolution = pyramid.resolution(level);
+    const KKvrHeader& header = pyramid.header();
+    const KPixelBox source{
+        rounded((shown.m_left - pyramid.gridLeft(level)) / resolution -
+                static_cast<double>(header.tileWidth) * range.firstColumn),
+        rounded((pyramid.gridTop(level) - shown.m_top) / resolution -
+                static_cast<double>(header.tileHeight) * range.firstRow),
+        rounded((shown.m_right - shown.m_left) / resolution),
+        rounded((shown.m_top - shown.m_bottom) / resolution)};
+    const KPixelBox destination{
+        rounded((shown.m_left - view.m_left) / scale), rounded((view.m_top - shown.m_top) / scale),
+        rounded((shown.m_right - shown.m_left) / scale),
+        rounded((shown.m_top - shown.m_bottom) / scale)};
+    if (!env->getView().isRotated()) {
+        stretchBitmap(env->m_hdc, mosaic.get(), source, destination);
+    } else {
+        KRasterDrawRotated(*env, view, [&](KSurfaceContext* dc) {
+            stretchBitmap(dc, mosaic.get(), source, destination);
+        });
+    }
+}
+
+KBitmapPtr KKvrLayer::buildMosaic(const KKvrDataSet& dataSet, int level,
+                                  const KKvrTileRange& range, int viewWidth, int viewHeight) {
+    const KKvrHeader& header = dataSet.getPyramid().header();
+    const int tileWidth = header.tileWidth;
+    const int tileHeight = header.tileHeight;
+    // The surface refuses bitmaps with a side beyond its limit, so the
+    // products below are only used once the bitmap exists.
+    const std::int64_t width = std::max<std::int64_t>(viewWidth, std::int64_t{tileWidth} * range.columns);
+    const std::int64_t height = std::max<std::int64_t>(viewHeight, std::int64_t{tileHeight} * range.rows);
+    if (width > INT32_MAX || height > INT32_MAX) return nullptr;
+    KBitmapPtr mosaic(createBitmap(static_cast<int>(width), static_cast<int>(height)));
+    KBitmapPtr tile(createBitmap(tileWidth, tileHeight));
+    const std::size_t tileBytes = static_cast<std::size_t>(tileWidth) * tileHeight * 3;
+    if (!mosaic || !tile || !growBuffer(m_tilebytes, tileBytes) ||
+        !growBuffer(m_rowrgb, static_cast<std::size_t>(tileWidth) * 3)) {
+        return nullptr;
+    }
+    KSurfaceContext* dc = createContext(mosaic.get());
+    if (!dc) return nullptr;
+    for (int row = 0; row < range.rows; ++row) {
+        for (int column = 0; column < range.columns; ++column) {
+            readTile(dataSet, level, range.firstColumn + column, range.firstRow + row, tile.get());
+            stretchBitmap(dc, tile.get(), KPixelBox{0, 0, tileWidth, tileHeight},
+                          KPixelBox{column * tileWidth, row * tileHeight, tileWidth, tileHeight});
+        }
+    }
+    deleteContext(dc);
+    return mosaic;
+}
+
+void KKvrLayer::readTile(const KKvrDataSet& dataSet, int level, int x, int y,
+                         KSurfaceBitmap* tile) {
+    const KKvrHeader& header = dataSet.getPyramid().header();
+    const int width = header.tileWidth;
+    const int height = header.tileHeight;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    // A short read leaves the rest of the tile black.
+    dataSet.readTile(level, x, y, m_tilebytes.data(), rowBytes * height);
+    ++m_stats.tilesRead;
+    for (int stored = 0; stored < height; ++stored) {
+        const unsigned char* bgr = &m_tilebytes[stored * rowBytes];
+        for (int i = 0; i < width; ++i) {
+            m_rowrgb[3 * i] = bgr[3 * i + 2];
+            m_rowrgb[3 * i + 1] = bgr[3 * i + 1];
+            m_rowrgb[3 * i + 2] = bgr[3 * i];
+        }
+        setBitmapRow(tile, height - 1 - stored, m_rowrgb.data(), width);
+    }
+}
