@@ -8,6 +8,7 @@
 #include "data/shape/shape_data_source.h"
 #include "data/shape/shape_feature.h"
 #include "data/shape/shape_feature_cursor.h"
+#include "data/shape/shape_layer.h"
 #include "data/shapefile/dbf_row.h"
 #include "data/spatial_filter.h"
 #include "geometry/geometry.h"
@@ -55,7 +56,7 @@ KShapeDataSet::KShapeDataSet(KShapeDataSource* dataSource, const char* name, SHP
 KShapeDataSet::~KShapeDataSet() = default;
 
 KLayer* KShapeDataSet::createLayer() {
-    return nullptr;
+    return new KShapeLayer(this);
 }
 
 KRect KShapeDataSet::getEnvelope() const {

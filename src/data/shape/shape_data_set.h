@@ -29,8 +29,7 @@ public:
     // Closes both files, the table's header and current record written first.
     ~KShapeDataSet() override;
 
-    // The shape layer belongs to the map's layer classes; until it exists no
-    // layer can be made and the answer is none.
+    // A new KShapeLayer showing the set, owned by the caller.
     KLayer* createLayer() override;
     // The bounds of the .shp header.
     KRect getEnvelope() const override;
