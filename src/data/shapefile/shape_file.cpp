@@ -130,8 +130,8 @@ int loadRecord(SHPInfo& shp, int index) {
         return -1;
     }
     // A record that does not lie inside the .shp cannot be read; it is
-    // refused before any memory is taken for it.
-    const bool inFile = size > 0 && offset + size <= shp.shp_length;
+    // refused before any memory is taken for it. Sizes are ints from here on.
+    const bool inFile = size > 0 && size <= kIntMax && offset + size <= shp.shp_length;
     if (inFile && !growRecordBuffer(shp, static_cast<int>(size))) {
         KCPDebug(kReadTag, "KCPRealloc entity_size=%d", static_cast<int>(size));
         return -1;
@@ -239,8 +239,8 @@ int SHPWriteObject(const SHPObject* object, SHPInfo* shp, int index) {
     if (std::int64_t(offset) + size > kIntMax) return -1;
     KCPDebug(kWriteTag, "record_offset=%d", offset);
     if (!writeAt(shp->fp_shp, offset, record.data(), record.size(), shp->shp_length)) return -1;
-    if (append) shp->record_count += 1;
     if (SHPWriteIndexEntry(shp, target, offset, size) != 0) return -1;
+    if (append) shp->record_count += 1;
     shp->file_size += size;
     KCPDebug(kWriteTag, "shp->file_size=%d", shp->file_size);
     SHPWriteHeader(shp);
