@@ -23,6 +23,13 @@ enum {
     SHPT_MULTIPATCH = 31
 };
 
+// Type families of the format.
+bool SHPTypeIsPoint(int shapeType);
+bool SHPTypeIsMultiPart(int shapeType);
+bool SHPTypeIsMultiPoint(int shapeType);
+bool SHPTypeHasZ(int shapeType);
+bool SHPTypeHasM(int shapeType);
+
 // Part type of every part that is not read from a multipatch record.
 enum { SHPP_RING = 5 };
 
@@ -68,10 +75,3 @@ struct SHPObjectDeleter {
     void operator()(SHPObject* object) const { SHPDestroyObject(object); }
 };
 using SHPObjectPtr = std::unique_ptr<SHPObject, SHPObjectDeleter>;
-
-// Type families of the format.
-bool SHPTypeIsPoint(int shapeType);
-bool SHPTypeIsMultiPart(int shapeType);
-bool SHPTypeIsMultiPoint(int shapeType);
-bool SHPTypeHasZ(int shapeType);
-bool SHPTypeHasM(int shapeType);
