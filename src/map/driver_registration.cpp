@@ -7,6 +7,7 @@
 #include "data/data_source.h"
 #include "data/driver_registry.h"
 #include "data/memory/memory_driver.h"
+#include "data/shape/shape_driver.h"
 
 namespace {
 
@@ -18,5 +19,6 @@ void registerUnlessKnown(const char* name) {
 }  // namespace
 
 void registerDefaultDrivers() {
+    registerUnlessKnown<KShapeDriver>("SHAPE");
     registerUnlessKnown<KMemoryDriver>("MEMORY");
 }

@@ -64,6 +64,7 @@ void KPaintEnv::setDodgeLabel(int b) {
 
 void KPaintEnv::redrawNew() {
     KCPDebug(kRedrawTag, "begin %f,%f,%f", m_mapcenterx, m_mapcentery, m_mapscale);
+    m_stats = KDrawStats();
     if (m_map) {
         KRef<KMap> map(m_map);
         paintRasterCaches(*map, this);

@@ -15,6 +15,8 @@
 #include "geometry/polyline_clip.h"
 #include "geometry/rect.h"
 #include "kcp/kobject.h"
+#include "map/draw_stats.h"
+#include "map/drawing_buffers.h"
 #include "map/view_transform.h"
 #include "symbols/kcp_element.h"
 
@@ -76,4 +78,10 @@ public:
     std::vector<kcp_rect> m_labelboxes;
     std::vector<int> m_labelangles;
     int m_labelcount = 0;
+
+    // The feature drawing's own work arrays (rings of one polygon, parts of
+    // one feature), reused like the buffers above.
+    KDrawingBuffers m_drawbuffers;
+    // What the current redraw did; reset when it starts.
+    KDrawStats m_stats;
 };

@@ -105,6 +105,13 @@ void drawRectangle(KSurfaceContext* dc, int left, int top, int right, int bottom
 // Polyline with an explicit pen (engine style code, width, colour).
 void drawPolylinePen(KSurfaceContext* dc, int n, const kcp_point* points, int style, int width,
                      std::uint32_t color);
+// The rings of one polygon filled together as one area by the even-odd rule
+// with the paint's solid brush (unless its alpha is 0), so a ring lying
+// inside another leaves a hole; every ring is outlined with the context's
+// current pen, as fillPolygon outlines its one ring. ringCounts gives the
+// number of points of each ring; the rings' points follow one another.
+void fillPolygonRings(const kcp_paint* paint, KSurfaceContext* dc, int ringCount,
+                      const int* ringCounts, const kcp_point* points);
 // Polygon filled with the colour unless its alpha is 0, outlined with the
 // context's current pen.
 void drawPolygonFill(KSurfaceContext* dc, int n, const kcp_point* points, std::uint32_t fillColor);

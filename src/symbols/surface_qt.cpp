@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSaveFile>
 #include <QString>
 #include <QTransform>
@@ -337,6 +338,32 @@ void drawPolygonFill(KSurfaceContext* dc, int n, const kcp_point* points, std::u
     PainterState state(painter);
     painter->setBrush(fillBrush(fillColor));
     painter->drawPolygon(toQPoints(n, points), n, Qt::OddEvenFill);
+}
+
+void fillPolygonRings(const kcp_paint* paint, KSurfaceContext* dc, int ringCount,
+                      const int* ringCounts, const kcp_point* points) {
+    if (ringCount == 1 && ringCounts) {
+        fillPolygon(paint, dc, ringCounts[0], points);
+        return;
+    }
+    QPainter* painter = painterOf(dc);
+    if (!painter || ringCount < 1 || !ringCounts || !points) return;
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    for (int ring = 0; ring < ringCount; ++ring) {
+        const int n = ringCounts[ring];
+        if (n < 0) return;
+        if (n >= 2) {
+            path.moveTo(points[0].m_x, points[0].m_y);
+            for (int i = 1; i < n; ++i) path.lineTo(points[i].m_x, points[i].m_y);
+            path.closeSubpath();
+        }
+        points += n;
+    }
+    const kcp_solidbrush* brush = solidBrushOf(paint);
+    PainterState state(painter);
+    painter->setBrush(fillBrush(brush ? brush->m_color : 0));
+    painter->drawPath(path);
 }
 
 void drawTextFont(KSurfaceContext* dc, const char* text, int x, int y, double angle,

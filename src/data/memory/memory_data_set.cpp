@@ -7,6 +7,7 @@
 #include "data/memory/memory_data_source.h"
 #include "data/memory/memory_feature.h"
 #include "data/memory/memory_feature_cursor.h"
+#include "data/memory/memory_layer.h"
 #include "data/spatial_filter.h"
 #include "geometry/geometry_tolerance.h"
 #include "kcp/kdata.h"
@@ -20,7 +21,7 @@ KMemoryDataSet::KMemoryDataSet(KMemoryDataSource* dataSource, const char* name,
 KMemoryDataSet::~KMemoryDataSet() = default;
 
 KLayer* KMemoryDataSet::createLayer() {
-    return nullptr;
+    return new KMemoryLayer(this);
 }
 
 KRect KMemoryDataSet::getEnvelope() const {
@@ -137,6 +138,10 @@ void KMemoryDataSet::widenExtent(const KGeometry& geometry) {
     m_extent.setRect(
         std::min(m_extent.m_left, envelope.m_minx), std::max(m_extent.m_top, envelope.m_maxy),
         std::max(m_extent.m_right, envelope.m_maxx), std::min(m_extent.m_bottom, envelope.m_miny));
+}
+
+const KFeature* KMemoryDataSet::getStoredRecord(int index) const {
+    return holdsRecord(index) ? m_records[index].get() : nullptr;
 }
 
 bool KMemoryDataSet::holdsRecord(int index) const {

@@ -31,8 +31,7 @@ public:
                    std::vector<KMemoryField> fields, KCoordinateReferenceSystem* crs);
     ~KMemoryDataSet() override;
 
-    // The memory layer belongs to the map's layer classes; until they exist
-    // no layer can be made and the answer is none.
+    // A new KMemoryLayer showing the set, named after it.
     KLayer* createLayer() override;
     KRect getEnvelope() const override;
     KFeatureCursor* query(const KAttributeFilter* attributeFilter,
@@ -45,6 +44,10 @@ public:
     const char* getFieldName(int index) const override;
     int getFieldIndex(const char* name) const override;
     KCoordinateReferenceSystem* getCRS() const override;
+
+    // The stored record at that index, read in place for drawing (no copy);
+    // none for an emptied entry or an index out of range.
+    const KFeature* getStoredRecord(int index) const;
 
 private:
     friend class KMemoryFeature;

@@ -2,6 +2,38 @@
 
 #include "data/data_source.h"
 #include "data/shape/shape_data_set.h"
+#include "data/shape/shape_driver.h"
+#include "data/shapefile/shape_object.h"
+#include "kcp/kcp_error.h"
+#include "kcp/kdata.h"
+#include "map/layer_paint_pass.h"
+#include "map/paint_env.h"
+
+namespace {
+
+constexpr const char* kPaintTag = "KShapeLayer::paintLayer";
+
+// Lines and polygons of a file that covers less than a thousandth of the
+// view both ways would be a speck: the file is not drawn at all.
+bool isTooSmallToShow(int shapeType, const KLayerPaintPass& pass) {
+    switch (shapeType) {
+        case SHPT_ARC:
+        case SHPT_ARCZ:
+        case SHPT_ARCM:
+        case SHPT_POLYGON:
+        case SHPT_POLYGONZ:
+        case SHPT_POLYGONM:
+            break;
+        default:
+            return false;
+    }
+    const KRect& data = pass.getDataExtent();
+    const KRect& view = pass.getViewRect();
+    return (data.m_right - data.m_left) / (view.m_right - view.m_left) < 0.001 &&
+           (data.m_top - data.m_bottom) / (view.m_top - view.m_bottom) < 0.001;
+}
+
+}  // namespace
 
 KShapeLayer::KShapeLayer(KShapeDataSet* dataSet)
     : KFeatureLayer("KShapeLayer"), m_dataSet(dataSet) {
@@ -39,4 +71,55 @@ int KShapeLayer::getGeometryType() const {
     }
 }
 
-void KShapeLayer::paintLayer(KPaintEnv*) {}
+void KShapeLayer::paintLayer(KPaintEnv* env) {
+    if (!env) return;
+    KCPDebug(kPaintTag, "begin");
+    // Held for the walk: the set's files must stay open while it draws.
+    KRef<KShapeDataSet> dataSet(dynamic_cast<KShapeDataSet*>(getDataSet()));
+    KLayerPaintPass pass(*this, *env);
+    const bool drawn = pass.begin(dataSet.get(), dataSet ? dataSet->getEnvelope() : KRect());
+    KCPDebug(kPaintTag, "1");
+    if (drawn && !isTooSmallToShow(dataSet->getShapeHandle()->shape_type, pass)) {
+        KCPDebug(kPaintTag, "2");
+        paintRecords(*dataSet, pass);
+        KCPDebug(kPaintTag, "5");
+    }
+    KCPDebug(kPaintTag, "end");
+}
+
+// Every record of the files in order: read, tested against the view by its
+// box, filtered, given its paint and drawn.
+void KShapeLayer::paintRecords(KShapeDataSet& dataSet, KLayerPaintPass& pass) {
+    KPaintEnv& env = pass.getEnv();
+    SHPInfo* shp = dataSet.getShapeHandle();
+    const int paintField = pass.getPaintField();
+    KCPDebug(kPaintTag, "3");
+    for (int record = 0; record < shp->record_count; ++record) {
+        KCPDebug(kPaintTag, "SHPReadObject begin");
+        SHPObjectPtr object(SHPReadObject(shp, record));
+        ++env.m_stats.featuresRead;
+        if (!object) continue;
+        ++env.m_stats.recordsDecoded;
+        KCPDebug(kPaintTag, "SHPReadObject obj=%d", object->shape_id);
+        KCPDebug(kPaintTag, "SHPReadObject obj->shape_type=%d", object->shape_type);
+        if (object->shape_type == SHPT_NULL) continue;
+        const KRect box = pass.toDrawingBox(object->xmin, object->ymin, object->xmax, object->ymax);
+        if (!pass.overlapsView(box) || !passesFilter(dataSet, record, pass)) continue;
+        KRef<KData> value(paintField >= 0 ? dataSet.readValue(paintField, record) : nullptr);
+        ++env.m_stats.featuresDrawn;
+        KCPDebug(kPaintTag, "obj=%d", object->shape_id);
+        KShapeDriver::paintShpFeature(&env, object.get(), dataSet.getTableHandle(), record,
+                                      pass.getLabelField(), this, pass.paintFor(value.get()),
+                                      pass.getTargetCRS());
+        object.reset();
+        KCPDebug(kPaintTag, "SHPDestroyObject ok");
+    }
+    KCPDebug(kPaintTag, "4");
+}
+
+bool KShapeLayer::passesFilter(KShapeDataSet& dataSet, int record,
+                               const KLayerPaintPass& pass) const {
+    if (!m_attributefilter) return true;
+    const std::optional<std::vector<KRef<KData>>> row = dataSet.readRow(record);
+    return row && pass.passesFilter(*row);
+}

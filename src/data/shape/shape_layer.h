@@ -5,6 +5,7 @@
 #include "map/data_set_link.h"
 #include "map/feature_layer.h"
 
+class KLayerPaintPass;
 class KShapeDataSet;
 
 class KShapeLayer : public KFeatureLayer {
@@ -18,11 +19,17 @@ public:
     // 4 multipoint, 6 for multipatches; 0 for any other type and once the
     // data set has been closed.
     int getGeometryType() const override;
-    // The records are drawn by the shape driver's record drawing, which
-    // belongs with the map's drawing primitives; until then the layer draws
-    // nothing.
+    // Reads the records one by one and draws those whose box meets the view
+    // with the shape driver's record drawing. Line and polygon files much
+    // smaller than the view (below a thousandth of it both ways) draw
+    // nothing; records that cannot be read are skipped.
     void paintLayer(KPaintEnv* env) override;
 
 private:
+    void paintRecords(KShapeDataSet& dataSet, KLayerPaintPass& pass);
+    // The layer's attribute filter passes the record's table row (no
+    // filter: every record; an unreadable row: none).
+    bool passesFilter(KShapeDataSet& dataSet, int record, const KLayerPaintPass& pass) const;
+
     KDataSetLink m_dataSet;
 };

@@ -1,0 +1,15 @@
+#pragma once
+// KDrawStats: what one redraw did, counted for performance work
+// ("corvane-cli render --stats"). Reset at the start of every redraw.
+
+struct KDrawStats {
+    // Features or records that the layers walked.
+    long long featuresRead = 0;
+    // Of those, the ones handed to drawing (visible, passing the filter).
+    long long featuresDrawn = 0;
+    // Shape records decoded from their files.
+    long long recordsDecoded = 0;
+    // Labels drawn, and labels left out because they collided.
+    long long labelsPlaced = 0;
+    long long labelsRejected = 0;
+};

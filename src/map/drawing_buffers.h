@@ -1,0 +1,31 @@
+#pragma once
+// KDrawingBuffers: the work arrays of the feature drawing that KPaintEnv's
+// own buffers do not cover. Like those they only grow and are reused for
+// every feature of every redraw.
+
+#include <vector>
+
+#include "symbols/kcp_element.h"
+
+// One part of the feature being drawn, its vertices ready for clipping
+// (converted to the map's system and turned by the view rotation).
+struct KPreparedPart {
+    const double* x = nullptr;
+    const double* y = nullptr;
+    int n = 0;
+    // A line without length or a ring without area: not drawn.
+    bool degenerate = false;
+};
+
+struct KDrawingBuffers {
+    // The parts of the feature being drawn; entries past partCount are
+    // spare.
+    std::vector<KPreparedPart> parts;
+    int partCount = 0;
+    // Screen rings filled together as one polygon: the points of all rings
+    // one after the other, and each ring's point count.
+    std::vector<kcp_point> ringPoints;
+    int ringPointCount = 0;
+    std::vector<int> ringCounts;
+    int ringCount = 0;
+};

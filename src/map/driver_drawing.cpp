@@ -1,0 +1,143 @@
+// The feature drawing operations of KDriver. They live with the map engine
+// because they draw through its paint environment; the data framework only
+// declares them.
+
+#include <optional>
+#include <string>
+
+#include "data/driver.h"
+#include "geometry/multi_point.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "kcp/kcp_error.h"
+#include "map/feature_drawing.h"
+#include "map/feature_layer.h"
+#include "map/label_placement.h"
+#include "map/label_text.h"
+#include "map/paint_env.h"
+#include "map/polygon_fill.h"
+#include "map/screen_mapping.h"
+#include "symbols/kcp_paint.h"
+#include "symbols/point_style_drawing.h"
+#include "symbols/surface.h"
+
+namespace {
+
+constexpr const char* kLineTag = "KDriver::paintLine";
+
+// The number of points a part really holds: its count, but never more than
+// its arrays.
+int partSize(const KPolyline& line, int part) {
+    const std::size_t held = std::min(line.m_partx[part].size(), line.m_party[part].size());
+    const int count = part < static_cast<int>(line.m_partcount.size()) ? line.m_partcount[part] : 0;
+    return std::min(count, static_cast<int>(held));
+}
+
+void addLineParts(KFeatureDrawing& drawing, const KPolyline& line) {
+    const int parts = std::min<int>(line.m_partnum, std::min(line.m_partx.size(), line.m_party.size()));
+    for (int part = 0; part < parts; ++part) {
+        drawing.addPart(line.m_partx[part].data(), line.m_party[part].data(), partSize(line, part));
+    }
+}
+
+}  // namespace
+
+void KDriver::paintFeature(KPaintEnv* env, const KGeometry* geometry, KFeatureLayer* layer,
+                           const KData* value, const KCoordinateReferenceSystem* mapCrs,
+                           const kcp_paint* paint) {
+    const std::optional<std::string> text = KLabelText(value);
+    paintGeometry(env, geometry, paint, text ? text->c_str() : nullptr, layer, mapCrs);
+}
+
+void KDriver::paintGeometry(KPaintEnv* env, const KGeometry* geometry, const kcp_paint* paint,
+                            const char* text, KFeatureLayer* layer,
+                            const KCoordinateReferenceSystem* mapCrs) {
+    if (!KFeatureDrawing::canDraw(env) || !geometry) return;
+    KFeatureDrawing drawing(*env, layer, mapCrs, paint, text);
+    switch (geometry->m_type) {
+        case KGT_Point: {
+            const auto* point = dynamic_cast<const KPoint*>(geometry);
+            if (!point) return;
+            drawing.addPart(&point->m_x, &point->m_y, 1);
+            drawing.drawPoints();
+            break;
+        }
+        case KGT_Polyline:
+        case KGT_Polygon: {
+            const auto* line = dynamic_cast<const KPolyline*>(geometry);
+            if (!line) return;
+            addLineParts(drawing, *line);
+            if (geometry->m_type == KGT_Polygon) {
+                drawing.drawPolygon();
+            } else {
+                drawing.drawLines();
+            }
+            break;
+        }
+        case KGT_MultiPoint: {
+            const auto* points = dynamic_cast<const KMultiPoint*>(geometry);
+            if (!points) return;
+            const std::size_t held = std::min(points->m_x.size(), points->m_y.size());
+            drawing.addPart(points->m_x.data(), points->m_y.data(),
+                            std::min(points->m_count, static_cast<int>(held)));
+            drawing.drawPoints();
+            break;
+        }
+        default:
+            // Rectangles and anything unknown draw nothing.
+            break;
+    }
+}
+
+void KDriver::paintPoint(KPaintEnv* env, const kcp_paint* paint, const char* text,
+                         KFeatureLayer* layer, double x, double y) {
+    if (!KFeatureDrawing::canDraw(env)) return;
+    const kcp_point anchor = KScreenMapping(*env).toScreen(x, y);
+    drawPointStyle(env->m_hdc, paint, anchor);
+    if (text && layer) placePointLabel(layer->getLabelCache(), anchor, text, paint);
+}
+
+void KDriver::paintLine(KPaintEnv* env, const double* x, const double* y, int n,
+                        const kcp_paint* paint, const char* text, KFeatureLayer* layer,
+                        bool closed) {
+    KCPDebug(kLineTag, "getPolylineClip begin");
+    KPolylineClip* clipper = KFeatureDrawing::canDraw(env) ? env->getPolylineClip() : nullptr;
+    KCPDebug(kLineTag, "getPolylineClip end");
+    if (!clipper || !x || !y || n < 2) return;
+    const KScreenMapping mapping(*env);
+    clipper->clipLine(x, y, n, closed, [&](const double* px, const double* py, int count) {
+        KCPDebug(kLineTag, "getPolylineClip 1 ptcount=%d", count);
+        kcp_point* points = env->reserveScreenPoints(count);
+        if (!points) return;
+        // A piece that shrinks to one pixel has no length to draw or label.
+        const int pixels = mapping.convertRun(px, py, count, points);
+        if (pixels < 2) return;
+        drawPolyline(paint, pixels, points, env->m_hdc);
+        if (text && layer) {
+            placeLineLabel(layer->getLabelCache(), points, pixels, text,
+                           layer->getLineLabelRender(), paint);
+        }
+        KCPDebug(kLineTag, "getPolylineClip 2");
+    });
+    KCPDebug(kLineTag, "getPolylineClip end");
+}
+
+void KDriver::paintPolygonSimple(KPaintEnv* env, const double* x, const double* y, int n,
+                                 const kcp_paint* paint, const char* text, KFeatureLayer* layer) {
+    if (!KFeatureDrawing::canDraw(env) || !x || !y || !paint || (!paint->m_brush && !text)) return;
+    KScreenRings rings(*env);
+    clipRingToView(*env, x, y, n, paint, text, layer, rings);
+    if (kcpBrushFills(paint->m_brush.get())) rings.fill(paint);
+}
+
+void KDriver::paintPolygon(KPaintEnv* env, int n, const double* x, const double* y,
+                           const kcp_paint* paint, const char* text, KFeatureLayer* layer) {
+    if (!KFeatureDrawing::canDraw(env) || !x || !y || !paint || n < 3) return;
+    const bool fills = kcpBrushFills(paint->m_brush.get());
+    if (!fills && !text) return;
+    KScreenRings rings(*env);
+    if (!intersectRingWithView(*env, x, y, n, text, paint, layer, rings)) {
+        clipRingToView(*env, x, y, n, paint, text, layer, rings);
+    }
+    if (fills) rings.fill(paint);
+}

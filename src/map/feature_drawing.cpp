@@ -1,0 +1,204 @@
+#include "map/feature_drawing.h"
+
+#include <cmath>
+#include <limits>
+
+#include "crs/transform_point.h"
+#include "data/driver.h"
+#include "data/feature_data_set.h"
+#include "kcp/kcp_error.h"
+#include "map/feature_layer.h"
+#include "map/paint_env.h"
+#include "map/polygon_fill.h"
+#include "map/view_transform.h"
+#include "symbols/kcp_paint.h"
+
+namespace {
+
+// What one pass over a part's vertices found out.
+struct PartMeasure {
+    bool finite = true;
+    // Box of the vertices, relative to the first one.
+    double minx = 0.0;
+    double miny = 0.0;
+    double maxx = 0.0;
+    double maxy = 0.0;
+    // Twice the signed area of the part read as a ring.
+    double twiceArea = 0.0;
+
+    bool hasLength() const { return maxx > minx || maxy > miny; }
+    // A ring whose area vanishes against its size (rounding of collinear
+    // vertices leaves a trace of about n * 1e-16 of the squared size).
+    bool hasArea() const {
+        const double size = std::fmax(maxx - minx, maxy - miny);
+        return std::fabs(twiceArea) > 1e-10 * size * size;
+    }
+};
+
+// Keeps the box and the area sum up to date with the next vertex, given
+// relative to the part's first vertex (the area is then exact for parts far
+// from the origin too).
+void measureVertex(PartMeasure& measure, double dx, double dy, double& prevDx, double& prevDy) {
+    measure.twiceArea += prevDx * dy - dx * prevDy;
+    prevDx = dx;
+    prevDy = dy;
+    measure.minx = std::fmin(measure.minx, dx);
+    measure.maxx = std::fmax(measure.maxx, dx);
+    measure.miny = std::fmin(measure.miny, dy);
+    measure.maxy = std::fmax(measure.maxy, dy);
+}
+
+}  // namespace
+
+KFeatureDrawing::KFeatureDrawing(KPaintEnv& env, KFeatureLayer* layer,
+                                 const KCoordinateReferenceSystem* mapCrs,
+                                 const kcp_paint* paint, const char* text)
+    : m_env(env), m_layer(layer), m_paint(paint), m_text(text) {
+    m_env.m_drawbuffers.partCount = 0;
+    const KFeatureDataSet* dataSet = layer && mapCrs ? layer->getFeatureDataSet() : nullptr;
+    m_source = dataSet ? dataSet->getCRS() : nullptr;
+    if (m_source) m_target = mapCrs;
+    const KViewTransform view = env.getView();
+    if (view.isRotated()) {
+        m_rotated = true;
+        m_cos = std::cos(KViewRadians(view.rotation));
+        m_sin = std::sin(KViewRadians(view.rotation));
+    }
+}
+
+bool KFeatureDrawing::canDraw(const KPaintEnv* env) {
+    return env && env->m_hdc && env->m_width > 0 && env->m_height > 0 &&
+           std::isfinite(env->m_mapscale) && env->m_mapscale > 0.0;
+}
+
+void KFeatureDrawing::addPart(const double* x, const double* y, int n) {
+    if (!x || !y || n <= 0) return;
+    KDrawingBuffers& buffers = m_env.m_drawbuffers;
+    try {
+        if (buffers.parts.size() <= static_cast<std::size_t>(buffers.partCount)) {
+            buffers.parts.resize(buffers.partCount + 1);
+        }
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    buffers.parts[buffers.partCount++] = KPreparedPart{x, y, n, false};
+}
+
+void KFeatureDrawing::drawPoints() {
+    if (!prepare(PartKind::kPoint)) return;
+    const KDrawingBuffers& buffers = m_env.m_drawbuffers;
+    for (int p = 0; p < buffers.partCount; ++p) {
+        const KPreparedPart& part = buffers.parts[p];
+        for (int i = 0; i < part.n; ++i) {
+            KDriver::paintPoint(&m_env, m_paint, m_text, m_layer, part.x[i], part.y[i]);
+        }
+    }
+}
+
+void KFeatureDrawing::drawLines() {
+    if (!prepare(PartKind::kLine)) return;
+    const KDrawingBuffers& buffers = m_env.m_drawbuffers;
+    for (int p = 0; p < buffers.partCount; ++p) {
+        const KPreparedPart& part = buffers.parts[p];
+        if (part.n < 2 || part.degenerate) continue;
+        KDriver::paintLine(&m_env, part.x, part.y, part.n, m_paint, m_text, m_layer, false);
+    }
+}
+
+void KFeatureDrawing::drawPolygon(const char* traceTag) {
+    if (!prepare(PartKind::kRing)) return;
+    // All fills first: the fill of a later ring would cover the outline of
+    // an earlier one.
+    fillRings(traceTag);
+    const KDrawingBuffers& buffers = m_env.m_drawbuffers;
+    for (int p = 0; p < buffers.partCount; ++p) {
+        const KPreparedPart& part = buffers.parts[p];
+        if (part.n < 3 || part.degenerate) continue;
+        if (traceTag) KCPDebug(traceTag, "paintLine begin");
+        KDriver::paintLine(&m_env, part.x, part.y, part.n, m_paint, nullptr, m_layer, true);
+        if (traceTag) KCPDebug(traceTag, "paintLine end");
+    }
+}
+
+// The rings of one polygon gathered and filled together. A labelled ring
+// is cut by an intersection with the view, which keeps the pieces of a ring
+// that the view splits apart, so each piece gets its own label.
+void KFeatureDrawing::fillRings(const char* traceTag) {
+    const bool fills = m_paint && kcpBrushFills(m_paint->m_brush.get());
+    if (!fills && !m_text) return;
+    KScreenRings rings(m_env);
+    const KDrawingBuffers& buffers = m_env.m_drawbuffers;
+    for (int p = 0; p < buffers.partCount; ++p) {
+        const KPreparedPart& part = buffers.parts[p];
+        if (part.n < 3 || part.degenerate) continue;
+        if (m_text) {
+            if (traceTag) KCPDebug(traceTag, "paintPolygon begin");
+            if (!intersectRingWithView(m_env, part.x, part.y, part.n, m_text, m_paint, m_layer,
+                                       rings)) {
+                clipRingToView(m_env, part.x, part.y, part.n, m_paint, m_text, m_layer, rings);
+            }
+            if (traceTag) KCPDebug(traceTag, "paintPolygon end");
+        } else {
+            if (traceTag) KCPDebug(traceTag, "paintPolygonSimple begin");
+            clipRingToView(m_env, part.x, part.y, part.n, m_paint, m_text, m_layer, rings);
+            if (traceTag) KCPDebug(traceTag, "paintPolygonSimple endif");
+        }
+    }
+    if (fills) rings.fill(m_paint);
+}
+
+bool KFeatureDrawing::convertsVertices() const {
+    return m_target || m_rotated;
+}
+
+bool KFeatureDrawing::prepare(PartKind kind) {
+    KDrawingBuffers& buffers = m_env.m_drawbuffers;
+    const bool converts = convertsVertices();
+    if (converts) {
+        long long total = 0;
+        for (int p = 0; p < buffers.partCount; ++p) total += buffers.parts[p].n;
+        if (total > std::numeric_limits<int>::max()) return false;
+        if (!m_env.reservePoints(static_cast<int>(total))) return false;
+    }
+    int offset = 0;
+    for (int p = 0; p < buffers.partCount; ++p) {
+        KPreparedPart& part = buffers.parts[p];
+        double* outX = converts ? m_env.m_xbuf.data() + offset : nullptr;
+        double* outY = converts ? m_env.m_ybuf.data() + offset : nullptr;
+        PartMeasure measure;
+        double prevDx = 0.0, prevDy = 0.0;
+        double firstX = 0.0, firstY = 0.0;
+        // The one pass over the part's vertices.
+        for (int i = 0; i < part.n; ++i) {
+            double x = part.x[i];
+            double y = part.y[i];
+            if (m_target) transformPoint(x, y, m_source, m_target, x, y);
+            if (m_rotated) {
+                const double dx = x - m_env.m_mapcenterx;
+                const double dy = y - m_env.m_mapcentery;
+                x = m_env.m_mapcenterx + m_cos * dx - m_sin * dy;
+                y = m_env.m_mapcentery + m_sin * dx + m_cos * dy;
+            }
+            measure.finite &= std::isfinite(x) & std::isfinite(y);
+            if (outX) {
+                outX[i] = x;
+                outY[i] = y;
+            }
+            if (i == 0) {
+                firstX = x;
+                firstY = y;
+            } else {
+                measureVertex(measure, x - firstX, y - firstY, prevDx, prevDy);
+            }
+        }
+        if (!measure.finite) return false;
+        if (kind == PartKind::kLine) part.degenerate = !measure.hasLength();
+        if (kind == PartKind::kRing) part.degenerate = !measure.hasArea();
+        if (converts) {
+            part.x = outX;
+            part.y = outY;
+            offset += part.n;
+        }
+    }
+    return true;
+}

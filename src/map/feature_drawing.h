@@ -1,0 +1,62 @@
+#pragma once
+// KFeatureDrawing: one feature on its way to the screen, shared by the
+// drawing of geometries (KDriver) and of raw shape records (KShapeDriver).
+//
+// The feature's parts are first added as they are stored, then prepared in
+// one pass over their vertices: converted from the layer's coordinate
+// system to the map's, turned by the view rotation, checked to be finite
+// numbers, and measured (lines without length and rings without area are
+// left out). Without conversion or rotation the vertices are read where
+// they are stored; otherwise they go to the environment's scratch arrays.
+// Then the parts are drawn as points, lines or one polygon.
+
+class KCoordinateReferenceSystem;
+class KFeatureLayer;
+class KPaintEnv;
+class kcp_paint;
+
+class KFeatureDrawing {
+public:
+    // text (none: no label) and paint must outlive the drawing. mapCrs,
+    // when given, is the system the vertices of the layer's data set are
+    // converted to.
+    KFeatureDrawing(KPaintEnv& env, KFeatureLayer* layer, const KCoordinateReferenceSystem* mapCrs,
+                    const kcp_paint* paint, const char* text);
+
+    KFeatureDrawing(const KFeatureDrawing&) = delete;
+    KFeatureDrawing& operator=(const KFeatureDrawing&) = delete;
+
+    // Whether the environment has something to draw on: a surface, and a
+    // view with pixels and a scale.
+    static bool canDraw(const KPaintEnv* env);
+
+    // Adds a part of n vertices; the arrays must stay until drawn.
+    void addPart(const double* x, const double* y, int n);
+
+    // Each vertex of every part as a point with its label.
+    void drawPoints();
+    // Every part of more than one point as a polyline with its labels.
+    void drawLines();
+    // All parts as the rings of one polygon: filled together, then each
+    // outlined. traceTag, when given, receives the stages of each ring.
+    void drawPolygon(const char* traceTag = nullptr);
+
+private:
+    enum class PartKind { kPoint, kLine, kRing };
+
+    // Converts, turns and checks every part; false when the feature must
+    // not be drawn (a vertex that is not a finite number, no memory).
+    bool prepare(PartKind kind);
+    bool convertsVertices() const;
+    void fillRings(const char* traceTag);
+
+    KPaintEnv& m_env;
+    KFeatureLayer* m_layer;
+    const KCoordinateReferenceSystem* m_source = nullptr;
+    const KCoordinateReferenceSystem* m_target = nullptr;
+    const kcp_paint* m_paint;
+    const char* m_text;
+    bool m_rotated = false;
+    double m_cos = 1.0;
+    double m_sin = 0.0;
+};

@@ -1,0 +1,176 @@
+#include "map/layer_paint_pass.h"
+
+#include <cmath>
+
+#include "crs/projected_coordinate_system.h"
+#include "crs/transform_point.h"
+#include "data/attribute_filter.h"
+#include "data/driver.h"
+#include "data/feature.h"
+#include "data/feature_cursor.h"
+#include "data/feature_data_set.h"
+#include "geometry/geometry.h"
+#include "map/feature_drawing.h"
+#include "map/feature_layer.h"
+#include "map/label_cache.h"
+#include "map/paint_env.h"
+#include "map/view_transform.h"
+
+namespace {
+
+// The geographic system a system is based on: itself when it is
+// geographic, its own geographic system when it is projected.
+const KCoordinateReferenceSystem* geographicBase(const KCoordinateReferenceSystem* crs) {
+    if (!crs) return nullptr;
+    if (crs->getCrsKind() == KCRS_Geographic) return crs;
+    const auto* projected = dynamic_cast<const KProjectedCoordinateSystem*>(crs);
+    return projected ? projected->getGeogCS() : nullptr;
+}
+
+// The box of points, widened point by point.
+struct BoxBuilder {
+    double minx = INFINITY;
+    double miny = INFINITY;
+    double maxx = -INFINITY;
+    double maxy = -INFINITY;
+
+    void add(double x, double y) {
+        minx = std::fmin(minx, x);
+        maxx = std::fmax(maxx, x);
+        miny = std::fmin(miny, y);
+        maxy = std::fmax(maxy, y);
+    }
+    KRect rect() const { return KRect(minx, maxy, maxx, miny); }
+};
+
+}  // namespace
+
+KLayerPaintPass::KLayerPaintPass(KFeatureLayer& layer, KPaintEnv& env)
+    : m_layer(layer), m_env(env) {}
+
+bool KLayerPaintPass::begin(const KFeatureDataSet* dataSet, const KRect& dataExtent) {
+    // The labels of the previous redraw go whether or not the layer draws.
+    KLabelCache* cache = m_layer.getLabelCache();
+    clearLabels(cache);
+    if (cache && m_env.m_width != 0 && m_env.m_height != 0) {
+        cache->setSurfaceSize(m_env.m_width, m_env.m_height);
+    }
+    if (!dataSet || !canDraw() || !m_layer.isDrawnAtScale(m_env.m_mapscale)) return false;
+    m_dataSet = dataSet;
+    chooseTargetSystem();
+    m_extent = toDrawingBox(dataExtent.m_left, dataExtent.m_bottom, dataExtent.m_right,
+                            dataExtent.m_top);
+    computeViewRect();
+    if (!overlapsView(m_extent)) return false;
+    m_paints.emplace(m_layer.getRender(), dataSet);
+    if (m_layer.areLabelsWantedAtScale(m_env.m_mapscale)) {
+        m_labelfield = dataSet->getFieldIndex(m_layer.getLabelExpression());
+    }
+    return true;
+}
+
+KRect KLayerPaintPass::toDrawingBox(double minx, double miny, double maxx, double maxy) const {
+    if (!m_target) return KRect(minx, maxy, maxx, miny);
+    // A projection bends the box's edges: all four corners count, not only
+    // the two that span it.
+    const double corners[4][2] = {{minx, miny}, {minx, maxy}, {maxx, maxy}, {maxx, miny}};
+    BoxBuilder box;
+    for (const auto& corner : corners) {
+        double x = corner[0];
+        double y = corner[1];
+        transformPoint(x, y, m_source, m_target, x, y);
+        box.add(x, y);
+    }
+    return box.rect();
+}
+
+bool KLayerPaintPass::overlapsView(const KRect& box) const {
+    return !(m_view.m_right <= box.m_left || m_view.m_top <= box.m_bottom ||
+             m_view.m_left >= box.m_right || m_view.m_bottom >= box.m_top);
+}
+
+bool KLayerPaintPass::mayShowGeometry(const KGeometry& geometry) const {
+    if (geometry.m_type == KGT_Point || geometry.m_type == KGT_MultiPoint) return true;
+    // Converted vertices may bulge beyond their converted envelope: such
+    // features are left to the clipping.
+    if (m_target) return true;
+    const KGeometryInfo info = geometry.getInfo();
+    if (info.m_maxx < info.m_minx || info.m_maxy < info.m_miny) return false;
+    return !(m_view.m_right < info.m_minx || m_view.m_top < info.m_miny ||
+             m_view.m_left > info.m_maxx || m_view.m_bottom > info.m_maxy);
+}
+
+int KLayerPaintPass::getPaintField() const {
+    return m_paints ? m_paints->getFieldIndex() : -1;
+}
+
+const kcp_paint* KLayerPaintPass::paintFor(const KData* value) const {
+    return m_paints ? m_paints->paintFor(value) : nullptr;
+}
+
+bool KLayerPaintPass::passesFilter(std::span<const KRef<KData>> row) const {
+    const KAttributeFilter* filter = m_layer.m_attributefilter;
+    return !filter || filter->evaluate(m_dataSet, row) != 0;
+}
+
+void KLayerPaintPass::drawFeature(const KFeature& feature) {
+    ++m_env.m_stats.featuresRead;
+    const KGeometry* geometry = feature.getGeometry();
+    if (!geometry || !mayShowGeometry(*geometry) || !passesFilter(feature.getValues())) return;
+    const int paintField = getPaintField();
+    const kcp_paint* paint = paintFor(paintField >= 0 ? feature.getValue(paintField) : nullptr);
+    const KData* label = m_labelfield >= 0 ? feature.getValue(m_labelfield) : nullptr;
+    ++m_env.m_stats.featuresDrawn;
+    KDriver::paintFeature(&m_env, geometry, &m_layer, label, m_target, paint);
+}
+
+void KLayerPaintPass::drawCursor(KFeatureCursor& cursor) {
+    // Counted, not read until none: a record that cannot be read gives no
+    // feature, and the walk goes on past it.
+    const int count = cursor.getCount();
+    for (int i = 0; i < count; ++i) {
+        KRef<KFeature> feature(cursor.nextFeature());
+        if (feature) drawFeature(*feature);
+    }
+}
+
+bool KLayerPaintPass::canDraw() const {
+    return KFeatureDrawing::canDraw(&m_env) && m_env.getPolygonClip() && m_env.getPolylineClip();
+}
+
+// Vertices are converted when the data set and the map share their
+// geographic base but differ in unit (one projected, one geographic, or two
+// units of one kind). They go to the map's own system: for a projected map
+// that is where they are drawn, not its geographic base.
+void KLayerPaintPass::chooseTargetSystem() {
+    const KCoordinateReferenceSystem* dataCrs = m_dataSet->getCRS();
+    const KCoordinateReferenceSystem* mapCrs = m_env.m_crs;
+    if (!dataCrs || !mapCrs) return;
+    const KCoordinateReferenceSystem* dataBase = geographicBase(dataCrs);
+    const KCoordinateReferenceSystem* mapBase = geographicBase(mapCrs);
+    if (!dataBase || !mapBase || !dataBase->isSame(mapBase) || mapCrs->isSameUnit(dataCrs)) {
+        return;
+    }
+    m_source = dataCrs;
+    m_target = mapCrs;
+}
+
+// A rotated map shows more than its unrotated rectangle: the view becomes
+// the box of the rectangle's corners turned back by the rotation.
+void KLayerPaintPass::computeViewRect() {
+    const KViewTransform view = m_env.getView();
+    m_view = view.getMapBounds();
+    if (!view.isRotated()) return;
+    const double corners[4][2] = {{m_view.m_left, m_view.m_bottom},
+                                  {m_view.m_left, m_view.m_top},
+                                  {m_view.m_right, m_view.m_top},
+                                  {m_view.m_right, m_view.m_bottom}};
+    BoxBuilder box;
+    for (const auto& corner : corners) {
+        double x = corner[0];
+        double y = corner[1];
+        view.rotate(-view.rotation, x, y);
+        box.add(x, y);
+    }
+    m_view = box.rect();
+}

@@ -1,0 +1,92 @@
+#pragma once
+// KLayerPaintPass: the steps every driver's feature layer takes in
+// paintLayer before and while it walks its features: the label cache is
+// emptied, the visibility and scale range are applied, the layer's
+// coordinate system is compared with the map's to decide whether vertices
+// are converted while drawn, the data extent is tested against the view,
+// and the render's paint and the label field are looked up. Drivers then
+// walk their records their own way and hand each one to drawing; those that
+// read features through a cursor can let the pass walk it (drawCursor).
+
+#include <optional>
+#include <span>
+
+#include "geometry/rect.h"
+#include "kcp/kref.h"
+#include "map/paint_choice.h"
+
+class KCoordinateReferenceSystem;
+class KData;
+class KFeature;
+class KFeatureCursor;
+class KFeatureDataSet;
+class KFeatureLayer;
+class KGeometry;
+class KPaintEnv;
+class kcp_paint;
+
+class KLayerPaintPass {
+public:
+    KLayerPaintPass(KFeatureLayer& layer, KPaintEnv& env);
+
+    KLayerPaintPass(const KLayerPaintPass&) = delete;
+    KLayerPaintPass& operator=(const KLayerPaintPass&) = delete;
+
+    // The common steps for the layer's data set (none: it was closed) with
+    // the given extent in the set's own system. False when the layer draws
+    // nothing in this redraw: hidden, outside its scale range, no data set,
+    // a view without pixels or scale, or an extent that misses the view.
+    bool begin(const KFeatureDataSet* dataSet, const KRect& dataExtent);
+
+    // The system vertices are converted to while drawn (the map's); none
+    // when they are drawn as they are.
+    const KCoordinateReferenceSystem* getTargetCRS() const { return m_target; }
+    // The data extent in the drawing system, and the view (widened to hold
+    // the turned view when the map is rotated).
+    const KRect& getDataExtent() const { return m_extent; }
+    const KRect& getViewRect() const { return m_view; }
+
+    // A box of the data set's system converted to the drawing system: the
+    // box of its four converted corners.
+    KRect toDrawingBox(double minx, double miny, double maxx, double maxy) const;
+    // The overlap rule of data extents and shape records: a box that only
+    // touches the view from outside does not overlap it.
+    bool overlapsView(const KRect& box) const;
+    // Whether a geometry can show anything after clipping: points always
+    // (their symbols reach beyond them), other kinds when their converted
+    // envelope meets the view.
+    bool mayShowGeometry(const KGeometry& geometry) const;
+
+    // The field whose value chooses the paint (-1: none needed), and the
+    // paint for a value of it.
+    int getPaintField() const;
+    const kcp_paint* paintFor(const KData* value) const;
+    // The field whose value labels the features; -1: no labels.
+    int getLabelField() const { return m_labelfield; }
+    // The layer's attribute filter passes the row (no filter: every row).
+    bool passesFilter(std::span<const KRef<KData>> row) const;
+
+    // Draws one feature read from the data set: its attribute filter,
+    // visibility, paint and label are applied, and it is counted.
+    void drawFeature(const KFeature& feature);
+    // Draws every feature the cursor gives.
+    void drawCursor(KFeatureCursor& cursor);
+
+    KFeatureLayer& getLayer() const { return m_layer; }
+    KPaintEnv& getEnv() const { return m_env; }
+
+private:
+    bool canDraw() const;
+    void chooseTargetSystem();
+    void computeViewRect();
+
+    KFeatureLayer& m_layer;
+    KPaintEnv& m_env;
+    const KFeatureDataSet* m_dataSet = nullptr;
+    const KCoordinateReferenceSystem* m_source = nullptr;
+    const KCoordinateReferenceSystem* m_target = nullptr;
+    KRect m_extent;
+    KRect m_view;
+    std::optional<KPaintChoice> m_paints;
+    int m_labelfield = -1;
+};
