@@ -1,0 +1,21 @@
+#pragma once
+// The subcommands of corvane-cli and the options they share.
+//
+// Each subcommand lives in its own source file and adds itself to the
+// program with an add...Command function listed here; main.cpp calls them
+// all. A subcommand's callback runs after parsing and sets the program's
+// exit status through the status it is given.
+
+#include <CLI/CLI.hpp>
+#include <string>
+
+// Exit status of a subcommand that could not do its work; the message has
+// been written to standard error.
+constexpr int kCommandFailed = 1;
+
+// Options that several subcommands take.
+void addDataFileArgument(CLI::App& command, std::string& path);
+void addJsonFlag(CLI::App& command, bool& json);
+
+// info PATH [--json] [--features] [--limit N]
+void addInfoCommand(CLI::App& program, int& status);

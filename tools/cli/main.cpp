@@ -1,0 +1,18 @@
+// corvane-cli: the command-line companion of the Corvane map viewer.
+
+#include <CLI/CLI.hpp>
+
+#include "cli_command.h"
+
+int main(int argc, char** argv) {
+    CLI::App program{"Command-line companion of the Corvane map viewer", "corvane-cli"};
+    program.require_subcommand(1);
+    int status = 0;
+    addInfoCommand(program, status);
+    try {
+        program.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return program.exit(error);
+    }
+    return status;
+}

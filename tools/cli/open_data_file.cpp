@@ -1,0 +1,100 @@
+#include "open_data_file.h"
+
+#include <filesystem>
+
+#include "data/data_source.h"
+#include "data/driver_registry.h"
+#include "kcp/kdata.h"
+#include "kcp/kparameters.h"
+#include "kcp/kref.h"
+#include "map/driver_registration.h"
+
+namespace {
+
+// The entries Add Data puts after "DIR" for an extension, compared with its
+// all-lower-case and all-upper-case spelling only.
+struct ExtensionEntry {
+    const char* lower;
+    const char* upper;
+    const char* driver;
+    // "KSPEXT" or "EXT", or none.
+    const char* extraKey;
+    const char* extraValue;
+};
+
+constexpr ExtensionEntry kExtensions[] = {
+    {"shp", "SHP", "SHAPE", nullptr, nullptr}, {"ksp", "KSP", "KSP", "KSPEXT", "ksp"},
+    {"gsf", "GSF", "KSP", "KSPEXT", "gsf"},    {"kvr", "KVR", "KVR", nullptr, nullptr},
+    {"tif", "TIF", "GDAL", "EXT", "tif"},      {"img", "IMG", "GDAL", "EXT", "img"},
+    {"png", "PNG", "GDAL", "EXT", "png"},      {"tab", "TAB", "OGR", "EXT", "tab"},
+    {"dxf", "DXF", "OGR", "EXT", "dxf"},
+};
+
+const ExtensionEntry* entryFor(const std::string& extension) {
+    for (const ExtensionEntry& entry : kExtensions) {
+        if (extension == entry.lower || extension == entry.upper) return &entry;
+    }
+    return nullptr;
+}
+
+void addString(KParameters& parameters, const char* name, const std::string& text) {
+    KDataString value(text.c_str());
+    parameters.addParameter(&value, name);
+}
+
+// The parts of a path Add Data uses. A file named without a folder is in
+// the working folder ("."), and one at the root keeps "/" as its folder, so
+// that no driver builds a path at the root from an empty folder.
+struct PathParts {
+    std::string folder;
+    std::string name;
+    std::string extension;
+};
+
+PathParts splitPath(const std::string& path) {
+    PathParts parts;
+    const std::size_t slash = path.rfind('/');
+    std::string file = path;
+    if (slash == std::string::npos) {
+        parts.folder = ".";
+    } else {
+        parts.folder = slash == 0 ? "/" : path.substr(0, slash);
+        file = path.substr(slash + 1);
+    }
+    const std::size_t dot = file.rfind('.');
+    parts.name = file.substr(0, dot);
+    if (dot != std::string::npos) parts.extension = file.substr(dot + 1);
+    return parts;
+}
+
+}  // namespace
+
+KOpenedDataFile openDataFile(const std::string& path, std::string& error) {
+    registerDefaultDrivers();
+    KOpenedDataFile opened;
+    const PathParts parts = splitPath(path);
+    const ExtensionEntry* entry = entryFor(parts.extension);
+    if (!entry) {
+        error = "no driver reads files with the extension \"" + parts.extension + "\"";
+        return opened;
+    }
+    std::error_code ignored;
+    if (!std::filesystem::exists(path, ignored)) {
+        error = "no such file";
+        return opened;
+    }
+    KRef<KParameters> parameters(new KParameters);
+    addString(*parameters, "DIR", parts.folder);
+    addString(*parameters, "DRIVER", entry->driver);
+    if (entry->extraKey) addString(*parameters, entry->extraKey, entry->extraValue);
+    opened.driver = entry->driver;
+
+    KDataSource* source = openDataSource(parameters.get());
+    if (!source) {
+        error = std::string("the driver ") + entry->driver + " is not available";
+        return opened;
+    }
+    opened.dataSet = source->openDataSet(parts.name.c_str());
+    if (!opened.dataSet) error = "the " + opened.driver + " driver cannot open it";
+    return opened;
+}
