@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -317,6 +318,6 @@ void addInfoCommand(CLI::App& program, int& status) {
     addJsonFlag(*command, options->json);
     command->add_flag("--features", options->features, "list every feature with its values");
     command->add_option("--limit", options->limit, "list at most N features")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Range(0, std::numeric_limits<int>::max()));
     command->callback([options, &status] { status = runInfo(*options); });
 }
