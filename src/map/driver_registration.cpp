@@ -7,6 +7,7 @@
 #include "data/data_source.h"
 #include "data/driver_registry.h"
 #include "data/memory/memory_driver.h"
+#include "data/ogr/ogr_driver.h"
 #include "data/shape/shape_driver.h"
 
 namespace {
@@ -21,4 +22,5 @@ void registerUnlessKnown(const char* name) {
 void registerDefaultDrivers() {
     registerUnlessKnown<KShapeDriver>("SHAPE");
     registerUnlessKnown<KMemoryDriver>("MEMORY");
+    registerOGRDriver();
 }
