@@ -1,6 +1,8 @@
 // Opening rasters through the GDAL driver: parameters, file names,
 // extensions in either case, the data-set list, and files GDAL cannot read.
 
+#include "raster/gdal/gdal_data_source.h"
+
 #include <cpl_conv.h>
 #include <gtest/gtest.h>
 
@@ -10,7 +12,6 @@
 #include "kcp/kdata.h"
 #include "map/layer.h"
 #include "raster/gdal/gdal_data_set.h"
-#include "raster/gdal/gdal_data_source.h"
 #include "raster/gdal/gdal_driver.h"
 #include "raster/gdal/gdal_layer.h"
 #include "raster_test_support.h"
@@ -20,8 +21,8 @@ namespace {
 class GDALOpenTest : public ::testing::Test {
 protected:
     KGDALDataSource* source(const std::string& folder, const char* extension) {
-        KRef<KParameters> parameters = stringParameters(
-            {{"DRIVER", "GDAL"}, {"DIR", folder.c_str()}, {"EXT", extension}});
+        KRef<KParameters> parameters =
+            stringParameters({{"DRIVER", "GDAL"}, {"DIR", folder.c_str()}, {"EXT", extension}});
         return static_cast<KGDALDataSource*>(m_driver.open(parameters.get()));
     }
 
@@ -81,16 +82,18 @@ TEST_F(GDALOpenTest, EveryFormatOfTheFixturesOpens) {
     const struct {
         const char* extension;
         const char* name;
-    } files[] = {{"tif", "lux_elev_rgb"}, {"tif", "lux_elev_rgba"}, {"tif", "lux_elev_palette"},
-                 {"img", "lux_elev_hfa"}, {"png", "lux_elev_png"}};
+    } files[] = {{"tif", "lux_elev_rgb"},
+                 {"tif", "lux_elev_rgba"},
+                 {"tif", "lux_elev_palette"},
+                 {"img", "lux_elev_hfa"},
+                 {"png", "lux_elev_png"}};
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
         KGDALDataSource* rasters = source(m_folder, file.extension);
         auto* dataSet = dynamic_cast<KGDALDataSet*>(rasters->openDataSet(file.name));
         ASSERT_NE(dataSet, nullptr);
         // The PNG is placed by its world file.
-        const GdalGeometry gdal =
-            gdalGeometry(m_folder + "/" + file.name + "." + file.extension);
+        const GdalGeometry gdal = gdalGeometry(m_folder + "/" + file.name + "." + file.extension);
         EXPECT_DOUBLE_EQ(dataSet->getEnvelope().m_left, gdal.transform[0]);
         EXPECT_DOUBLE_EQ(dataSet->getEnvelope().m_top, gdal.transform[3]);
     }
@@ -104,9 +107,9 @@ TEST_F(GDALOpenTest, UpperCaseExtensionOpensOnTheSecondTry) {
     KGDALDataSource* rasters = source(folder.path().string(), "tif");
     EXPECT_NE(rasters->openDataSet("shouting"), nullptr);
     const std::vector<std::string> trace = reports.traceOf("KGDALDataSource");
-    const std::vector<std::string> expected = {
-        "open " + folder.file("shouting.tif"), "open " + folder.file("shouting.TIF"),
-        "open result 1"};
+    const std::vector<std::string> expected = {"open " + folder.file("shouting.tif"),
+                                               "open " + folder.file("shouting.TIF"),
+                                               "open result 1"};
     EXPECT_EQ(trace, expected);
     // An extension given in upper case is tried in lower case first.
     EXPECT_NE(source(folder.path().string(), "TIF")->openDataSet("quiet"), nullptr);

@@ -22,7 +22,8 @@ std::string testDataPath(const std::string& relative) {
 }
 
 ScratchFolder::ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvane_raster_XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "corvane_raster_XXXXXX").string();
     if (mkdtemp(pattern.data())) m_path = pattern;
 }
 
@@ -85,8 +86,7 @@ std::vector<int> CaughtReports::warnings() const {
 
 bool CaughtReports::hasWarning(int number, const std::string& message) const {
     return std::any_of(m_reports.begin(), m_reports.end(), [&](const Report& report) {
-        return report.eclass == KCE_Warning && report.number == number &&
-               report.message == message;
+        return report.eclass == KCE_Warning && report.number == number && report.message == message;
     });
 }
 
@@ -156,40 +156,95 @@ std::vector<unsigned char> readBandBytes(const std::string& path, int band, int 
     std::vector<unsigned char> bytes(static_cast<std::size_t>(outWidth) * outHeight);
     GDALDatasetH dataset = GDALOpen(path.c_str(), GA_ReadOnly);
     if (!dataset) return {};
-    const CPLErr result = GDALRasterIO(GDALGetRasterBand(dataset, band), GF_Read, column, row,
-                                       columns, rows, bytes.data(), outWidth, outHeight, GDT_Byte,
-                                       0, 0);
+    const CPLErr result =
+        GDALRasterIO(GDALGetRasterBand(dataset, band), GF_Read, column, row, columns, rows,
+                     bytes.data(), outWidth, outHeight, GDT_Byte, 0, 0);
     GDALClose(dataset);
     return result == CE_None ? bytes : std::vector<unsigned char>();
 }
 
-std::optional<Picture> gdalTranslatePicture(const std::string& path, int column, int row,
-                                            int columns, int rows, int outWidth, int outHeight,
-                                            bool expandPalette) {
-    if (std::system("command -v gdal_translate >/dev/null 2>&1") != 0) return std::nullopt;
-    ScratchFolder folder;
-    const std::string output = folder.file("reference.tif");
-    std::ostringstream command;
-    command << "gdal_translate -q -of GTiff --config GDAL_PAM_ENABLED NO"
-            << (expandPalette ? " -expand rgb" : " -b 1 -b 2 -b 3") << " -srcwin " << column
-            << ' ' << row << ' ' << columns << ' ' << rows << " -outsize " << outWidth << ' '
-            << outHeight << " '" << path << "' '" << output << "' 2>&1";
-    FILE* pipe = popen(command.str().c_str(), "r");
-    if (!pipe) return std::nullopt;
+namespace {
+
+bool hasTool(const char* name) {
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Runs the command (its output goes to the test's error stream); true when
+// it succeeds.
+bool run(const std::string& command) {
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return false;
     char line[512];
     while (std::fgets(line, sizeof line, pipe)) std::fputs(line, stderr);
-    if (pclose(pipe) != 0) return Picture();
+    return pclose(pipe) == 0;
+}
+
+std::string quoted(const std::string& text) {
+    return "'" + text + "'";
+}
+
+Picture readRgbFile(const std::string& path, int width, int height) {
     Picture picture;
-    picture.width = outWidth;
-    picture.height = outHeight;
-    picture.rgb.resize(static_cast<std::size_t>(outWidth) * outHeight * 3);
+    picture.width = width;
+    picture.height = height;
+    picture.rgb.resize(static_cast<std::size_t>(width) * height * 3);
     for (int band = 1; band <= 3; ++band) {
         const std::vector<unsigned char> bytes =
-            readBandBytes(output, band, 0, 0, outWidth, outHeight, outWidth, outHeight);
+            readBandBytes(path, band, 0, 0, width, height, width, height);
         if (bytes.empty()) return Picture();
         for (std::size_t i = 0; i < bytes.size(); ++i) picture.rgb[i * 3 + band - 1] = bytes[i];
     }
     return picture;
+}
+
+}  // namespace
+
+std::optional<Picture> gdalTranslatePicture(const std::string& path, int column, int row,
+                                            int columns, int rows, int outWidth, int outHeight,
+                                            bool expandPalette) {
+    if (!hasTool("gdal_translate")) return std::nullopt;
+    ScratchFolder folder;
+    const std::string output = folder.file("reference.tif");
+    std::ostringstream command;
+    command << "gdal_translate -q -of GTiff --config GDAL_PAM_ENABLED NO"
+            << (expandPalette ? " -expand rgb" : " -b 1 -b 2 -b 3") << " -srcwin " << column << ' '
+            << row << ' ' << columns << ' ' << rows << " -outsize " << outWidth << ' ' << outHeight
+            << ' ' << quoted(path) << ' ' << quoted(output);
+    if (!run(command.str())) return Picture();
+    return readRgbFile(output, outWidth, outHeight);
+}
+
+std::optional<Picture> gdalWarpPicture(const std::string& path, const KRect& window, int outWidth,
+                                       int outHeight, bool expandPalette) {
+    if (!hasTool("gdal_translate") || !hasTool("gdalwarp")) return std::nullopt;
+    ScratchFolder folder;
+    const std::string colours = folder.file("colours.tif");
+    const std::string output = folder.file("reference.tif");
+    std::ostringstream command;
+    command.precision(17);
+    command << "gdal_translate -q -of GTiff --config GDAL_PAM_ENABLED NO"
+            << (expandPalette ? " -expand rgb" : " -b 1 -b 2 -b 3") << ' ' << quoted(path) << ' '
+            << quoted(colours) << " && gdalwarp -q -of GTiff --config GDAL_PAM_ENABLED NO"
+            << " -r near -te " << window.m_left << ' ' << window.m_bottom << ' ' << window.m_right
+            << ' ' << window.m_top << " -ts " << outWidth << ' ' << outHeight << ' '
+            << quoted(colours) << ' ' << quoted(output);
+    if (!run(command.str())) return Picture();
+    return readRgbFile(output, outWidth, outHeight);
+}
+
+std::optional<std::vector<unsigned char>> gdalWarpBytes(const std::string& path,
+                                                        const KRect& window, int outWidth,
+                                                        int outHeight) {
+    if (!hasTool("gdalwarp")) return std::nullopt;
+    ScratchFolder folder;
+    const std::string output = folder.file("reference.tif");
+    std::ostringstream command;
+    command.precision(17);
+    command << "gdalwarp -q -of GTiff --config GDAL_PAM_ENABLED NO -r near -te " << window.m_left
+            << ' ' << window.m_bottom << ' ' << window.m_right << ' ' << window.m_top << " -ts "
+            << outWidth << ' ' << outHeight << ' ' << quoted(path) << ' ' << quoted(output);
+    if (!run(command.str())) return std::vector<unsigned char>();
+    return readBandBytes(output, 1, 0, 0, outWidth, outHeight, outWidth, outHeight);
 }
 
 std::vector<double> meanDifferences(const Picture& a, const Picture& b) {
@@ -218,8 +273,8 @@ GdalGeometry gdalGeometry(const std::string& path) {
 void writeGeoTiff(const std::string& path, int width, int height, int bands, GDALDataType type,
                   const double transform[6], double (*filler)(int band, int column, int row)) {
     GDALAllRegister();
-    GDALDatasetH dataset = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), width, height,
-                                      bands, type, nullptr);
+    GDALDatasetH dataset =
+        GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), width, height, bands, type, nullptr);
     if (!dataset) return;
     GDALSetGeoTransform(dataset, const_cast<double*>(transform));
     std::vector<double> values(static_cast<std::size_t>(width) * height);
@@ -235,4 +290,46 @@ void writeGeoTiff(const std::string& path, int width, int height, int bands, GDA
         }
     }
     GDALClose(dataset);
+}
+
+SourceColours::SourceColours(const std::string& path) : m_geometry(gdalGeometry(path)) {
+    for (int band = 0; band < 3; ++band) {
+        m_bands[band] = readBandBytes(path, band + 1, 0, 0, m_geometry.width, m_geometry.height,
+                                      m_geometry.width, m_geometry.height);
+    }
+}
+
+std::uint32_t SourceColours::colourAt(std::size_t i) const {
+    return std::uint32_t{m_bands[0][i]} | std::uint32_t{m_bands[1][i]} << 8 |
+           std::uint32_t{m_bands[2][i]} << 16;
+}
+
+SourceColours::Share SourceColours::matchesIn(MapView& view, int step, int margin,
+                                              int reach) const {
+    Share share;
+    const double* g = m_geometry.transform;
+    for (int row = 0; row < m_geometry.height; row += step) {
+        for (int column = 0; column < m_geometry.width; column += step) {
+            const double x = g[0] + (column + 0.5) * g[1];
+            const double y = g[3] + (row + 0.5) * g[5];
+            const kcp_point at = view.control().mapToScreen(KPoint(x, y));
+            if (at.m_x < margin || at.m_y < margin || at.m_x >= view.width() - margin ||
+                at.m_y >= view.height() - margin) {
+                continue;
+            }
+            const std::uint32_t shown = view.pixel(at.m_x, at.m_y);
+            bool found = false;
+            const int lastRow = std::min(m_geometry.height - 1, row + reach);
+            const int lastColumn = std::min(m_geometry.width - 1, column + reach);
+            for (int r = std::max(0, row - reach); r <= lastRow; ++r) {
+                for (int c = std::max(0, column - reach); c <= lastColumn; ++c) {
+                    const std::size_t i = std::size_t(r) * m_geometry.width + c;
+                    found |= shown == colourAt(i);
+                }
+            }
+            ++share.samples;
+            share.matches += found;
+        }
+    }
+    return share;
 }

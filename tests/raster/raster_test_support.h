@@ -119,10 +119,21 @@ std::vector<unsigned char> readBandBytes(const std::string& path, int band, int 
 
 // What gdal_translate draws of the pixel window at the output size, as RGB;
 // "-expand rgb" for palette rasters, bands 1 to 3 otherwise. None when
-// gdal_translate is not installed (the caller skips).
+// gdal_translate is not installed (the caller skips); an empty picture when
+// it fails.
 std::optional<Picture> gdalTranslatePicture(const std::string& path, int column, int row,
                                             int columns, int rows, int outWidth, int outHeight,
                                             bool expandPalette);
+// What gdalwarp draws of the map window at the output size (nearest
+// pixel): each output pixel shows the raster pixel under its centre. Colour
+// rasters only (bands 1 to 3, palettes expanded first).
+std::optional<Picture> gdalWarpPicture(const std::string& path, const KRect& window, int outWidth,
+                                       int outHeight, bool expandPalette);
+// The bytes of band 1 that gdalwarp draws of the map window (nearest
+// pixel); none when gdalwarp is not installed, empty when it fails.
+std::optional<std::vector<unsigned char>> gdalWarpBytes(const std::string& path,
+                                                        const KRect& window, int outWidth,
+                                                        int outHeight);
 
 // Mean absolute difference of each channel between two pictures of the
 // same size.
@@ -135,6 +146,29 @@ struct GdalGeometry {
     int height = 0;
 };
 GdalGeometry gdalGeometry(const std::string& path);
+
+// The colours of an RGB raster as GDAL reads them, to check a drawing at
+// the centres of the raster's pixels.
+class SourceColours {
+public:
+    explicit SourceColours(const std::string& path);
+
+    struct Share {
+        int samples = 0;
+        int matches = 0;
+    };
+    // Every step-th pixel centre of the raster that the view shows (at
+    // least margin pixels inside the surface): how many show the pixel's
+    // colour, or with reach 1 that of one of its eight neighbours.
+    Share matchesIn(MapView& view, int step, int margin = 3, int reach = 0) const;
+
+private:
+    // The colour of pixel i (row by row) as 0x00BBGGRR.
+    std::uint32_t colourAt(std::size_t i) const;
+
+    GdalGeometry m_geometry;
+    std::vector<unsigned char> m_bands[3];
+};
 
 // Writes a GeoTIFF with GDAL's own driver: bands of the type filled by the
 // filler (band, column, row → value), the given geotransform.

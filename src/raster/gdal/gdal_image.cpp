@@ -3,6 +3,7 @@
 #include <cpl_error.h>
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "kcp/kcp_error.h"
@@ -12,17 +13,7 @@ namespace {
 constexpr const char* kTag = "KGDALLayer";
 
 // Warning numbers of the GDAL layer.
-enum {
-    kPaletteTypeWarning = 23,
-    kPaletteTableWarning = 24,
-    kReadWarning = 25
-};
-
-int truncateInRaster(double value, int limit) {
-    if (!(value > 0.0)) return 0;
-    if (value >= limit) return limit;
-    return static_cast<int>(value);
-}
+enum { kPaletteTypeWarning = 23, kPaletteTableWarning = 24, kReadWarning = 25 };
 
 void traceBounds(const char* format, const KRect& r) {
     KCPDebug(kTag, format, r.m_left, r.m_bottom, r.m_right, r.m_top);
@@ -47,21 +38,38 @@ bool resizeBuffer(std::vector<unsigned char>& buffer, std::size_t size) {
 
 }  // namespace
 
+KPixelWindow KPixelWindow::whole(int column, int row, int columns, int rows) {
+    KPixelWindow window;
+    window.x = window.columnFrom = column;
+    window.y = window.rowFrom = row;
+    window.columns = columns;
+    window.rows = rows;
+    window.columnTo = column + columns;
+    window.rowTo = row + rows;
+    return window;
+}
+
 KPixelWindow KGDALPixelWindow(const KRect& envelope, const KRect& window, int rasterWidth,
                               int rasterHeight) {
     const double columnSize = (envelope.m_right - envelope.m_left) / rasterWidth;
     const double rowSize = (envelope.m_top - envelope.m_bottom) / rasterHeight;
+    const double left =
+        std::clamp((window.m_left - envelope.m_left) / columnSize, 0.0, double(rasterWidth));
+    const double right =
+        std::clamp((window.m_right - envelope.m_left) / columnSize, left, double(rasterWidth));
+    const double top = std::clamp(rasterHeight - (window.m_top - envelope.m_bottom) / rowSize, 0.0,
+                                  double(rasterHeight));
+    const double bottom = std::clamp(rasterHeight - (window.m_bottom - envelope.m_bottom) / rowSize,
+                                     top, double(rasterHeight));
     KPixelWindow pixels;
-    pixels.columnFrom =
-        truncateInRaster((window.m_left - envelope.m_left) / columnSize, rasterWidth - 1);
-    pixels.columnTo = truncateInRaster((window.m_right - envelope.m_left) / columnSize, rasterWidth);
-    pixels.rowFrom = truncateInRaster(
-        rasterHeight - (window.m_top - envelope.m_bottom) / rowSize, rasterHeight - 1);
-    pixels.rowTo = truncateInRaster(rasterHeight - (window.m_bottom - envelope.m_bottom) / rowSize,
-                                    rasterHeight);
-    // GDAL reads no window without pixels.
-    pixels.columnTo = std::max(pixels.columnTo, pixels.columnFrom + 1);
-    pixels.rowTo = std::max(pixels.rowTo, pixels.rowFrom + 1);
+    pixels.x = left;
+    pixels.y = top;
+    pixels.columns = right - left;
+    pixels.rows = bottom - top;
+    pixels.columnFrom = static_cast<int>(left);
+    pixels.columnTo = static_cast<int>(right);
+    pixels.rowFrom = static_cast<int>(top);
+    pixels.rowTo = static_cast<int>(bottom);
     KCPDebug(kTag, "计算读取图象位置 %d,%d,%d,%d", pixels.columnFrom, pixels.columnTo,
              pixels.rowFrom, pixels.rowTo);
     return pixels;
@@ -154,8 +162,8 @@ std::optional<KGDALBandLayout> KGDALBandLayout::chooseRgba(GDALDatasetH dataset,
     return layout;
 }
 
-std::optional<KGDALBandLayout> KGDALBandLayout::chooseThreeBands(
-    GDALDatasetH dataset, const KGDALImageRequest& request) {
+std::optional<KGDALBandLayout> KGDALBandLayout::chooseThreeBands(GDALDatasetH dataset,
+                                                                 const KGDALImageRequest& request) {
     const int count = GDALGetRasterCount(dataset);
     traceBuilder("draw createBitmapFromUndefinedBandsRGB_test ", request, count);
     if (count != 3) return std::nullopt;
@@ -178,18 +186,16 @@ std::optional<KGDALBandLayout> KGDALBandLayout::chooseSingleBand(GDALDatasetH da
     return layout;
 }
 
-bool KGDALBandLayout::read(GDALDatasetH dataset, const KPixelWindow& window, int width,
-                           int height, KRgbImage& image,
-                           std::vector<unsigned char>& scratch) const {
+bool KGDALBandLayout::read(GDALDatasetH dataset, const KPixelWindow& window, int width, int height,
+                           KRgbImage& image, std::vector<unsigned char>& scratch) const {
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     image.width = width;
     image.height = height;
     // Three bands are read straight into the picture.
     std::vector<unsigned char>& bytes = m_kind == ThreeBand ? image.rgb : scratch;
-    const bool read =
-        width > 0 && height > 0 && resizeBuffer(image.rgb, pixels * 3) &&
-        (m_kind == ThreeBand || resizeBuffer(scratch, pixels * m_bands.size())) &&
-        readBands(dataset, window, width, height, bytes);
+    const bool read = width > 0 && height > 0 && resizeBuffer(image.rgb, pixels * 3) &&
+                      (m_kind == ThreeBand || resizeBuffer(scratch, pixels * m_bands.size())) &&
+                      readBands(dataset, window, width, height, bytes);
     if (!read) {
         KCPError(KCE_Warning, kReadWarning, "%s", "rasterio error!");
         return false;
@@ -198,16 +204,47 @@ bool KGDALBandLayout::read(GDALDatasetH dataset, const KPixelWindow& window, int
     return true;
 }
 
+bool KGDALBandLayout::readPart(GDALDatasetH dataset, const KPixelWindow& window, int width,
+                               int height, const KPixelBox& part, KRgbImage& image,
+                               std::vector<unsigned char>& scratch) const {
+    const double columnsPerPixel = window.columns / width;
+    const double rowsPerPixel = window.rows / height;
+    KPixelWindow piece;
+    piece.x = window.x + part.x * columnsPerPixel;
+    piece.y = window.y + part.y * rowsPerPixel;
+    piece.columns = part.width * columnsPerPixel;
+    piece.rows = part.height * rowsPerPixel;
+    return read(dataset, piece, part.width, part.height, image, scratch);
+}
+
 bool KGDALBandLayout::readBands(GDALDatasetH dataset, const KPixelWindow& window, int width,
                                 int height, std::vector<unsigned char>& bytes) const {
+    // GDAL takes the exact window in its extra arguments and, beside it, the
+    // whole pixels that hold it.
+    GDALRasterIOExtraArg extra;
+    INIT_RASTERIO_EXTRA_ARG(extra);
+    extra.bFloatingPointWindowValidity = TRUE;
+    extra.dfXOff = window.x;
+    extra.dfYOff = window.y;
+    extra.dfXSize = window.columns;
+    extra.dfYSize = window.rows;
+    const int rasterWidth = GDALGetRasterXSize(dataset);
+    const int rasterHeight = GDALGetRasterYSize(dataset);
+    const int column = std::clamp(static_cast<int>(std::floor(window.x)), 0, rasterWidth - 1);
+    const int row = std::clamp(static_cast<int>(std::floor(window.y)), 0, rasterHeight - 1);
+    const int columnEnd =
+        std::clamp(static_cast<int>(std::ceil(window.x + window.columns)), column + 1, rasterWidth);
+    const int rowEnd =
+        std::clamp(static_cast<int>(std::ceil(window.y + window.rows)), row + 1, rasterHeight);
+
     const int bandCount = static_cast<int>(m_bands.size());
     std::vector<int> bands = m_bands;
     // GDAL's own complaint is replaced by the layer's warning.
     CPLPushErrorHandler(CPLQuietErrorHandler);
-    const CPLErr result = GDALDatasetRasterIO(
-        dataset, GF_Read, window.columnFrom, window.rowFrom, window.width(), window.height(),
-        bytes.data(), width, height, GDT_Byte, bandCount, bands.data(), bandCount,
-        static_cast<GSpacing>(width) * bandCount, 1);
+    const CPLErr result =
+        GDALDatasetRasterIOEx(dataset, GF_Read, column, row, columnEnd - column, rowEnd - row,
+                              bytes.data(), width, height, GDT_Byte, bandCount, bands.data(),
+                              bandCount, static_cast<GSpacing>(width) * bandCount, 1, &extra);
     CPLPopErrorHandler();
     return result == CE_None;
 }

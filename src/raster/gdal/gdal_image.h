@@ -13,17 +13,26 @@
 
 #include "geometry/rect.h"
 #include "raster/gdal/gdal_grey_stretch.h"
+#include "symbols/surface.h"
 
-// A block of raster pixels: columns and rows from (included) and to
-// (excluded).
+// The raster pixels under a map window. The window's edges seldom fall on
+// pixel edges: x, y, columns and rows keep the fractions (in pixels from the
+// raster's top-left corner), so that GDAL resamples exactly the window and
+// every raster pixel is drawn where it lies, however far the view zooms in.
+// The whole columns and rows under the window, from (included) to
+// (excluded), each bound truncated, are what the trace reports.
 struct KPixelWindow {
+    double x = 0.0;
+    double y = 0.0;
+    double columns = 0.0;
+    double rows = 0.0;
     int columnFrom = 0;
     int columnTo = 0;
     int rowFrom = 0;
     int rowTo = 0;
 
-    int width() const { return columnTo - columnFrom; }
-    int height() const { return rowTo - rowFrom; }
+    // The window of whole pixels.
+    static KPixelWindow whole(int column, int row, int columns, int rows);
 };
 
 // Pixels of an image: rows from the top, three bytes (red, green, blue) a
@@ -44,9 +53,7 @@ struct KGDALImageRequest {
 };
 
 // The pixels of the raster (of rasterWidth x rasterHeight pixels with the
-// given envelope) under the map window, each bound truncated. The window is
-// kept inside the raster and at least one pixel wide and high, so that a
-// view inside a single pixel still reads that pixel.
+// given envelope) under the map window, kept inside the raster.
 KPixelWindow KGDALPixelWindow(const KRect& envelope, const KRect& window, int rasterWidth,
                               int rasterHeight);
 
@@ -75,6 +82,12 @@ public:
     // and may be kept by the caller for the next read.
     bool read(GDALDatasetH dataset, const KPixelWindow& window, int width, int height,
               KRgbImage& image, std::vector<unsigned char>& scratch) const;
+    // Reads only the part (in output pixels) of the width x height picture
+    // of the window, as the whole read would show it there, so that
+    // pictures read part by part line up with the one read at once.
+    bool readPart(GDALDatasetH dataset, const KPixelWindow& window, int width, int height,
+                  const KPixelBox& part, KRgbImage& image,
+                  std::vector<unsigned char>& scratch) const;
 
 private:
     explicit KGDALBandLayout(Kind kind) : m_kind(kind) {}

@@ -26,16 +26,8 @@ int blocksFor(int pixels) {
 bool useBlocks(const KGDALBandLayout& layout, const KPixelWindow& pixels, int width, int height) {
     if (!layout.allowsBlocks()) return false;
     if (std::strcmp(KCPGetConfigOption("RASTER_BLOCK_DISPLAY", "NO"), "YES") != 0) return false;
-    return pixels.width() > 2 * blocksFor(width) && pixels.height() > 2 * blocksFor(height);
-}
-
-// The part of the window under the output pixels from..to of an output
-// size, at least one pixel.
-void blockRange(int windowFrom, int windowSize, int output, int from, int to, int& first,
-                int& last) {
-    const double perPixel = static_cast<double>(windowSize) / output;
-    first = windowFrom + static_cast<int>(from * perPixel);
-    last = std::max(windowFrom + static_cast<int>(to * perPixel), first + 1);
+    return pixels.columnTo - pixels.columnFrom > 2 * blocksFor(width) &&
+           pixels.rowTo - pixels.rowFrom > 2 * blocksFor(height);
 }
 
 void copyBitmap(KSurfaceContext* dc, const KSurfaceBitmap* bitmap, int x, int y) {
@@ -100,15 +92,16 @@ void KGDALLayer::paintLayer(KPaintEnv* env) {
     bool drawn = false;
     KBitmapPtr picture;
     if (layout) {
-        picture = readPicture(*dataSet, *layout, request, rotated ? nullptr : env->m_hdc, x, y,
-                              drawn);
+        picture =
+            readPicture(*dataSet, *layout, request, rotated ? nullptr : env->m_hdc, x, y, drawn);
     }
     if (!picture) {
         KCPError(KCE_Warning, kNoLayoutWarning, "%s", "bands only support RGBA PaletteIndex now!");
         return;
     }
     if (rotated) {
-        KRasterDrawRotated(*env, view, [&](KSurfaceContext* dc) { copyBitmap(dc, picture.get(), x, y); });
+        KRasterDrawRotated(*env, view,
+                           [&](KSurfaceContext* dc) { copyBitmap(dc, picture.get(), x, y); });
     } else if (!drawn) {
         KCPDebug(kTag, "src %d,%d,%d,%d", 0, 0, request.width, request.height);
         KCPDebug(kTag, "dst %d,%d,%d,%d", x, y, request.width, request.height);
@@ -121,8 +114,8 @@ void KGDALLayer::paintLayer(KPaintEnv* env) {
 KBitmapPtr KGDALLayer::readPicture(KGDALDataSet& dataSet, const KGDALBandLayout& layout,
                                    const KGDALImageRequest& request, KSurfaceContext* surface,
                                    int x, int y, bool& drawn) {
-    const KPixelWindow pixels = KGDALPixelWindow(request.envelope, request.window,
-                                                 dataSet.getWidth(), dataSet.getHeight());
+    const KPixelWindow pixels =
+        KGDALPixelWindow(request.envelope, request.window, dataSet.getWidth(), dataSet.getHeight());
     if (useBlocks(layout, pixels, request.width, request.height)) {
         drawn = surface != nullptr;
         return readInBlocks(dataSet, layout, request, pixels, surface, x, y);
@@ -152,13 +145,9 @@ KBitmapPtr KGDALLayer::readInBlocks(KGDALDataSet& dataSet, const KGDALBandLayout
             const int outY = row * kBlockSize;
             const int outWidth = std::min(kBlockSize, request.width - outX);
             const int outHeight = std::min(kBlockSize, request.height - outY);
-            KPixelWindow block;
-            blockRange(pixels.columnFrom, pixels.width(), request.width, outX, outX + outWidth,
-                       block.columnFrom, block.columnTo);
-            blockRange(pixels.rowFrom, pixels.height(), request.height, outY, outY + outHeight,
-                       block.rowFrom, block.rowTo);
-            complete = layout.read(dataSet.getHandle(), block, outWidth, outHeight, m_image,
-                                   m_scratch);
+            const KPixelBox block{outX, outY, outWidth, outHeight};
+            complete = layout.readPart(dataSet.getHandle(), pixels, request.width, request.height,
+                                       block, m_image, m_scratch);
             if (!complete) break;
             KBitmapPtr piece = imageBitmap();
             copyBitmap(pictureDc, piece.get(), outX, outY);
@@ -196,11 +185,10 @@ void KGDALLayer::paintCache(KPaintEnv* env) {
     const KPixelSize size = getBitmapSize(m_cachedbitmap.get());
     const double unitsX = (m_cachedwindow.m_right - m_cachedwindow.m_left) / size.width;
     const double unitsY = (m_cachedwindow.m_top - m_cachedwindow.m_bottom) / size.height;
-    const KPixelBox source{
-        KTruncateToPixel((shown.m_left - m_cachedwindow.m_left) / unitsX),
-        KTruncateToPixel((m_cachedwindow.m_top - shown.m_top) / unitsY),
-        std::max(1, KTruncateToPixel((shown.m_right - shown.m_left) / unitsX)),
-        std::max(1, KTruncateToPixel((shown.m_top - shown.m_bottom) / unitsY))};
+    const KPixelBox source{KTruncateToPixel((shown.m_left - m_cachedwindow.m_left) / unitsX),
+                           KTruncateToPixel((m_cachedwindow.m_top - shown.m_top) / unitsY),
+                           std::max(1, KTruncateToPixel((shown.m_right - shown.m_left) / unitsX)),
+                           std::max(1, KTruncateToPixel((shown.m_top - shown.m_bottom) / unitsY))};
     const KPixelBox destination{KTruncateToPixel((shown.m_left - view.m_left) / scale),
                                 KTruncateToPixel((view.m_top - shown.m_top) / scale),
                                 KTruncateToPixel((shown.m_right - shown.m_left) / scale),

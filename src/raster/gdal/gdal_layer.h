@@ -10,8 +10,8 @@
 
 #include <vector>
 
-#include "geometry/rect.h"
 #include "data/data_source.h"
+#include "geometry/rect.h"
 #include "map/data_set_link.h"
 #include "map/raster_layer.h"
 #include "raster/gdal/gdal_image.h"
@@ -39,8 +39,8 @@ private:
     // blocks are also drawn onto the surface (when one is given) at the
     // window's place (x, y). None when nothing could be read.
     KBitmapPtr readPicture(KGDALDataSet& dataSet, const KGDALBandLayout& layout,
-                           const KGDALImageRequest& request, KSurfaceContext* surface, int x,
-                           int y, bool& drawn);
+                           const KGDALImageRequest& request, KSurfaceContext* surface, int x, int y,
+                           bool& drawn);
     KBitmapPtr readInBlocks(KGDALDataSet& dataSet, const KGDALBandLayout& layout,
                             const KGDALImageRequest& request, const KPixelWindow& pixels,
                             KSurfaceContext* surface, int x, int y);

@@ -80,17 +80,16 @@ void KKvrLayer::paintLayer(KPaintEnv* env) {
     const KRect shown = KRasterIntersection(view, extent);
     const double resolution = pyramid.resolution(level);
     const KKvrHeader& header = pyramid.header();
-    const KPixelBox source{
-        rounded((shown.m_left - pyramid.gridLeft(level)) / resolution -
-                static_cast<double>(header.tileWidth) * range.firstColumn),
-        rounded((pyramid.gridTop(level) - shown.m_top) / resolution -
-                static_cast<double>(header.tileHeight) * range.firstRow),
-        rounded((shown.m_right - shown.m_left) / resolution),
-        rounded((shown.m_top - shown.m_bottom) / resolution)};
-    const KPixelBox destination{
-        rounded((shown.m_left - view.m_left) / scale), rounded((view.m_top - shown.m_top) / scale),
-        rounded((shown.m_right - shown.m_left) / scale),
-        rounded((shown.m_top - shown.m_bottom) / scale)};
+    const KPixelBox source{rounded((shown.m_left - pyramid.gridLeft(level)) / resolution -
+                                   static_cast<double>(header.tileWidth) * range.firstColumn),
+                           rounded((pyramid.gridTop(level) - shown.m_top) / resolution -
+                                   static_cast<double>(header.tileHeight) * range.firstRow),
+                           rounded((shown.m_right - shown.m_left) / resolution),
+                           rounded((shown.m_top - shown.m_bottom) / resolution)};
+    const KPixelBox destination{rounded((shown.m_left - view.m_left) / scale),
+                                rounded((view.m_top - shown.m_top) / scale),
+                                rounded((shown.m_right - shown.m_left) / scale),
+                                rounded((shown.m_top - shown.m_bottom) / scale)};
     if (!env->getView().isRotated()) {
         stretchBitmap(env->m_hdc, mosaic.get(), source, destination);
     } else {
@@ -100,15 +99,17 @@ void KKvrLayer::paintLayer(KPaintEnv* env) {
     }
 }
 
-KBitmapPtr KKvrLayer::buildMosaic(const KKvrDataSet& dataSet, int level,
-                                  const KKvrTileRange& range, int viewWidth, int viewHeight) {
+KBitmapPtr KKvrLayer::buildMosaic(const KKvrDataSet& dataSet, int level, const KKvrTileRange& range,
+                                  int viewWidth, int viewHeight) {
     const KKvrHeader& header = dataSet.getPyramid().header();
     const int tileWidth = header.tileWidth;
     const int tileHeight = header.tileHeight;
     // The surface refuses bitmaps with a side beyond its limit, so the
     // products below are only used once the bitmap exists.
-    const std::int64_t width = std::max<std::int64_t>(viewWidth, std::int64_t{tileWidth} * range.columns);
-    const std::int64_t height = std::max<std::int64_t>(viewHeight, std::int64_t{tileHeight} * range.rows);
+    const std::int64_t width =
+        std::max<std::int64_t>(viewWidth, std::int64_t{tileWidth} * range.columns);
+    const std::int64_t height =
+        std::max<std::int64_t>(viewHeight, std::int64_t{tileHeight} * range.rows);
     if (width > INT32_MAX || height > INT32_MAX) return nullptr;
     KBitmapPtr mosaic(createBitmap(static_cast<int>(width), static_cast<int>(height)));
     KBitmapPtr tile(createBitmap(tileWidth, tileHeight));

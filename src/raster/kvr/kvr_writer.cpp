@@ -30,7 +30,8 @@ void fail(const char* format, const char* detail) {
 // Pixels needed to cover a length at a resolution; a length that is a whole
 // number of pixels but for rounding needs no extra one.
 std::int64_t pixelsCovering(double length, double resolution) {
-    return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(length / resolution - 1e-9)));
+    return std::max<std::int64_t>(1,
+                                  static_cast<std::int64_t>(std::ceil(length / resolution - 1e-9)));
 }
 
 // Tiles across and down of each level, coarsest first.
@@ -100,7 +101,8 @@ bool PyramidWriter::writeHeader() {
     for (const KKvrLevel& level : m_pyramid.levels()) {
         const std::int32_t counts[2] = {level.across, level.down};
         unsigned char bytes[8];
-        for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(counts[i / 4] >> (8 * (i % 4)));
+        for (int i = 0; i < 8; ++i)
+            bytes[i] = static_cast<unsigned char>(counts[i / 4] >> (8 * (i % 4)));
         if (std::fwrite(bytes, 1, sizeof bytes, m_file) != sizeof bytes) return false;
     }
     return true;
