@@ -10,6 +10,7 @@
 #include "data/ogr/ogr_feature.h"
 #include "data/ogr/ogr_feature_cursor.h"
 #include "data/ogr/ogr_geometry_conversion.h"
+#include "data/ogr/ogr_layer.h"
 #include "data/spatial_filter.h"
 #include "geometry/geometry.h"
 #include "kcp/kcp_error.h"
@@ -24,7 +25,7 @@ KOGRDataSet::KOGRDataSet(KOGRDataSource* dataSource, const char* name, KOGRDataS
 KOGRDataSet::~KOGRDataSet() = default;
 
 KLayer* KOGRDataSet::createLayer() {
-    return nullptr;
+    return new KOGRLayer(this);
 }
 
 KRect KOGRDataSet::getEnvelope() const {
@@ -110,6 +111,16 @@ int KOGRDataSet::getFieldIndex(const char* name) const {
 
 KCoordinateReferenceSystem* KOGRDataSet::getCRS() const {
     return m_crs.get();
+}
+
+OGRwkbGeometryType KOGRDataSet::getOGRGeometryType() const {
+    return OGR_FD_GetGeomType(OGR_L_GetLayerDefn(m_layer));
+}
+
+void KOGRDataSet::walkFeatures(const std::function<void(OGRFeatureH)>& visit) {
+    m_nextSequential = -1;
+    OGR_L_ResetReading(m_layer);
+    while (KOGRFeaturePtr feature{OGR_L_GetNextFeature(m_layer)}) visit(feature.get());
 }
 
 KOGRFeature* KOGRDataSet::readFeature(int record) {

@@ -11,6 +11,7 @@
 
 #include <ogr_api.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -28,8 +29,7 @@ public:
                 OGRLayerH layer, KCoordinateReferenceSystem* crs);
     ~KOGRDataSet() override;
 
-    // The OGR layer belongs to the map's layer classes; until they exist no
-    // layer can be made and the answer is none.
+    // A new KOGRLayer showing the set, named after it.
     KLayer* createLayer() override;
     // OGR's extent of the layer; the empty rectangle when OGR knows none.
     // Read once: the file does not change, and OGR reads some formats (DXF)
@@ -49,6 +49,12 @@ public:
     // OGR's answer, which ignores case.
     int getFieldIndex(const char* name) const override;
     KCoordinateReferenceSystem* getCRS() const override;
+
+    // The geometry type the OGR layer declares.
+    OGRwkbGeometryType getOGRGeometryType() const;
+    // Hands every OGR feature in reading order to the visitor, which must
+    // not keep it.
+    void walkFeatures(const std::function<void(OGRFeatureH)>& visit);
 
 private:
     friend class KOGRFeatureCursor;

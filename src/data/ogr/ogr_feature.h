@@ -10,9 +10,9 @@ class KOGRDataSet;
 
 class KOGRFeature : public KFeature {
 public:
-    // Converts the OGR feature's geometry and fields: an integer field gives
-    // a KDataInt, a real field a KDataDouble, a string field a KDataString,
-    // any other field no value. The OGR feature stays the caller's.
+    // Converts the OGR feature's geometry and fields (ogr_field_conversion.h:
+    // integer, real and string fields have values, others none). The OGR
+    // feature stays the caller's.
     KOGRFeature(KOGRDataSet* dataSet, int record, OGRFeatureH feature);
 
     // 0: nothing is written.

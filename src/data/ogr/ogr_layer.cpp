@@ -1,0 +1,66 @@
+#include "data/ogr/ogr_layer.h"
+
+#include <optional>
+#include <string>
+
+#include "data/data_source.h"
+#include "data/ogr/ogr_attribute_filter.h"
+#include "data/ogr/ogr_data_set.h"
+#include "data/ogr/ogr_field_conversion.h"
+#include "kcp/kdata.h"
+#include "kcp/kref.h"
+#include "map/label_text.h"
+#include "map/layer_paint_pass.h"
+#include "map/paint_env.h"
+
+KOGRLayer::KOGRLayer(KOGRDataSet* dataSet) : KFeatureLayer("KOGRLayer"), m_dataSet(dataSet) {
+    if (dataSet) setName(dataSet->getName());
+}
+
+KDataSet* KOGRLayer::getDataSet() const {
+    return m_dataSet.get();
+}
+
+int KOGRLayer::getGeometryType() const {
+    const auto* dataSet = static_cast<const KOGRDataSet*>(getDataSet());
+    if (!dataSet) return KLG_None;
+    switch (OGR_GT_Flatten(dataSet->getOGRGeometryType())) {
+        case wkbPoint:
+            return KLG_Point;
+        case wkbLineString:
+        case wkbMultiLineString:
+            return KLG_Line;
+        case wkbPolygon:
+        case wkbMultiPolygon:
+            return KLG_Polygon;
+        case wkbMultiPoint:
+            return KLG_MultiPoint;
+        default:
+            return KLG_None;
+    }
+}
+
+void KOGRLayer::paintLayer(KPaintEnv* env) {
+    if (!env) return;
+    // Held for the walk: drawing must not outlive the set it reads.
+    KRef<KOGRDataSet> dataSet(static_cast<KOGRDataSet*>(getDataSet()));
+    KLayerPaintPass pass(*this, *env);
+    if (!pass.begin(dataSet.get(), dataSet ? dataSet->getEnvelope() : KRect())) return;
+    dataSet->walkFeatures([&](OGRFeatureH feature) { drawFeature(pass, feature); });
+}
+
+void KOGRLayer::drawFeature(KLayerPaintPass& pass, OGRFeatureH feature) {
+    KPaintEnv& env = pass.getEnv();
+    ++env.m_stats.featuresRead;
+    OGRGeometryH geometry = OGR_F_GetGeometryRef(feature);
+    if (!geometry) return;
+    if (m_attributefilter && !evaluateOGRAttributeFilter(m_attributefilter, feature)) return;
+    const int paintField = pass.getPaintField();
+    const KRef<KData> paintValue(paintField >= 0 ? convertOGRField(feature, paintField) : nullptr);
+    const int labelField = pass.getLabelField();
+    const KRef<KData> labelValue(labelField >= 0 ? convertOGRField(feature, labelField) : nullptr);
+    const std::optional<std::string> text = KLabelText(labelValue.get());
+    ++env.m_stats.featuresDrawn;
+    m_painter.paint(env, this, pass.getTargetCRS(), pass.paintFor(paintValue.get()),
+                    text ? text->c_str() : nullptr, geometry);
+}
