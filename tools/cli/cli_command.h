@@ -19,3 +19,5 @@ void addJsonFlag(CLI::App& command, bool& json);
 
 // info PATH [--json] [--features] [--limit N]
 void addInfoCommand(CLI::App& program, int& status);
+// render INPUT... -o OUT.png [--size WxH] [--extent ...] [--center x,y --scale S] ...
+void addRenderCommand(CLI::App& program, int& status);

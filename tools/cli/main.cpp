@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
     program.require_subcommand(1);
     int status = 0;
     addInfoCommand(program, status);
+    addRenderCommand(program, status);
     try {
         program.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -1,0 +1,129 @@
+// corvane-cli render: images written from data files, read back with GDAL.
+
+#include <gdal.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli_run.h"
+
+namespace {
+
+std::string vectorFile(const char* name) {
+    return std::string(CORVANE_TEST_DATA) + "/vector/" + name;
+}
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> red, green, blue;
+};
+
+bool readPng(const std::string& path, Image& image) {
+    GDALAllRegister();
+    GDALDatasetH png = GDALOpen(path.c_str(), GA_ReadOnly);
+    if (!png || GDALGetRasterCount(png) < 3) {
+        if (png) GDALClose(png);
+        return false;
+    }
+    image.width = GDALGetRasterXSize(png);
+    image.height = GDALGetRasterYSize(png);
+    std::vector<unsigned char>* bands[] = {&image.red, &image.green, &image.blue};
+    bool ok = true;
+    for (int b = 0; b < 3; ++b) {
+        bands[b]->resize(static_cast<std::size_t>(image.width) * image.height);
+        ok = ok && GDALRasterIO(GDALGetRasterBand(png, b + 1), GF_Read, 0, 0, image.width,
+                                image.height, bands[b]->data(), image.width, image.height,
+                                GDT_Byte, 0, 0) == CE_None;
+    }
+    GDALClose(png);
+    return ok;
+}
+
+long long countPixels(const Image& image, unsigned char r, unsigned char g, unsigned char b) {
+    long long count = 0;
+    for (std::size_t i = 0; i < image.red.size(); ++i) {
+        if (image.red[i] == r && image.green[i] == g && image.blue[i] == b) ++count;
+    }
+    return count;
+}
+
+long long statValue(const std::string& stats, const std::string& name) {
+    const std::size_t at = stats.find(name + ": ");
+    if (at == std::string::npos) return -1;
+    return std::stoll(stats.substr(at + name.size() + 2));
+}
+
+class RenderCommand : public testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("corvane-render-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    std::string output(const char* name) const { return (folder / name).string(); }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(RenderCommand, DrawsPolygonsInTheGivenColoursAtTheGivenSize) {
+    const std::string png = output("nc.png");
+    const CliResult result = runCli({"render", vectorFile("nc.shp"), "-o", png, "--size", "300x120",
+                                     "--fill", "ff0000", "--pen", "0000ff", "--no-antialias"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    Image image;
+    ASSERT_TRUE(readPng(png, image));
+    EXPECT_EQ(image.width, 300);
+    EXPECT_EQ(image.height, 120);
+    // Without antialiasing only the fill, the outline and the background
+    // colour appear, and the state covers a good part of its own extent.
+    const long long red = countPixels(image, 255, 0, 0);
+    const long long blue = countPixels(image, 0, 0, 255);
+    const long long white = countPixels(image, 255, 255, 255);
+    EXPECT_GT(red, 300 * 120 / 5);
+    EXPECT_GT(blue, 0);
+    EXPECT_EQ(red + blue + white, 300LL * 120);
+}
+
+TEST_F(RenderCommand, AViewOverACornerDecodesOnlyTheRecordsThatMeetIt) {
+    const std::string png = output("corner.png");
+    const CliResult full =
+        runCli({"render", vectorFile("nc.shp"), "-o", png, "--stats", "--size", "200x100"});
+    ASSERT_EQ(full.status, 0) << full.err;
+    EXPECT_EQ(statValue(full.err, "records decoded"), 100);
+
+    // The far west of the state: a handful of counties.
+    const CliResult corner = runCli({"render", vectorFile("nc.shp"), "-o", png, "--stats",
+                                     "--extent", "-84.4,34.9,-83.6,35.4"});
+    ASSERT_EQ(corner.status, 0) << corner.err;
+    const long long decoded = statValue(corner.err, "records decoded");
+    EXPECT_GT(decoded, 0);
+    EXPECT_LT(decoded, 20);
+}
+
+TEST_F(RenderCommand, RefusesBadArgumentsWithAMessageAndWritesNothing) {
+    const std::string png = output("bad.png");
+    const std::vector<std::vector<std::string>> cases = {
+        {"render", vectorFile("missing.shp"), "-o", png},
+        {"render", vectorFile("nc.shp"), "-o", png, "--size", "0x10"},
+        {"render", vectorFile("nc.shp"), "-o", png, "--size", "wide"},
+        {"render", vectorFile("nc.shp"), "-o", png, "--extent", "1,2,3"},
+        {"render", vectorFile("nc.shp"), "-o", png, "--center", "1,2"},
+        {"render", vectorFile("nc.shp"), "-o", png, "--fill", "red"},
+        {"render", vectorFile("nc.shp"), "-o", png, "--pen", "000000,-3"},
+        {"render", vectorFile("nc.shp"), "-o", png, "--map-crs", vectorFile("nc.dbf")},
+    };
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(arguments[arguments.size() - 1]);
+        const CliResult result = runCli(arguments);
+        EXPECT_NE(result.status, 0);
+        EXPECT_NE(result.err.find("corvane-cli render:"), std::string::npos) << result.err;
+        EXPECT_FALSE(std::filesystem::exists(png));
+    }
+}
+
+}  // namespace

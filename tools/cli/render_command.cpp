@@ -1,0 +1,268 @@
+// corvane-cli render INPUT... -o OUT.png: composes a map from data files
+// (each added as the desktop program's Add Data adds it) and renders it to a
+// PNG through the engine's map control.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli_command.h"
+#include "crs/coordinate_reference_system.h"
+#include "data/data_set.h"
+#include "kcp/kcp_conv.h"
+#include "kcp/kref.h"
+#include "map/feature_layer.h"
+#include "map/map.h"
+#include "map/map_control_qt.h"
+#include "map/paint_env.h"
+#include "map/simple_render.h"
+#include "open_data_file.h"
+#include "symbols/kcp_brush.h"
+#include "symbols/kcp_paint.h"
+#include "symbols/kcp_pen.h"
+
+namespace {
+
+struct RenderOptions {
+    std::vector<std::string> inputs;
+    std::string output;
+    std::string size = "1024x768";
+    std::string extent;
+    std::string center;
+    double scale = 0;
+    double rotation = 0;
+    bool dodgeLabels = false;
+    std::string label;
+    std::string fill;
+    std::string pen;
+    bool noAntialias = false;
+    std::string mapCrs;
+    bool stats = false;
+};
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Numbers separated by commas ("1,2,3"); none when a part is not a number
+// or the count is not the expected one.
+std::optional<std::vector<double>> parseNumbers(const std::string& text, std::size_t count) {
+    std::vector<double> numbers;
+    std::stringstream stream(text);
+    std::string part;
+    while (std::getline(stream, part, ',')) {
+        char* end = nullptr;
+        const double value = std::strtod(part.c_str(), &end);
+        if (part.empty() || *end != '\0') return std::nullopt;
+        numbers.push_back(value);
+    }
+    if (numbers.size() != count) return std::nullopt;
+    return numbers;
+}
+
+// "RRGGBB" as the engine's 0xAABBGGRR colour, opaque.
+std::optional<std::uint32_t> parseColor(const std::string& text) {
+    if (text.size() != 6) return std::nullopt;
+    char* end = nullptr;
+    const unsigned long rgb = std::strtoul(text.c_str(), &end, 16);
+    if (*end != '\0') return std::nullopt;
+    const std::uint32_t r = (rgb >> 16) & 0xff, g = (rgb >> 8) & 0xff, b = rgb & 0xff;
+    return 0xff000000u | (b << 16) | (g << 8) | r;
+}
+
+bool parseSize(const std::string& text, std::uint32_t& width, std::uint32_t& height) {
+    unsigned w = 0, h = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%ux%u%c", &w, &h, &tail) != 2) return false;
+    if (w == 0 || h == 0 || w > 32767 || h > 32767) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+bool fail(const std::string& message) {
+    std::fprintf(stderr, "corvane-cli render: %s\n", message.c_str());
+    return false;
+}
+
+// The paint every feature layer gets from --fill and --pen.
+struct PaintChange {
+    std::optional<std::uint32_t> fill;  // alpha 0 for "none"
+    std::optional<std::uint32_t> pen;
+    int penWidth = 1;
+};
+
+bool parsePaintChange(const RenderOptions& options, PaintChange& change) {
+    if (!options.fill.empty()) {
+        if (options.fill == "none") {
+            change.fill = 0x00000000u;
+        } else {
+            change.fill = parseColor(options.fill);
+            if (!change.fill) return fail("--fill takes RRGGBB or none");
+        }
+    }
+    if (!options.pen.empty()) {
+        const std::size_t comma = options.pen.find(',');
+        change.pen = parseColor(options.pen.substr(0, comma));
+        if (!change.pen) return fail("--pen takes RRGGBB[,WIDTH]");
+        if (comma != std::string::npos) {
+            char* end = nullptr;
+            const long width = std::strtol(options.pen.c_str() + comma + 1, &end, 10);
+            if (*end != '\0' || width < 0 || width > 1000) return fail("--pen width must be 0 to 1000");
+            change.penWidth = static_cast<int>(width);
+        }
+    }
+    return true;
+}
+
+// Add Data gives polygon layers a random opaque fill, seeded by the clock.
+void giveRandomFill(kcp_paint& paint) {
+    const unsigned r1 = static_cast<unsigned>(std::rand()) % 256;
+    const unsigned r2 = static_cast<unsigned>(std::rand()) % 256;
+    const unsigned r3 = static_cast<unsigned>(std::rand()) % 256;
+    paint.m_brush.reset(new kcp_solidbrush(0xff000000u | (r1 << 16) | (r2 << 8) | r3));
+}
+
+void styleFeatureLayer(KFeatureLayer& layer, const PaintChange& change, const std::string& label) {
+    auto* render = dynamic_cast<KFeatureRenderSimple*>(layer.getRender());
+    if (render && render->getPaint()) {
+        kcp_paint paint(*render->getPaint());
+        if (layer.getGeometryType() == KLG_Polygon) giveRandomFill(paint);
+        if (change.fill) paint.m_brush.reset(new kcp_solidbrush(*change.fill));
+        if (change.pen) {
+            KRef<kcp_pen> pen(new kcp_pen);
+            pen->m_color = *change.pen;
+            pen->m_width = change.penWidth;
+            paint.m_pen = pen;
+        }
+        KRef<kcp_paint> old(render->setPaint(&paint));
+    }
+    if (!label.empty()) layer.setLabelExpression(label.c_str());
+}
+
+std::optional<std::string> readTextFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+bool addInputs(KMapControl_qt& control, const RenderOptions& options) {
+    PaintChange change;
+    if (!parsePaintChange(options, change)) return false;
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    for (const std::string& input : options.inputs) {
+        std::string error;
+        const KOpenedDataFile opened = openDataFile(input, error);
+        if (!opened.dataSet) return fail(input + ": " + error);
+        KRef<KLayer> layer(opened.dataSet->createLayer());
+        if (!layer) return fail(input + ": the " + opened.driver + " driver makes no layer of it");
+        if (auto* featureLayer = dynamic_cast<KFeatureLayer*>(layer.get())) {
+            styleFeatureLayer(*featureLayer, change, options.label);
+        }
+        control.getMap()->addLayer(layer.get());
+    }
+    return true;
+}
+
+bool setMapCrs(KMapControl_qt& control, const std::string& path) {
+    const std::optional<std::string> text = readTextFile(path);
+    if (!text) return fail(path + ": cannot be read");
+    KRef<KCoordinateReferenceSystem> crs(KCoordinateReferenceSystem::fromWkt(*text));
+    if (!crs) return fail(path + ": not a coordinate system the engine reads");
+    control.getMap()->setCRS(crs.get());
+    return true;
+}
+
+// --extent, else --center with --scale, else the first layer's extent.
+bool setView(KMapControl_qt& control, const RenderOptions& options) {
+    if (!options.extent.empty()) {
+        const auto box = parseNumbers(options.extent, 4);
+        if (!box) return fail("--extent takes minx,miny,maxx,maxy");
+        control.setMapBounds(KRect((*box)[0], (*box)[3], (*box)[2], (*box)[1]));
+    } else if (!options.center.empty()) {
+        const auto center = parseNumbers(options.center, 2);
+        if (!center) return fail("--center takes x,y");
+        if (!(options.scale > 0)) return fail("--center needs a positive --scale");
+        control.setMapCenter(KPoint((*center)[0], (*center)[1]));
+        control.setMapScale(options.scale);
+    } else if (control.getMap()->getLayerCount() > 0) {
+        const KRect extent = control.getMap()->getLayer(0)->getEnvelope();
+        if (extent.m_left <= extent.m_right && extent.m_bottom <= extent.m_top) {
+            control.setMapBounds(extent);
+        }
+    }
+    control.m_rotation = options.rotation;
+    return true;
+}
+
+void printStats(const KMapControl_qt& control, double openSeconds, double drawSeconds,
+                double saveSeconds) {
+    const KDrawStats& stats = control.getPaintEnv()->m_stats;
+    std::fprintf(stderr,
+                 "open: %.3f s\ndraw: %.3f s\nsave: %.3f s\n"
+                 "features read: %lld\nfeatures drawn: %lld\nrecords decoded: %lld\n"
+                 "labels placed: %lld\nlabels rejected: %lld\n",
+                 openSeconds, drawSeconds, saveSeconds, stats.featuresRead, stats.featuresDrawn,
+                 stats.recordsDecoded, stats.labelsPlaced, stats.labelsRejected);
+}
+
+bool runRender(const RenderOptions& options) {
+    std::uint32_t width = 0, height = 0;
+    if (!parseSize(options.size, width, height)) return fail("--size takes WxH (1 to 32767)");
+    if (options.noAntialias) KCPSetConfigOption("KCP_ANTIALIAS", "NO");
+
+    const Clock::time_point openStart = Clock::now();
+    KMapControl_qt control;
+    control.setMap(new KMap);
+    if (!addInputs(control, options)) return false;
+    if (!options.mapCrs.empty() && !setMapCrs(control, options.mapCrs)) return false;
+    if (!control.resize(width, height)) return fail("no surface of that size can be made");
+    if (!setView(control, options)) return false;
+    control.getPaintEnv()->setDodgeLabel(options.dodgeLabels ? 1 : 0);
+    const double openSeconds = secondsSince(openStart);
+
+    const Clock::time_point drawStart = Clock::now();
+    control.redrawMapNew();
+    const double drawSeconds = secondsSince(drawStart);
+
+    const Clock::time_point saveStart = Clock::now();
+    if (!control.saveImage(options.output.c_str())) return fail(options.output + ": cannot be written");
+    const double saveSeconds = secondsSince(saveStart);
+
+    if (options.stats) printStats(control, openSeconds, drawSeconds, saveSeconds);
+    return true;
+}
+
+}  // namespace
+
+void addRenderCommand(CLI::App& program, int& status) {
+    auto options = std::make_shared<RenderOptions>();
+    CLI::App* command = program.add_subcommand("render", "Render data files to a PNG image");
+    command->add_option("inputs", options->inputs, "Data files, drawn in order (first underneath)")
+        ->required();
+    command->add_option("-o,--output", options->output, "PNG file to write")->required();
+    command->add_option("--size", options->size, "Image size WxH (default 1024x768)");
+    command->add_option("--extent", options->extent, "View minx,miny,maxx,maxy");
+    command->add_option("--center", options->center, "View centre x,y (with --scale)");
+    command->add_option("--scale", options->scale, "Map units per pixel (with --center)");
+    command->add_option("--rotation", options->rotation, "View rotation in degrees");
+    command->add_flag("--dodge-labels", options->dodgeLabels, "Keep labels from overlapping");
+    command->add_option("--label", options->label, "Label every feature layer with FIELD");
+    command->add_option("--fill", options->fill, "Fill colour RRGGBB or none");
+    command->add_option("--pen", options->pen, "Outline colour RRGGBB[,WIDTH]");
+    command->add_flag("--no-antialias", options->noAntialias, "Draw without antialiasing");
+    command->add_option("--map-crs", options->mapCrs, "Projection file of the map");
+    command->add_flag("--stats", options->stats, "Print times and counts to stderr");
+    command->callback([options, &status] {
+        if (!runRender(*options)) status = kCommandFailed;
+    });
+}
