@@ -55,3 +55,8 @@ bool KFeatureLayer::hasLabelExpression() const {
 bool KFeatureLayer::areLabelsWantedAtScale(double s) const {
     return hasLabelExpression() && KScaleInRange(s, m_labelscalemin, m_labelscalemax);
 }
+
+KLabelCache* KFeatureLayer::getLabelCache() {
+    if (!m_labelcache) m_labelcache.reset(new KLabelCache());
+    return m_labelcache.get();
+}

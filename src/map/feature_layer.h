@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kcp/kref.h"
+#include "map/label_cache.h"
 #include "map/label_render.h"
 #include "map/layer.h"
 
@@ -60,6 +61,9 @@ public:
     KLineLabelRender* getLineLabelRender() const { return m_linelabelrender.get(); }
     KPolygonLabelRender* getPolygonLabelRender() const { return m_polygonlabelrender.get(); }
 
+    // The layer's label cache, created on first use and held by the layer.
+    KLabelCache* getLabelCache();
+
     // When present, only features passing it are drawn; the layer does not
     // own it.
     KAttributeFilter* m_attributefilter = nullptr;
@@ -73,9 +77,8 @@ protected:
     // label expression and no label cache.
     explicit KFeatureLayer(const char* className);
 
-    // The layer's label cache (a KLabelCache, made on first use by the
-    // label code), held by the layer.
-    KRef<KObject> m_labelcache;
+    // Made on first use by getLabelCache.
+    KRef<KLabelCache> m_labelcache;
 
 private:
     KRef<KFeatureRender> m_render;

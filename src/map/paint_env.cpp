@@ -5,6 +5,7 @@
 #include "kcp/kcp_error.h"
 #include "kcp/kref.h"
 #include "map/feature_layer.h"
+#include "map/label_cache.h"
 #include "map/label_order.h"
 #include "map/map.h"
 #include "map/raster_layer.h"
@@ -75,6 +76,8 @@ void KPaintEnv::redrawNew() {
         KCPDebug(kRedrawTag, "9");
         for (std::size_t position = 0; position < labelLayers.size(); ++position) {
             KCPDebug(kRedrawTag, "10 %d", static_cast<int>(position));
+            KRef<KFeatureLayer> layer(labelLayers[position]);
+            drawLabels(layer->getLabelCache(), this);
         }
     }
     KCPDebug(kRedrawTag, "end");

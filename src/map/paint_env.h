@@ -8,9 +8,11 @@
 // redraw; the buffers and label box arrays live as long as the environment
 // and only grow, so drawing allocates nothing per vertex.
 
+#include <array>
 #include <memory>
 #include <vector>
 
+#include "geometry/geometry_math.h"
 #include "geometry/polygon_clip.h"
 #include "geometry/polyline_clip.h"
 #include "geometry/rect.h"
@@ -22,6 +24,8 @@
 
 class KCoordinateReferenceSystem;
 class KMap;
+class kcp_paint;
+struct KLabelRecord;
 struct KSurfaceContext;
 
 class KPaintEnv : public KObject {
@@ -40,6 +44,14 @@ public:
     // Grows m_xbuf and m_ybuf to hold at least n values each; never shrinks.
     // False (buffers unchanged) when the memory cannot be had.
     bool reservePoints(int n);
+    // Collision test of a label's pieces (measured in the paint's font)
+    // against the labels placed so far in this redraw: 1 and the pieces'
+    // boxes join the placed ones when none collides, else 0.
+    int checkLabel(const KLabelRecord& record, const kcp_paint* paint);
+    // The corners of the box turned counter-clockwise by angle degrees about
+    // its top-left corner, in the order top-left, bottom-left, bottom-right,
+    // top-right of the unturned box.
+    static std::array<KVertex, 4> getRotatedBox(int angle, const kcp_rect& box);
 
     // Grows m_screenpoints to at least n points and answers its first point;
     // none when the memory cannot be had.
