@@ -34,7 +34,8 @@ int partSize(const KPolyline& line, int part) {
 }
 
 void addLineParts(KFeatureDrawing& drawing, const KPolyline& line) {
-    const int parts = std::min<int>(line.m_partnum, std::min(line.m_partx.size(), line.m_party.size()));
+    const int parts =
+        std::min<int>(line.m_partnum, std::min(line.m_partx.size(), line.m_party.size()));
     for (int part = 0; part < parts; ++part) {
         drawing.addPart(line.m_partx[part].data(), line.m_party[part].data(), partSize(line, part));
     }
@@ -94,7 +95,7 @@ void KDriver::paintPoint(KPaintEnv* env, const kcp_paint* paint, const char* tex
     if (!KFeatureDrawing::canDraw(env)) return;
     const kcp_point anchor = KScreenMapping(*env).toScreen(x, y);
     drawPointStyle(env->m_hdc, paint, anchor);
-    if (text && layer) placePointLabel(layer->getLabelCache(), anchor, text, paint);
+    if (text && *text && layer) placePointLabel(layer->getLabelCache(), anchor, text, paint);
 }
 
 void KDriver::paintLine(KPaintEnv* env, const double* x, const double* y, int n,
@@ -108,14 +109,14 @@ void KDriver::paintLine(KPaintEnv* env, const double* x, const double* y, int n,
     clipper->clipLine(x, y, n, closed, [&](const double* px, const double* py, int count) {
         KCPDebug(kLineTag, "getPolylineClip 1 ptcount=%d", count);
         kcp_point* points = env->reserveScreenPoints(count);
-        if (!points) return;
         // A piece that shrinks to one pixel has no length to draw or label.
-        const int pixels = mapping.convertRun(px, py, count, points);
-        if (pixels < 2) return;
-        drawPolyline(paint, pixels, points, env->m_hdc);
-        if (text && layer) {
-            placeLineLabel(layer->getLabelCache(), points, pixels, text,
-                           layer->getLineLabelRender(), paint);
+        const int pixels = points ? mapping.convertRun(px, py, count, points) : 0;
+        if (pixels >= 2) {
+            drawPolyline(paint, pixels, points, env->m_hdc);
+            if (text && *text && layer) {
+                placeLineLabel(layer->getLabelCache(), points, pixels, text,
+                               layer->getLineLabelRender(), paint);
+            }
         }
         KCPDebug(kLineTag, "getPolylineClip 2");
     });

@@ -51,9 +51,9 @@ void measureVertex(PartMeasure& measure, double dx, double dy, double& prevDx, d
 }  // namespace
 
 KFeatureDrawing::KFeatureDrawing(KPaintEnv& env, KFeatureLayer* layer,
-                                 const KCoordinateReferenceSystem* mapCrs,
-                                 const kcp_paint* paint, const char* text)
-    : m_env(env), m_layer(layer), m_paint(paint), m_text(text) {
+                                 const KCoordinateReferenceSystem* mapCrs, const kcp_paint* paint,
+                                 const char* text)
+    : m_env(env), m_layer(layer), m_paint(paint), m_text(text && *text ? text : nullptr) {
     m_env.m_drawbuffers.partCount = 0;
     const KFeatureDataSet* dataSet = layer && mapCrs ? layer->getFeatureDataSet() : nullptr;
     m_source = dataSet ? dataSet->getCRS() : nullptr;

@@ -17,7 +17,7 @@ class kcp_paint;
 
 class KFeatureDrawing {
 public:
-    // text (none: no label) and paint must outlive the drawing. mapCrs,
+    // text (none or empty: no label) and paint must outlive the drawing. mapCrs,
     // when given, is the system the vertices of the layer's data set are
     // converted to.
     KFeatureDrawing(KPaintEnv& env, KFeatureLayer* layer, const KCoordinateReferenceSystem* mapCrs,

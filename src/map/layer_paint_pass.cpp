@@ -58,8 +58,8 @@ bool KLayerPaintPass::begin(const KFeatureDataSet* dataSet, const KRect& dataExt
     if (!dataSet || !canDraw() || !m_layer.isDrawnAtScale(m_env.m_mapscale)) return false;
     m_dataSet = dataSet;
     chooseTargetSystem();
-    m_extent = toDrawingBox(dataExtent.m_left, dataExtent.m_bottom, dataExtent.m_right,
-                            dataExtent.m_top);
+    m_extent =
+        toDrawingBox(dataExtent.m_left, dataExtent.m_bottom, dataExtent.m_right, dataExtent.m_top);
     computeViewRect();
     if (!overlapsView(m_extent)) return false;
     m_paints.emplace(m_layer.getRender(), dataSet);

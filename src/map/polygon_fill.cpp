@@ -160,17 +160,16 @@ const kcp_point* KScreenRings::finishRing(int& count) {
     return ring;
 }
 
-void clipRingToView(KPaintEnv& env, const double* x, const double* y, int n,
-                    const kcp_paint* paint, const char* text, KFeatureLayer* layer,
-                    KScreenRings& rings) {
+void clipRingToView(KPaintEnv& env, const double* x, const double* y, int n, const kcp_paint* paint,
+                    const char* text, KFeatureLayer* layer, KScreenRings& rings) {
     KCPDebug(kSimpleTag, "begin");
     KPolygonClip* clipper = env.getPolygonClip();
     const bool fills = paint && kcpBrushFills(paint->m_brush.get());
     if (clipper && n > 2 && (fills || text)) {
         clipper->clip(n, x, y);
         int count = 0;
-        const kcp_point* ring = rings.addRing(clipper->getX(), clipper->getY(),
-                                              clipper->getCount(), count);
+        const kcp_point* ring =
+            rings.addRing(clipper->getX(), clipper->getY(), clipper->getCount(), count);
         labelRing(layer, ring, count, text, paint);
     }
     KCPDebug(kSimpleTag, "end");

@@ -39,9 +39,8 @@ private:
 // Cuts the ring of n map points with the environment's polygon clipper; the
 // piece left, when it has more than 2 points, joins the rings and gets the
 // polygon label. Nothing without a brush and without a text.
-void clipRingToView(KPaintEnv& env, const double* x, const double* y, int n,
-                    const kcp_paint* paint, const char* text, KFeatureLayer* layer,
-                    KScreenRings& rings);
+void clipRingToView(KPaintEnv& env, const double* x, const double* y, int n, const kcp_paint* paint,
+                    const char* text, KFeatureLayer* layer, KScreenRings& rings);
 
 // Intersects the ring of n map points with the view rectangle (GEOS): the
 // exterior ring of every polygon of the result joins the rings and gets the

@@ -151,8 +151,8 @@ void drawPointStyle(KSurfaceContext* dc, const kcp_paint* paint, const kcp_point
         const int y = shift(point.m_y, symbol->m_offsety);
         switch (symbol->getSymbolType()) {
             case KCP_SYMBOL_ELEMENT:
-                drawElementSymbol(dc, paint, static_cast<const kcp_pointsymbolelement&>(*symbol),
-                                  x, y);
+                drawElementSymbol(dc, paint, static_cast<const kcp_pointsymbolelement&>(*symbol), x,
+                                  y);
                 break;
             case KCP_SYMBOL_BITMAP:
                 drawBitmapSymbol(dc, static_cast<const kcp_pointsymbolbmp&>(*symbol), x, y);

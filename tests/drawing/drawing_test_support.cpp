@@ -102,7 +102,8 @@ std::vector<std::string> TraceCatcher::linesOf(const std::string& category) cons
     const std::string prefix = category + ": ";
     std::vector<std::string> lines;
     for (const std::string& line : m_lines) {
-        if (line.compare(0, prefix.size(), prefix) == 0) lines.push_back(line.substr(prefix.size()));
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            lines.push_back(line.substr(prefix.size()));
     }
     return lines;
 }

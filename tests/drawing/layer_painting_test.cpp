@@ -11,14 +11,14 @@
 #include "data/memory/memory_layer.h"
 #include "drawing_test_support.h"
 #include "geometry/polygon.h"
+#include "kcp/kcp_conv.h"
+#include "kcp/kdata.h"
 #include "map/feature_layer.h"
 #include "map/label_cache.h"
 #include "map/map.h"
 #include "map/map_control_qt.h"
 #include "map/simple_render.h"
 #include "map/unique_render.h"
-#include "kcp/kcp_conv.h"
-#include "kcp/kdata.h"
 
 namespace {
 
@@ -193,12 +193,11 @@ TEST_P(LayerCrsTest, VerticesAreConvertedToTheMapSystem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Systems, LayerCrsTest,
-    testing::Values(
-        CrsCase{"TransverseMercatorInGeographic", kUtm18, 500000, 0, 1113, kWgs84,
-                KRect(-75.05, 0.05, -74.95, -0.05)},
-        CrsCase{"GeographicInTransverseMercator", kWgs84, -75, 0, 0.01, kUtm18,
-                KRect(494434, 5566, 505566, -5566)},
-        CrsCase{"SameSystem", kWgs84, 10, 10, 1, kWgs84, KRect(5, 15, 15, 5)}),
+    testing::Values(CrsCase{"TransverseMercatorInGeographic", kUtm18, 500000, 0, 1113, kWgs84,
+                            KRect(-75.05, 0.05, -74.95, -0.05)},
+                    CrsCase{"GeographicInTransverseMercator", kWgs84, -75, 0, 0.01, kUtm18,
+                            KRect(494434, 5566, 505566, -5566)},
+                    CrsCase{"SameSystem", kWgs84, 10, 10, 1, kWgs84, KRect(5, 15, 15, 5)}),
     [](const testing::TestParamInfo<CrsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -56,8 +56,8 @@ TEST(LineDrawing, PixelsRepeatedAlongALineAreDrawnOnce) {
     KRef<kcp_paint> paint = makePaint(opaque(kRed), opaque(kBlue));
     // Many vertices per pixel, and a line that shrinks to a single pixel,
     // which no surface draws (a line of no length).
-    KRef<KPolyline> dense(line({{10.1, 50.5}, {10.2, 50.5}, {10.3, 50.5}, {30.5, 50.5},
-                                {30.6, 50.5}, {30.7, 50.5}}));
+    KRef<KPolyline> dense(
+        line({{10.1, 50.5}, {10.2, 50.5}, {10.3, 50.5}, {30.5, 50.5}, {30.6, 50.5}, {30.7, 50.5}}));
     KRef<KPolyline> tiny(line({{40.1, 40.1}, {40.5, 40.2}, {40.9, 40.3}}));
     KDriver::paintGeometry(canvas.env(), dense.get(), paint.get(), nullptr, nullptr, nullptr);
     KDriver::paintGeometry(canvas.env(), tiny.get(), paint.get(), nullptr, nullptr, nullptr);

@@ -71,8 +71,8 @@ std::vector<unsigned char> rasterize(const std::string& shapefile, const std::st
 
 // Share of pixels on which both agree: painted here and burnt there, or
 // neither.
-double agreement(ShapeMapView& view, const std::vector<unsigned char>& burnt, int width,
-                 int height, int* painted) {
+double agreement(ShapeMapView& view, const std::vector<unsigned char>& burnt, int width, int height,
+                 int* painted) {
     int same = 0;
     *painted = 0;
     for (int y = 0; y < height; ++y) {
@@ -97,8 +97,8 @@ TEST(PeerRasterize, CountiesCoverTheSamePixelsAsGdalRasterize) {
     view.control().setMapBounds(view.layer()->getEnvelope());
     view.control().redrawMapNew();
     const std::vector<unsigned char> burnt =
-        rasterize(testDataPath("vector/nc.shp"), "nc", view.control().getMapBounds(), width,
-                  height, scratch.path());
+        rasterize(testDataPath("vector/nc.shp"), "nc", view.control().getMapBounds(), width, height,
+                  scratch.path());
     ASSERT_EQ(burnt.size(), static_cast<std::size_t>(width) * height);
     int painted = 0;
     EXPECT_GE(agreement(view, burnt, width, height, &painted), 0.97);

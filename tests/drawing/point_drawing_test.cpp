@@ -80,8 +80,7 @@ TEST(PointSymbols, ElementsTakeThePaintColoursUnlessLocked) {
     EXPECT_EQ(canvas.pixel(50, 50), kGreen);
     EXPECT_EQ(canvas.pixel(50, 44), kWhite);
 
-    auto& symbol =
-        static_cast<kcp_pointsymbolelement&>(*paint->m_pointstyle->m_symbols[0].get());
+    auto& symbol = static_cast<kcp_pointsymbolelement&>(*paint->m_pointstyle->m_symbols[0].get());
     symbol.m_lockcolor = 1;
     symbol.m_offsetx = 20;
     drawPointStyle(canvas.dc(), paint.get(), kcp_point(50, 50));

@@ -81,10 +81,10 @@ TEST_P(HoleTest, TheHoleStaysUnpainted) {
                 y.push_back(py);
             }
         }
-        SHPObjectPtr record(SHPCreateObject(SHPT_POLYGON, 2, starts, 10, x.data(), y.data(),
-                                            nullptr, nullptr));
-        KShapeDriver::paintShpObject(canvas.env(), record.get(), paint.get(), nullptr,
-                                     layer.get(), nullptr);
+        SHPObjectPtr record(
+            SHPCreateObject(SHPT_POLYGON, 2, starts, 10, x.data(), y.data(), nullptr, nullptr));
+        KShapeDriver::paintShpObject(canvas.env(), record.get(), paint.get(), nullptr, layer.get(),
+                                     nullptr);
     } else {
         KDriver::paintGeometry(canvas.env(), shape.get(), paint.get(),
                                how == "labelled" ? "lake" : nullptr, layer.get(), nullptr);
@@ -99,8 +99,8 @@ TEST_P(HoleTest, TheHoleStaysUnpainted) {
 INSTANTIATE_TEST_SUITE_P(Paths, HoleTest, testing::Values("plain", "labelled", "record"));
 
 // A U whose bottom lies below the view: the view shows its two arms.
-const Ring kU = {{10, -50}, {10, 90}, {30, 90}, {30, -20}, {70, -20},
-                 {70, 90}, {90, 90}, {90, -50}, {10, -50}};
+const Ring kU = {{10, -50}, {10, 90}, {30, 90},  {30, -20}, {70, -20},
+                 {70, 90},  {90, 90}, {90, -50}, {10, -50}};
 
 TEST(PolygonDrawing, ARingSplitByTheViewIsFilledAndLabelledInTwoPieces) {
     for (const char* text : {"valley", static_cast<const char*>(nullptr)}) {
@@ -224,22 +224,20 @@ TEST(ShapeRecordDrawing, EveryShapeFamilyDraws) {
         int vertices;
         int column;  // a pixel of row 50 that must not stay white
     } cases[] = {
-        {SHPT_POINT, 0, 1, 20},
-        {SHPT_POINTZ, 0, 1, 20},
-        {SHPT_MULTIPOINTM, 0, 3, 80},
-        {SHPT_ARC, 1, 3, 20},
-        {SHPT_POLYGONZ, 1, 3, 50},
+        {SHPT_POINT, 0, 1, 20}, {SHPT_POINTZ, 0, 1, 20},   {SHPT_MULTIPOINTM, 0, 3, 80},
+        {SHPT_ARC, 1, 3, 20},   {SHPT_POLYGONZ, 1, 3, 50},
     };
     for (const Case& c : cases) {
-        SHPObjectPtr record(SHPCreateObject(c.type, c.parts, c.parts ? starts : nullptr,
-                                            c.vertices, x, y, nullptr, nullptr));
+        SHPObjectPtr record(SHPCreateObject(c.type, c.parts, c.parts ? starts : nullptr, c.vertices,
+                                            x, y, nullptr, nullptr));
         DrawingCanvas canvas(100, 100, kView);
         KShapeDriver::paintShpObject(canvas.env(), record.get(), paint.get(), nullptr, nullptr,
                                      nullptr);
         EXPECT_NE(canvas.pixel(c.column, 50), kWhite) << "type " << c.type;
     }
     // Null records draw nothing.
-    SHPObjectPtr none(SHPCreateObject(SHPT_NULL, 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr));
+    SHPObjectPtr none(
+        SHPCreateObject(SHPT_NULL, 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr));
     DrawingCanvas canvas(100, 100, kView);
     KShapeDriver::paintShpObject(canvas.env(), none.get(), paint.get(), nullptr, nullptr, nullptr);
     KShapeDriver::paintShpObject(canvas.env(), nullptr, paint.get(), nullptr, nullptr, nullptr);
