@@ -5,6 +5,7 @@
 
 #include "crs/coordinate_reference_system.h"
 #include "data/attribute_filter.h"
+#include "data/index/btree_list_file.h"
 #include "data/shape/shape_data_source.h"
 #include "data/shape/shape_feature.h"
 #include "data/shape/shape_feature_cursor.h"
@@ -67,8 +68,11 @@ KRect KShapeDataSet::getEnvelope() const {
 KFeatureCursor* KShapeDataSet::query(const KAttributeFilter* attributeFilter,
                                      const KSpatialFilter* spatialFilter) {
     std::vector<int> passing;
-    for (int record = 0; record < m_dbf->record_count; ++record) {
-        if (passesFilters(record, attributeFilter, spatialFilter)) passing.push_back(record);
+    if (!attributeFilter || !m_indexFile ||
+        !searchIndex(*attributeFilter, spatialFilter, passing)) {
+        for (int record = 0; record < m_dbf->record_count; ++record) {
+            if (passesFilters(record, attributeFilter, spatialFilter)) passing.push_back(record);
+        }
     }
     if (passing.empty()) return nullptr;
     return new KShapeFeatureCursor(this, std::move(passing));
@@ -119,6 +123,32 @@ KCoordinateReferenceSystem* KShapeDataSet::getCRS() const {
     return m_crs.get();
 }
 
+void KShapeDataSet::dropIndexes() {
+    dropAttributeIndexes(m_indexFile, m_indexPath);
+}
+
+int KShapeDataSet::hasIndex(const char* fieldName) const {
+    return getFieldIndex(fieldName) >= 0 && hasAttributeIndex(m_indexFile.get(), fieldName) ? 1 : 0;
+}
+
+// The index holds the values as rows give them to filters, texts decoded,
+// so that a search finds what a scan of the rows finds.
+int KShapeDataSet::createIndex(const char* fieldName) {
+    const int field = getFieldIndex(fieldName);
+    if (field < 0) return 0;
+    return buildAttributeIndex(m_indexFile, m_indexPath, fieldName, m_dbf->record_count,
+                               [this, field](int record) {
+                                   KRef<KData> value(DBFReadValue(m_dbf.get(), field, record));
+                                   decodeText(value);
+                                   return value.detach();
+                               });
+}
+
+void KShapeDataSet::setIndexFile(KIndexFile indexFile, std::string indexPath) {
+    m_indexFile = std::move(indexFile);
+    m_indexPath = std::move(indexPath);
+}
+
 KShapeFeature* KShapeDataSet::readFeature(int record) {
     if (!hasShapeRecord(record)) return nullptr;
     KRef<KShapeFeature> feature(new KShapeFeature(this, record));
@@ -163,6 +193,31 @@ bool KShapeDataSet::passesSpatialFilter(int record, const KSpatialFilter& spatia
     const KBox box{shape->xmin, shape->ymin, shape->xmax, shape->ymax};
     const std::unique_ptr<KGeometry> geometry = shapeObjectToGeometry(*shape);
     return testSpatialFilter(&spatialFilter, box, geometry.get()) != 0;
+}
+
+// The filter answers from the index file: only its candidates are read, and
+// their rows only when its answer is not exact. A filter that cannot use
+// the index (false) leaves the set to scan its table: declining the index
+// is no reason to find nothing.
+bool KShapeDataSet::searchIndex(const KAttributeFilter& attributeFilter,
+                                const KSpatialFilter* spatialFilter, std::vector<int>& passing) {
+    KBTreeListFile indexList(m_indexFile.get());
+    int usable = 0;
+    int exact = 1;
+    attributeFilter.planIndex(this, &indexList, usable, exact);
+    if (!usable) return false;
+    std::vector<int> candidates;
+    attributeFilter.searchIndex(this, &indexList, candidates);
+    for (int record : candidates) {
+        if (record < 0 || record >= m_dbf->record_count) continue;
+        if (!exact) {
+            std::optional<std::vector<KRef<KData>>> row = readRow(record);
+            if (!row || !attributeFilter.evaluateRow(this, &indexList, *row)) continue;
+        }
+        if (spatialFilter && !passesSpatialFilter(record, *spatialFilter)) continue;
+        passing.push_back(record);
+    }
+    return true;
 }
 
 void KShapeDataSet::decodeText(KRef<KData>& value) const {

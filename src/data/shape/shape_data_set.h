@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/feature_data_set.h"
+#include "data/index/attribute_index.h"
 #include "data/shape/shape_text_codec.h"
 #include "data/shapefile/dbf_file.h"
 #include "data/shapefile/shape_file.h"
@@ -48,6 +49,20 @@ public:
     // is one), upper-cased and compared over at most 10 characters.
     int getFieldIndex(const char* name) const override;
     KCoordinateReferenceSystem* getCRS() const override;
+    // Closes the attribute index file and deletes it; nothing when none is
+    // open.
+    void dropIndexes() override;
+    // 1 when an index file is open, the field exists and the file lists an
+    // index under exactly this name.
+    int hasIndex(const char* fieldName) const override;
+    // Adds an index of the field, named as given, to the index file (made at
+    // the index path when none is open). 0 when the field does not exist or
+    // already has an index, or the file cannot be written.
+    int createIndex(const char* fieldName) override;
+
+    // The set's attribute index file (or none) and the path where it is, or
+    // where a new one would be made.
+    void setIndexFile(KIndexFile indexFile, std::string indexPath);
 
     // The feature of record index, owned by the caller; none when the shape
     // file has no such record.
@@ -68,6 +83,8 @@ private:
     bool passesFilters(int record, const KAttributeFilter* attributeFilter,
                        const KSpatialFilter* spatialFilter);
     bool passesSpatialFilter(int record, const KSpatialFilter& spatialFilter);
+    bool searchIndex(const KAttributeFilter& attributeFilter, const KSpatialFilter* spatialFilter,
+                     std::vector<int>& passing);
     // Replaces a text value by its decoded copy.
     void decodeText(KRef<KData>& value) const;
 
@@ -76,4 +93,6 @@ private:
     KShapeTextCodec m_textCodec;
     std::vector<std::string> m_fieldNames;
     KRef<KCoordinateReferenceSystem> m_crs;
+    KIndexFile m_indexFile;
+    std::string m_indexPath;
 };

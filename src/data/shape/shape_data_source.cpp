@@ -139,8 +139,16 @@ KDataSet* KShapeDataSource::openDataSet(const char* name) {
     if (!shp || !dbf) return nullptr;
 
     KRef<KCoordinateReferenceSystem> crs(readProjectionFile(base));
-    KRef<KDataSet> dataSet(
+    KRef<KShapeDataSet> dataSet(
         new KShapeDataSet(this, name, std::move(shp), std::move(dbf), crs.get()));
+    // The set keeps the last index path tried: where a new index file goes.
+    std::string indexPath = base + ".kai";
+    KIndexFile indexFile = openAttributeIndexFile(indexPath);
+    if (!indexFile) {
+        indexPath = base + ".KAI";
+        indexFile = openAttributeIndexFile(indexPath);
+    }
+    dataSet->setIndexFile(std::move(indexFile), std::move(indexPath));
     addDataSet(dataSet.get());
     return dataSet.get();
 }
