@@ -10,8 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "data/data_source.h"
+#include "data/shape/shape_data_set.h"
+#include "data/shape/shape_driver.h"
+#include "data/shapefile/shape_object.h"
 #include "drawing_test_support.h"
+#include "kcp/kdata.h"
+#include "kcp/kparameters.h"
 #include "map/label_cache.h"
+#include "map/label_record.h"
 #include "shape_layer_test_support.h"
 
 namespace {
@@ -62,6 +69,46 @@ TEST(ShapeLayerPainting, AFileFarSmallerThanTheViewDrawsNothing) {
     view.control().setMapBounds(KRect(-80 - 9000, 35 + 3000, -80 + 9000, 35 - 3000));
     view.control().redrawMapNew();
     EXPECT_EQ(view.control().getPaintEnv()->m_stats.featuresRead, 0);
+}
+
+// The label of a record comes from its table field: numbers formatted as
+// the engine always did, texts without their padding.
+TEST(ShapeRecordLabels, TextOfEveryFieldKind) {
+    KShapeDriver driver;
+    KRef<KParameters> request(new KParameters);
+    KDataString dir(testDataPath("vector").c_str());
+    request->addParameter(&dir, "DIR");
+    KDataSource* source = driver.open(request.get());
+    auto* nc = source ? static_cast<KShapeDataSet*>(source->openDataSet("nc")) : nullptr;
+    ASSERT_TRUE(nc);
+    KRef<KFeatureLayer> layer(static_cast<KFeatureLayer*>(nc->createLayer()));
+    KRef<kcp_paint> paint = makePaint(opaque(kRed), opaque(kBlue));
+    // Ashe county, record 0, whole in the view.
+    SHPObjectPtr ashe(SHPReadObject(nc->getShapeHandle(), 0));
+    ASSERT_TRUE(ashe);
+    struct Case {
+        const char* field;
+        const char* text;  // none: no label
+    } cases[] = {{"NAME", "Ashe"}, {"CRESS_ID", "5"}, {"AREA", "0.114000"}, {nullptr, nullptr}};
+    for (const Case& c : cases) {
+        DrawingCanvas canvas(100, 100, KRect(-81.8, 36.65, -81.2, 36.05));
+        KLabelCache* cache = layer->getLabelCache();
+        clearLabels(cache);
+        const int field = c.field ? nc->getFieldIndex(c.field) : -1;
+        KShapeDriver::paintShpFeature(canvas.env(), ashe.get(), nc->getTableHandle(), 0, field,
+                                      layer.get(), paint.get(), nullptr);
+        EXPECT_EQ(canvas.pixel(50, 50), kRed);
+        if (!c.text) {
+            EXPECT_EQ(cache->getRecordCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(cache->getRecordCount(), 1) << c.field;
+        ASSERT_TRUE(cache->startReading());
+        KLabelRecord record;
+        ASSERT_TRUE(cache->readRecord(record));
+        ASSERT_EQ(record.count, 1);
+        EXPECT_EQ(record.pieces[0].text, c.text) << c.field;
+    }
 }
 
 // A copy of nc whose .shx sends one record past the end of the .shp.
