@@ -156,6 +156,26 @@ TEST_F(MemoryLayerTest, AClosedDataSetOrAViewWithoutScaleDrawsNothing) {
     EXPECT_EQ(count(kWhite), 100 * 100);
 }
 
+TEST(RotatedMemoryLayer, DataBeyondTheUnturnedViewShowsInItsTurnedCorner) {
+    KCPSetConfigOption("KCP_ANTIALIAS", "NO");
+    KMapControl_qt control;
+    ASSERT_TRUE(control.resize(100, 100));
+    MemorySet data;
+    // Above the unturned view (0, 0)-(100, 100); turned by 45 degrees about
+    // (50, 50) its centre (50, 115) comes to (4.04, 95.96).
+    data.add(square(50, 115, 5));
+    KRef<KFeatureLayer> layer = data.layer();
+    setLayerPaint(*layer, opaque(kRed), opaque(kRed));
+    KRef<KMap> map(new KMap);
+    map->addLayer(layer.get());
+    control.setMap(map.get());
+    control.setMapBounds(KRect(0, 100, 100, 0));
+    control.m_rotation = 45.0;
+    control.redrawMapNew();
+    EXPECT_EQ(getSurfacePixel(control.m_hdc, 5, 5), kRed);
+    EXPECT_EQ(getSurfacePixel(control.m_hdc, 50, 5), kWhite);
+}
+
 // A polygon of one coordinate system drawn in a map of another, where the
 // place it must land is known exactly: the UTM zone 18 origin (500000, 0)
 // is longitude -75, latitude 0.
