@@ -15,7 +15,11 @@ void drawLabels(KLabelCache* cache, KPaintEnv* env) {
     for (int i = 0; i < records && cache->readRecord(record); ++i) {
         const kcp_paint* paint = cache->getPaint(record.paint);
         if (!paint) continue;
-        if (env->m_dodgelabel && !env->checkLabel(record, paint)) continue;
+        if (env->m_dodgelabel && !env->checkLabel(record, paint)) {
+            ++env->m_stats.labelsRejected;
+            continue;
+        }
+        ++env->m_stats.labelsPlaced;
         for (int p = 0; p < record.count; ++p) {
             const KLabelPiece& piece = record.pieces[p];
             drawText(env->m_hdc, piece.text.c_str(), piece.x, piece.y, piece.angle, paint);

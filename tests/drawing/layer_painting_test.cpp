@@ -106,11 +106,23 @@ TEST_F(MemoryLayerTest, LabelsAndUniqueValuesComeFromTheRecords) {
     EXPECT_EQ(layer->getLabelCache()->getRecordCount(), 2);
     EXPECT_GT(count(kBlack), 0);
 
+    EXPECT_EQ(stats().labelsPlaced, 2);
+    EXPECT_EQ(stats().labelsRejected, 0);
+
     // Outside the label scale range the features draw without labels.
     layer->m_labelscalemax = 0.5;
     control.redrawMapNew();
     EXPECT_EQ(pixel(70, 30), kBlue);
     EXPECT_EQ(layer->getLabelCache()->getRecordCount(), 0);
+}
+
+TEST_F(MemoryLayerTest, DodgedLabelsAreCounted) {
+    data.add(square(31, 31, 10), "a");
+    layer->setLabelExpression("NAME");
+    control.getPaintEnv()->setDodgeLabel(1);
+    control.redrawMapNew();
+    EXPECT_EQ(stats().labelsPlaced, 2);
+    EXPECT_EQ(stats().labelsRejected, 1);
 }
 
 TEST_F(MemoryLayerTest, HiddenOutOfRangeOrElsewhereDrawsNothing) {
