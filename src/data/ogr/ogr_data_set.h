@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "data/feature_data_set.h"
-#include "data/ogr/ogr_handles_p.h"
+#include "data/ogr/ogr_handles.h"
 #include "kcp/kref.h"
 
 class KOGRDataSource;

@@ -10,7 +10,7 @@
 
 #include "crs/coordinate_reference_system.h"
 #include "data/ogr/ogr_data_set.h"
-#include "data/ogr/ogr_handles_p.h"
+#include "data/ogr/ogr_handles.h"
 #include "kcp/kdata.h"
 #include "kcp/kparameters.h"
 
