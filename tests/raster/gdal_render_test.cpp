@@ -31,8 +31,10 @@ struct ExpectedDraw {
     int column = 0, row = 0, columns = 0, rows = 0;
 };
 
+// Pixel positions and sizes are truncated; what floating-point noise puts a
+// hair below a whole number counts as that number.
 int truncated(double value) {
-    return static_cast<int>(value);
+    return static_cast<int>(value + 1e-6);
 }
 
 ExpectedDraw expectedDraw(const GdalGeometry& gdal, const KRect& view, double scale) {

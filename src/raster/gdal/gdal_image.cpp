@@ -12,9 +12,6 @@ namespace {
 
 constexpr const char* kTag = "KGDALLayer";
 
-// Warning numbers of the GDAL layer.
-enum { kPaletteTypeWarning = 23, kPaletteTableWarning = 24, kReadWarning = 25 };
-
 void traceBounds(const char* format, const KRect& r) {
     KCPDebug(kTag, format, r.m_left, r.m_bottom, r.m_right, r.m_top);
 }
@@ -104,12 +101,12 @@ std::optional<KGDALBandLayout> KGDALBandLayout::choosePalette(GDALDatasetH datas
     const int entries = table ? GDALGetColorEntryCount(table) : 0;
     KCPDebug(kTag, "color_count %d", entries);
     if (!table || GDALGetPaletteInterpretation(table) != GPI_RGB) {
-        KCPError(KCE_Warning, kPaletteTableWarning, "%s",
+        KCPError(KCE_Warning, KGDALW_PaletteTable, "%s",
                  "color table open fiald, only support RGB now!");
         return std::nullopt;
     }
     if (GDALGetRasterDataType(band) != GDT_Byte) {
-        KCPError(KCE_Warning, kPaletteTypeWarning, "%s", "index bands only support Byte now!");
+        KCPError(KCE_Warning, KGDALW_PaletteType, "%s", "index bands only support Byte now!");
         return std::nullopt;
     }
     KGDALBandLayout layout(Palette);
@@ -197,7 +194,7 @@ bool KGDALBandLayout::read(GDALDatasetH dataset, const KPixelWindow& window, int
                       (m_kind == ThreeBand || resizeBuffer(scratch, pixels * m_bands.size())) &&
                       readBands(dataset, window, width, height, bytes);
     if (!read) {
-        KCPError(KCE_Warning, kReadWarning, "%s", "rasterio error!");
+        KCPError(KCE_Warning, KGDALW_Read, "%s", "rasterio error!");
         return false;
     }
     if (m_kind != ThreeBand) toRgb(scratch, image);

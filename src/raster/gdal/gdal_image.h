@@ -15,6 +15,14 @@
 #include "raster/gdal/gdal_grey_stretch.h"
 #include "symbols/surface.h"
 
+// Numbers of the warnings the GDAL layer reports through KCPError.
+enum KGDALWarning {
+    KGDALW_NoLayout = 22,
+    KGDALW_PaletteType = 23,
+    KGDALW_PaletteTable = 24,
+    KGDALW_Read = 25
+};
+
 // The raster pixels under a map window. The window's edges seldom fall on
 // pixel edges: x, y, columns and rows keep the fractions (in pixels from the
 // raster's top-left corner), so that GDAL resamples exactly the window and

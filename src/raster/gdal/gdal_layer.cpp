@@ -14,7 +14,15 @@ namespace {
 
 constexpr const char* kTag = "KGDALLayer";
 constexpr int kBlockSize = 128;
-constexpr int kNoLayoutWarning = 22;
+
+// A distance in pixels, truncated. Map units divided by the scale come out a
+// hair below the whole number they stand for (95 raster pixels at their own
+// resolution give 94.99999999999999 screen pixels); such noise must not cost
+// a pixel, so values within a millionth of a pixel of the next whole number
+// count as that number.
+int pixels(double value) {
+    return KTruncateToPixel(value + 1e-6);
+}
 
 int blocksFor(int pixels) {
     return (pixels + kBlockSize - 1) / kBlockSize;
@@ -80,13 +88,13 @@ void KGDALLayer::paintLayer(KPaintEnv* env) {
     KGDALImageRequest request;
     request.envelope = envelope;
     request.window = KRasterIntersection(envelope, view);
-    request.width = KTruncateToPixel((request.window.m_right - request.window.m_left) / scale);
-    request.height = KTruncateToPixel((request.window.m_top - request.window.m_bottom) / scale);
+    request.width = pixels((request.window.m_right - request.window.m_left) / scale);
+    request.height = pixels((request.window.m_top - request.window.m_bottom) / scale);
     if (request.width <= 20 || request.height <= 20) return;
     KCPDebug(kTag, "paintLayer 2");
 
-    const int x = KTruncateToPixel((request.window.m_left - view.m_left) / scale);
-    const int y = KTruncateToPixel((view.m_top - request.window.m_top) / scale);
+    const int x = pixels((request.window.m_left - view.m_left) / scale);
+    const int y = pixels((view.m_top - request.window.m_top) / scale);
     const bool rotated = env->getView().isRotated();
     std::optional<KGDALBandLayout> layout = KGDALBandLayout::choose(dataSet->getHandle(), request);
     bool drawn = false;
@@ -96,7 +104,7 @@ void KGDALLayer::paintLayer(KPaintEnv* env) {
             readPicture(*dataSet, *layout, request, rotated ? nullptr : env->m_hdc, x, y, drawn);
     }
     if (!picture) {
-        KCPError(KCE_Warning, kNoLayoutWarning, "%s", "bands only support RGBA PaletteIndex now!");
+        KCPError(KCE_Warning, KGDALW_NoLayout, "%s", "bands only support RGBA PaletteIndex now!");
         return;
     }
     if (rotated) {
@@ -185,14 +193,14 @@ void KGDALLayer::paintCache(KPaintEnv* env) {
     const KPixelSize size = getBitmapSize(m_cachedbitmap.get());
     const double unitsX = (m_cachedwindow.m_right - m_cachedwindow.m_left) / size.width;
     const double unitsY = (m_cachedwindow.m_top - m_cachedwindow.m_bottom) / size.height;
-    const KPixelBox source{KTruncateToPixel((shown.m_left - m_cachedwindow.m_left) / unitsX),
-                           KTruncateToPixel((m_cachedwindow.m_top - shown.m_top) / unitsY),
-                           std::max(1, KTruncateToPixel((shown.m_right - shown.m_left) / unitsX)),
-                           std::max(1, KTruncateToPixel((shown.m_top - shown.m_bottom) / unitsY))};
-    const KPixelBox destination{KTruncateToPixel((shown.m_left - view.m_left) / scale),
-                                KTruncateToPixel((view.m_top - shown.m_top) / scale),
-                                KTruncateToPixel((shown.m_right - shown.m_left) / scale),
-                                KTruncateToPixel((shown.m_top - shown.m_bottom) / scale)};
+    const KPixelBox source{pixels((shown.m_left - m_cachedwindow.m_left) / unitsX),
+                           pixels((m_cachedwindow.m_top - shown.m_top) / unitsY),
+                           std::max(1, pixels((shown.m_right - shown.m_left) / unitsX)),
+                           std::max(1, pixels((shown.m_top - shown.m_bottom) / unitsY))};
+    const KPixelBox destination{pixels((shown.m_left - view.m_left) / scale),
+                                pixels((view.m_top - shown.m_top) / scale),
+                                pixels((shown.m_right - shown.m_left) / scale),
+                                pixels((shown.m_top - shown.m_bottom) / scale)};
     if (destination.width > 19 && destination.height > 19) {
         stretchBitmap(env->m_hdc, m_cachedbitmap.get(), source, destination);
     }

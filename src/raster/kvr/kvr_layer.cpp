@@ -76,7 +76,8 @@ void KKvrLayer::paintLayer(KPaintEnv* env) {
     KBitmapPtr mosaic = buildMosaic(*dataSet, level, range, env->m_width, env->m_height);
     if (!mosaic) return;
 
-    // The view cut to the image extent, in the mosaic and on the screen.
+    // The view cut to the image extent, in the mosaic and on the screen. A
+    // view inside a single pixel of the level still shows that pixel.
     const KRect shown = KRasterIntersection(view, extent);
     const double resolution = pyramid.resolution(level);
     const KKvrHeader& header = pyramid.header();
@@ -84,8 +85,8 @@ void KKvrLayer::paintLayer(KPaintEnv* env) {
                                    static_cast<double>(header.tileWidth) * range.firstColumn),
                            rounded((pyramid.gridTop(level) - shown.m_top) / resolution -
                                    static_cast<double>(header.tileHeight) * range.firstRow),
-                           rounded((shown.m_right - shown.m_left) / resolution),
-                           rounded((shown.m_top - shown.m_bottom) / resolution)};
+                           std::max(1, rounded((shown.m_right - shown.m_left) / resolution)),
+                           std::max(1, rounded((shown.m_top - shown.m_bottom) / resolution))};
     const KPixelBox destination{rounded((shown.m_left - view.m_left) / scale),
                                 rounded((view.m_top - shown.m_top) / scale),
                                 rounded((shown.m_right - shown.m_left) / scale),

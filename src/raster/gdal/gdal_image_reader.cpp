@@ -1,0 +1,63 @@
+#include "raster/gdal/gdal_image_reader.h"
+
+#include <cpl_error.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "kcp/kcp_error.h"
+#include "raster/gdal/gdal_data_set.h"
+
+namespace {
+
+// The stretch of a whole raster is taken from a picture of it at most this
+// many pixels on a side: enough for its mean and spread, and cheap even for
+// a raster too large to read whole.
+constexpr int kStretchSample = 1024;
+
+std::optional<KGreyStretch> wholeRasterStretch(GDALDatasetH dataset) {
+    const int width = GDALGetRasterXSize(dataset);
+    const int height = GDALGetRasterYSize(dataset);
+    const double shrink = std::max(1.0, double(std::max(width, height)) / kStretchSample);
+    const int sampleWidth = std::max(1, static_cast<int>(width / shrink));
+    const int sampleHeight = std::max(1, static_cast<int>(height / shrink));
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(sampleWidth) * sampleHeight);
+    CPLPushErrorHandler(CPLQuietErrorHandler);
+    const CPLErr result = GDALRasterIO(GDALGetRasterBand(dataset, 1), GF_Read, 0, 0, width, height,
+                                       bytes.data(), sampleWidth, sampleHeight, GDT_Byte, 0, 0);
+    CPLPopErrorHandler();
+    if (result != CE_None) return std::nullopt;
+    return KGreyStretch::of(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+std::optional<KGDALImageReader> KGDALImageReader::open(const KGDALDataSet& dataSet) {
+    GDALDatasetH dataset = dataSet.getHandle();
+    KGDALImageRequest request;
+    request.envelope = request.window = dataSet.getEnvelope();
+    request.width = dataSet.getWidth();
+    request.height = dataSet.getHeight();
+    std::optional<KGDALBandLayout> layout = KGDALBandLayout::choose(dataset, request);
+    if (!layout) {
+        KCPError(KCE_Warning, KGDALW_NoLayout, "%s", "bands only support RGBA PaletteIndex now!");
+        return std::nullopt;
+    }
+    if (layout->kind() == KGDALBandLayout::SingleBand) {
+        std::optional<KGreyStretch> stretch = wholeRasterStretch(dataset);
+        if (!stretch) {
+            KCPError(KCE_Warning, KGDALW_Read, "%s", "rasterio error!");
+            return std::nullopt;
+        }
+        layout->setFixedStretch(*stretch);
+    }
+    return KGDALImageReader(dataset, std::move(*layout));
+}
+
+bool KGDALImageReader::read(int column, int row, int columns, int rows, int outWidth, int outHeight,
+                            unsigned char* rgb) {
+    const KPixelWindow window = KPixelWindow::whole(column, row, columns, rows);
+    if (!m_layout.read(m_dataset, window, outWidth, outHeight, m_image, m_scratch)) return false;
+    std::memcpy(rgb, m_image.rgb.data(), static_cast<std::size_t>(outWidth) * outHeight * 3);
+    return true;
+}
