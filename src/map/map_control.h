@@ -51,6 +51,9 @@ public:
     // else holds it). None is allowed.
     void setMap(KMap* map);
     KMap* getMap() const { return m_map.get(); }
+    // Map document reading and writing; defined by the document module.
+    int fromCVDOC(const char* path);
+    bool toCVDOC(const char* path) const;
     KPaintEnv* getPaintEnv() const { return m_paintenv.get(); }
 
     // The transform of the view as the control holds it.

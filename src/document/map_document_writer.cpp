@@ -1,0 +1,59 @@
+// KMapControl::toCVDOC: writes the control's map as a map document.
+#include <tinyxml2.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "document/document_file_p.h"
+#include "document/document_text_p.h"
+#include "document/layer_entry_writer_p.h"
+#include "kcp/kcp_text.h"
+#include "map/layer.h"
+#include "map/map.h"
+#include "map/map_control.h"
+#include "map/paint_env.h"
+
+using tinyxml2::XMLElement;
+
+namespace {
+
+void writeView(const KMapControl& control, XMLElement* map) {
+    map->SetAttribute("CENTER",
+                      kdoc::formatDoublePair(control.m_mapcenterx, control.m_mapcentery).c_str());
+    map->SetAttribute("SCALE", kdoc::formatDouble(control.m_mapscale).c_str());
+    const KPaintEnv* env = control.getPaintEnv();
+    map->SetAttribute("DODGELABEL", kdoc::flagText(env && env->m_dodgelabel != 0));
+}
+
+// The declaration, then "CVDOC" holding "MAP" (the view and the layers)
+// and "RENDER" (the renders of the feature layers).
+void buildDocument(const KMapControl& control, const std::optional<std::string>& folder,
+                   tinyxml2::XMLDocument& document) {
+    document.InsertEndChild(document.NewDeclaration());
+    XMLElement* root = document.NewElement("CVDOC");
+    document.InsertEndChild(root);
+    root->SetAttribute("VERSION", "1.0");
+    XMLElement* map = root->InsertNewChildElement("MAP");
+    writeView(control, map);
+    XMLElement* renders = root->InsertNewChildElement("RENDER");
+    const KMap* layers = control.getMap();
+    if (!layers) return;
+    int renderCount = 0;
+    for (std::uint32_t i = 0; i < layers->getLayerCount(); ++i) {
+        if (const KLayer* layer = layers->getLayer(static_cast<int>(i))) {
+            writeLayerEntry(*layer, static_cast<int>(i) + 1, map, renders, renderCount, folder);
+        }
+    }
+}
+
+}  // namespace
+
+bool KMapControl::toCVDOC(const char* path) const {
+    if (!path) return false;
+    tinyxml2::XMLDocument document;
+    buildDocument(*this, KCPPathDirectory(path), document);
+    tinyxml2::XMLPrinter printer;
+    document.Print(&printer);
+    return kdoc::replaceFile(path, std::string(printer.CStr(), printer.CStrSize() - 1));
+}

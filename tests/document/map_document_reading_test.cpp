@@ -1,0 +1,379 @@
+// fromCVDOC on documents written by hand: the skip rules, bad documents,
+// the projection file, relative data folders, layer names and the trace.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "crs/coordinate_reference_system.h"
+#include "data/data_set.h"
+#include "data/data_source.h"
+#include "document/map_document.h"
+#include "document_test_support.h"
+#include "kcp/kcp_conv.h"
+#include "kcp/kcp_error.h"
+#include "kcp/kdata.h"
+#include "kcp/kparameters.h"
+#include "kcp/kref.h"
+#include "map/feature_layer.h"
+#include "map/map.h"
+#include "map/map_control_qt.h"
+#include "map/paint_env.h"
+#include "map/simple_render.h"
+#include "symbols/kcp_paint.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A layer entry for a data file of the test data.
+std::string entry(const std::string& element, const std::string& attributes, const std::string& dir,
+                  const std::string& name, const std::string& driver = "SHAPE",
+                  const std::string& inner = "") {
+    return "<" + element + " " + attributes + "><DATASET NAME=\"" + name + "\"><DATASOURCE DIR=\"" +
+           dir + "\" DRIVER=\"" + driver + "\"/></DATASET>" + inner + "</" + element + ">";
+}
+
+std::string document(const std::string& layers, const std::string& renders = "",
+                     const std::string& mapAttributes = "") {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CVDOC VERSION=\"1.0\"><MAP " +
+           mapAttributes + ">" + layers + "</MAP><RENDER>" + renders + "</RENDER></CVDOC>";
+}
+
+std::vector<std::string> layerNames(const KMapControl& control) {
+    std::vector<std::string> names;
+    const KMap* map = control.getMap();
+    for (std::uint32_t i = 0; map && i < map->getLayerCount(); ++i) {
+        const char* name = map->getLayer(static_cast<int>(i))->getName();
+        names.push_back(name ? name : "(none)");
+    }
+    return names;
+}
+
+const char* sourceDir(const KLayer* layer) {
+    const KData* dir = layer->getDataSet()->getDataSource()->getParameters()->findParameter("DIR");
+    return dir && dir->getType() == KDT_String ? static_cast<const KDataString*>(dir)->getValue()
+                                               : nullptr;
+}
+
+void copyShapefile(const std::string& stem, const std::string& toFolder) {
+    fs::create_directories(toFolder);
+    for (const char* extension : {".shp", ".shx", ".dbf", ".prj", ".cpg"}) {
+        fs::copy_file(testData("vector/" + stem + extension), toFolder + "/" + stem + extension,
+                      fs::copy_options::overwrite_existing);
+    }
+}
+
+class Reading : public testing::Test {
+protected:
+    int load(const std::string& text, const std::string& name = "map.xml") {
+        writeText(m_folder.file(name), text);
+        return m_control.fromCVDOC(m_folder.file(name).c_str());
+    }
+
+    ScratchFolder m_folder;
+    KMapControl_qt m_control;
+};
+
+TEST_F(Reading, EntriesWhoseDataCannotBeReopenedAreSkipped) {
+    const std::string vector = testData("vector");
+    copyShapefile("nc", m_folder.file("gone"));
+    const std::string layers =
+        entry("LAYER1", "NAME=\"counties\"", vector, "nc") + "<LAYER2 NAME=\"no data set\"/>" +
+        "<LAYER3><DATASET NAME=\"nc\"/></LAYER3>" +
+        "<LAYER4><DATASET NAME=\"nc\"><DATASOURCE DIR=\"" + vector + "\"/></DATASET></LAYER4>" +
+        entry("LAYER5", "", vector, "nc", "NO_SUCH_DRIVER") +
+        entry("LAYER6", "", m_folder.file("no/such/folder"), "nc") +
+        entry("LAYER7", "", vector, "no_such_file") + "<LAYER8><DATASET><DATASOURCE DIR=\"" +
+        vector + "\" DRIVER=\"SHAPE\"/></DATASET></LAYER8>" +
+        entry("LAYER9", "", m_folder.file("gone"), "nc") +
+        entry("LAYER10", "NAME=\"cities\"", vector, "esri_cities");
+    // The files of one entry are deleted after it was written.
+    fs::remove_all(m_folder.file("gone"));
+    ASSERT_EQ(load(document(layers)), 1);
+    EXPECT_EQ(layerNames(m_control), (std::vector<std::string>{"counties", "cities"}));
+}
+
+TEST_F(Reading, EntriesOfDriversThatMakeNoLayerAreSkipped) {
+    const std::string layers = entry("LAYER1", "", testData("vector/mapinfo"), "nc", "OGR") +
+                               entry("LAYER2", "NAME=\"tail\"", testData("vector"), "esri_cities");
+    // The entry's DATASOURCE has no "EXT": add it as Add Data does.
+    std::string text = document(layers);
+    text.replace(text.find("DRIVER=\"OGR\""), 12, "DRIVER=\"OGR\" EXT=\"tab\"");
+    ASSERT_EQ(load(text), 1);
+    const KRef<KLayer> direct(layerOfFile(testData("vector/mapinfo/nc.tab")));
+    const std::vector<std::string> expected =
+        direct ? std::vector<std::string>{"nc", "tail"} : std::vector<std::string>{"tail"};
+    EXPECT_EQ(layerNames(m_control), expected);
+}
+
+TEST_F(Reading, EveryChildOfTheMapIsALayerEntryInDocumentOrder) {
+    const std::string vector = testData("vector");
+    const std::string layers = entry("ROADS", "NAME=\"a\"", vector, "nc") +
+                               entry("LAYER9", "NAME=\"b\"", vector, "esri_cities") +
+                               entry("whatever", "NAME=\"c\"", vector, "nc_missing") +
+                               entry("LAYER1", "NAME=\"d\"", vector, "us_state_outlines");
+    ASSERT_EQ(load(document(layers)), 1);
+    EXPECT_EQ(layerNames(m_control), (std::vector<std::string>{"a", "b", "d"}));
+}
+
+TEST_F(Reading, ALayerNamedAfterAnEarlierLayersDataSetGetsANumber) {
+    const std::string vector = testData("vector");
+    const std::string layers = entry("LAYER1", "", vector, "nc") +
+                               entry("LAYER2", "NAME=\"second\"", vector, "nc") +
+                               entry("LAYER3", "NAME=\"third\"", vector, "nc") +
+                               entry("LAYER4", "NAME=\"nc\"", vector, "esri_cities");
+    ASSERT_EQ(load(document(layers)), 1);
+    EXPECT_EQ(layerNames(m_control), (std::vector<std::string>{"nc", "nc1", "nc2", "nc"}));
+}
+
+TEST_F(Reading, AttributesThatDoNotReadKeepTheirDefaults) {
+    const std::string vector = testData("vector");
+    const std::string layers =
+        entry("LAYER1", "VISIBLE=\"true\" SCALEMIN=\"small\" SCALEMAX=\"  250.5\" RENDER=\"R9\"",
+              vector, "nc", "SHAPE",
+              "<LABEL EXPRESSION=\"NAME\" WEIGHT=\"heavy\" SCALEMAX=\"7\"><LINELABEL "
+              "STYLE=\"SIDEWAYS\" LINKSAME=\"yes\"/></LABEL>") +
+        entry("LAYER2", "RENDER=\"RENDER2\"", vector, "esri_cities", "SHAPE",
+              "<LABEL><LINELABEL STYLE=\"CHARALONG\"/><LINELABEL LINKSAME=\"TRUE\"/></LABEL>");
+    const std::string renders =
+        "<RENDER1 TYPE=\"SIMPLE\"><PAINT1><PEN WIDTH=\"6\"/></PAINT1></RENDER1>"
+        "<RENDER2 TYPE=\"UNIQUE\" EXPRESSION=\"NO_SUCH_FIELD\"><PAINT1><PEN WIDTH=\"6\"/>"
+        "</PAINT1></RENDER2>";
+    ASSERT_EQ(load(document(layers, renders, "CENTER=\"12\" SCALE=\"x\" DODGELABEL=\"yes\"")), 1);
+    ASSERT_EQ(m_control.getMap()->getLayerCount(), 2u);
+    EXPECT_EQ(m_control.m_mapcenterx, 0.0);
+    EXPECT_EQ(m_control.m_mapscale, 1.0);
+    EXPECT_EQ(m_control.getPaintEnv()->m_dodgelabel, 0);
+
+    const auto* first = dynamic_cast<const KFeatureLayer*>(m_control.getMap()->getLayer(0));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->m_visible, 0);
+    EXPECT_EQ(first->m_scalemin, 0.0);
+    EXPECT_EQ(first->m_scalemax, 250.5);
+    const KRef<KFeatureRender> defaultRender(new KFeatureRenderSimple());
+    EXPECT_EQ(describeRender(first->getRender()), describeRender(defaultRender.get()));
+    EXPECT_STREQ(first->getLabelExpression(), "NAME");
+    EXPECT_EQ(first->m_labelweight, 0);
+    EXPECT_EQ(first->m_labelscalemax, 7.0);
+    EXPECT_EQ(first->getLineLabelRender()->m_style, KLLS_Normal);
+    EXPECT_EQ(first->getLineLabelRender()->m_linksame, 0);
+
+    const auto* second = dynamic_cast<const KFeatureLayer*>(m_control.getMap()->getLayer(1));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(describeRender(second->getRender()), describeRender(defaultRender.get()));
+    EXPECT_EQ(second->getLabelExpression(), nullptr);
+    EXPECT_EQ(second->getLineLabelRender()->m_style, KLLS_CharAlong);
+    EXPECT_EQ(second->getLineLabelRender()->m_linksame, 1);
+}
+
+// Documents that cannot be read at all leave the control as it was.
+struct BadDocument {
+    const char* name;
+    std::function<std::string()> text;
+};
+
+std::string nested(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "<LAYER1>";
+    for (int i = 0; i < depth; ++i) text += "</LAYER1>";
+    return text;
+}
+
+const BadDocument kBadDocuments[] = {
+    {"Empty", [] { return std::string(); }},
+    {"NotXml", [] { return std::string("LAYER1 NAME=roads\n"); }},
+    {"BinaryBytes", [] { return std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16); }},
+    {"NotWellFormed", [] { return std::string("<CVDOC VERSION=\"1.0\"><MAP></CVDOC>"); }},
+    {"UnclosedAttribute", [] { return std::string("<CVDOC VERSION=\"1.0><MAP/></CVDOC>"); }},
+    {"WrongRoot", [] { return std::string("<MAPDOC VERSION=\"1.0\"><MAP/></MAPDOC>"); }},
+    {"NoVersion", [] { return std::string("<CVDOC><MAP/></CVDOC>"); }},
+    {"OtherVersion", [] { return std::string("<CVDOC VERSION=\"1.1\"><MAP/></CVDOC>"); }},
+    {"NoMap", [] { return std::string("<CVDOC VERSION=\"1.0\"><RENDER/></CVDOC>"); }},
+    {"MapNotUnderTheRoot",
+     [] { return std::string("<CVDOC VERSION=\"1.0\"><RENDER><MAP/></RENDER></CVDOC>"); }},
+    {"DeeplyNested", [] { return document(nested(100000)); }},
+    {"LargerThanAnyMapDocument",
+     [] { return document("<!--" + std::string(kMaxMapDocumentBytes, 'x') + "-->"); }},
+};
+
+class BadDocuments : public Reading, public testing::WithParamInterface<BadDocument> {};
+
+TEST_P(BadDocuments, FailCleanlyAndChangeNothing) {
+    ASSERT_EQ(load(document(entry("LAYER1", "NAME=\"kept\"", testData("vector"), "nc"), "",
+                            "CENTER=\"10,20\" SCALE=\"3\" DODGELABEL=\"TRUE\"")),
+              1);
+    const KMap* map = m_control.getMap();
+    const std::string before = describeMap(m_control);
+
+    EXPECT_EQ(load(GetParam().text(), "bad.xml"), 0);
+    EXPECT_EQ(m_control.getMap(), map);
+    EXPECT_EQ(describeMap(m_control), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BadDocuments, testing::ValuesIn(kBadDocuments),
+                         [](const testing::TestParamInfo<BadDocument>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(Reading, PathsThatAreNoDocumentFail) {
+    const KMap* map = m_control.getMap();
+    EXPECT_EQ(m_control.fromCVDOC(m_folder.file("missing.xml").c_str()), 0);
+    EXPECT_EQ(m_control.fromCVDOC(m_folder.path().c_str()), 0);
+    EXPECT_EQ(m_control.fromCVDOC(nullptr), 0);
+    EXPECT_EQ(m_control.getMap(), map);
+}
+
+TEST_F(Reading, NestingTheParserAcceptsIsReadAsJunkEntries) {
+    ASSERT_EQ(load(document(nested(90) + entry("LAYER2", "", testData("vector"), "nc"))), 1);
+    EXPECT_EQ(layerNames(m_control), (std::vector<std::string>{"nc"}));
+}
+
+TEST_F(Reading, AnEmptyMapReplacesTheCurrentOneAndKeepsTheView) {
+    ASSERT_EQ(load(document(entry("LAYER1", "", testData("vector"), "nc"), "",
+                            "CENTER=\"10,20\" SCALE=\"3\"")),
+              1);
+    const std::string comment = "<!-- a comment before the root is no element -->";
+    ASSERT_EQ(load(comment + "<CVDOC VERSION=\"1.0\"><MAP/></CVDOC>"), 1);
+    EXPECT_EQ(m_control.getMap()->getLayerCount(), 0u);
+    EXPECT_EQ(m_control.m_mapcenterx, 10.0);
+    EXPECT_EQ(m_control.m_mapcentery, 20.0);
+    EXPECT_EQ(m_control.m_mapscale, 3.0);
+}
+
+struct ProjectionCase {
+    const char* name;
+    const char* documentName;
+    // Projection files next to the document: file name and the test data
+    // file whose text it holds (or the text itself when not a file).
+    std::vector<std::pair<std::string, std::string>> files;
+    // The test data file whose CRS the map gets; empty for none.
+    const char* expected;
+};
+
+const ProjectionCase kProjectionCases[] = {
+    {"LowerCase", "city.xml", {{"city.prj", "vector/nc.prj"}}, "vector/nc.prj"},
+    {"UpperCaseWhenNoLowerCase",
+     "city.XML",
+     {{"city.PRJ", "vector/NY8_utm18.prj"}},
+     "vector/NY8_utm18.prj"},
+    {"LowerCaseFirst",
+     "city.XML",
+     {{"city.prj", "vector/NY8_utm18.prj"}, {"city.PRJ", "vector/nc.prj"}},
+     "vector/NY8_utm18.prj"},
+    {"NoProjectionFile", "city.xml", {}, ""},
+    {"NotAProjection", "city.xml", {{"city.prj", "text:UNIT[\"Meter\",1.0]"}}, ""},
+    {"Garbage", "city.xml", {{"city.prj", "text:PROJCS[[[\"x\""}}, ""},
+};
+
+class ProjectionFile : public Reading, public testing::WithParamInterface<ProjectionCase> {};
+
+TEST_P(ProjectionFile, GivesTheMapItsCrs) {
+    const ProjectionCase& c = GetParam();
+    for (const auto& [file, source] : c.files) {
+        const bool literal = source.rfind("text:", 0) == 0;
+        writeText(m_folder.file(file), literal ? source.substr(5) : readText(testData(source)));
+    }
+    ASSERT_EQ(load(document(""), c.documentName), 1);
+    const KCoordinateReferenceSystem* crs = m_control.getMap()->getCRS();
+    if (!*c.expected) {
+        EXPECT_EQ(crs, nullptr);
+        return;
+    }
+    ASSERT_TRUE(crs);
+    const KRef<KCoordinateReferenceSystem> expected(
+        KCoordinateReferenceSystem::fromWkt(readText(testData(c.expected))));
+    EXPECT_EQ(crs->toWkt(), expected->toWkt());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProjectionFile, testing::ValuesIn(kProjectionCases),
+                         [](const testing::TestParamInfo<ProjectionCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(Reading, FoldersInsideTheDocumentsAreStoredRelativeAndMoveWithIt) {
+    const std::string project = m_folder.file("project");
+    copyShapefile("nc", project);
+    copyShapefile("esri_cities", project + "/sub");
+    const std::string path = project + "/city.xml";
+    KRef<KMap> map(new KMap());
+    for (const std::string& file :
+         {project + "/nc.shp", project + "/sub/esri_cities.shp", testData("vector/nc.shp")}) {
+        const KRef<KLayer> layer(layerOfFile(file));
+        ASSERT_TRUE(layer) << file;
+        map->addLayer(layer.get());
+    }
+    m_control.setMap(map.get());
+    ASSERT_TRUE(m_control.toCVDOC(path.c_str()));
+
+    const auto parsed = parseXml(readText(path));
+    ASSERT_TRUE(parsed);
+    std::vector<std::string> dirs;
+    for (const tinyxml2::XMLElement* layer =
+             parsed->root()->FirstChildElement("MAP")->FirstChildElement();
+         layer; layer = layer->NextSiblingElement()) {
+        dirs.push_back(
+            layer->FirstChildElement("DATASET")->FirstChildElement("DATASOURCE")->Attribute("DIR"));
+    }
+    EXPECT_EQ(dirs, (std::vector<std::string>{".", "./sub", testData("vector")}));
+
+    const std::string moved = m_folder.file("moved");
+    fs::rename(project, moved);
+    KMapControl_qt reloaded;
+    ASSERT_EQ(reloaded.fromCVDOC((moved + "/city.xml").c_str()), 1);
+    ASSERT_EQ(reloaded.getMap()->getLayerCount(), 3u);
+    EXPECT_STREQ(sourceDir(reloaded.getMap()->getLayer(0)), moved.c_str());
+    EXPECT_STREQ(sourceDir(reloaded.getMap()->getLayer(1)), (moved + "/sub").c_str());
+    EXPECT_STREQ(sourceDir(reloaded.getMap()->getLayer(2)), testData("vector").c_str());
+}
+
+TEST_F(Reading, BackslashesInStoredFoldersAreSeparators) {
+    copyShapefile("esri_cities", m_folder.file("data/sub"));
+    ASSERT_EQ(load(document(entry("LAYER1", "", ".\\data\\sub", "esri_cities"))), 1);
+    ASSERT_EQ(m_control.getMap()->getLayerCount(), 1u);
+    EXPECT_EQ(sourceDir(m_control.getMap()->getLayer(0)), m_folder.file("data/sub"));
+}
+
+// Records the trace lines written while it lives.
+class TraceLines {
+public:
+    TraceLines() {
+        KCPSetConfigOption("KCP_DEBUG", "KMapControl");
+        KCPPushErrorHandlerEx(record, &m_lines);
+    }
+    ~TraceLines() {
+        KCPPopErrorHandler();
+        KCPSetConfigOption("KCP_DEBUG", nullptr);
+    }
+    const std::vector<std::string>& lines() const { return m_lines; }
+
+private:
+    static void record(int eclass, int, const char* message) {
+        if (eclass != KCE_Debug) return;
+        static_cast<std::vector<std::string>*>(KCPGetErrorHandlerUserData())->push_back(message);
+    }
+    std::vector<std::string> m_lines;
+};
+
+TEST_F(Reading, TraceOfALoad) {
+    writeText(m_folder.file("city.prj"), readText(testData("vector/nc.prj")));
+    writeText(m_folder.file("city.xml"), document(""));
+    std::vector<std::string> lines;
+    {
+        TraceLines trace;
+        ASSERT_EQ(m_control.fromCVDOC(m_folder.file("city.xml").c_str()), 1);
+        lines = trace.lines();
+    }
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "KMapControl: fromCVDOC begin " + m_folder.file("city.xml"));
+    EXPECT_EQ(lines[1], "KMapControl: fromCVDOC loadOkay=1");
+    EXPECT_EQ(lines[2], "KMapControl: fromCVDOC begin load ok docpath=" + m_folder.path());
+    EXPECT_EQ(lines[3], "KMapControl: fromCVDOC getmap prj = " + m_folder.file("city.prj"));
+    EXPECT_EQ(lines[4], "KMapControl: wkt = " + readText(testData("vector/nc.prj")));
+    EXPECT_EQ(lines[5], "KMapControl: crs = 1");
+}
+
+}  // namespace
