@@ -29,11 +29,13 @@ void writeFile(const std::string& path, const Bytes& bytes) {
 }
 
 void putBigEndian(Bytes& bytes, std::size_t offset, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>(value >> (24 - 8 * i));
+    ASSERT_LE(offset + 4, bytes.size());
+    for (int i = 0; i < 4; ++i) bytes.at(offset + i) = static_cast<char>(value >> (24 - 8 * i));
 }
 
 void putLittleEndian(Bytes& bytes, std::size_t offset, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>(value >> (8 * i));
+    ASSERT_LE(offset + 4, bytes.size());
+    for (int i = 0; i < 4; ++i) bytes.at(offset + i) = static_cast<char>(value >> (8 * i));
 }
 
 class ShapeDataSourceTest : public ShapeSourceTest, public testing::Test {

@@ -51,20 +51,18 @@ struct PathParts {
     std::string extension;
 };
 
+std::string folderOf(const std::string& path, std::size_t slash) {
+    if (slash == std::string::npos) return std::string(1, '.');
+    if (slash == 0) return std::string(1, '/');
+    return path.substr(0, slash);
+}
+
 PathParts splitPath(const std::string& path) {
-    PathParts parts;
     const std::size_t slash = path.rfind('/');
-    std::string file = path;
-    if (slash == std::string::npos) {
-        parts.folder = ".";
-    } else {
-        parts.folder = slash == 0 ? "/" : path.substr(0, slash);
-        file = path.substr(slash + 1);
-    }
+    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
     const std::size_t dot = file.rfind('.');
-    parts.name = file.substr(0, dot);
-    if (dot != std::string::npos) parts.extension = file.substr(dot + 1);
-    return parts;
+    return PathParts{folderOf(path, slash), file.substr(0, dot),
+                     dot == std::string::npos ? std::string() : file.substr(dot + 1)};
 }
 
 }  // namespace
