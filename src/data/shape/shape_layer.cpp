@@ -94,7 +94,20 @@ void KShapeLayer::paintRecords(KShapeDataSet& dataSet, KLayerPaintPass& pass) {
     SHPInfo* shp = dataSet.getShapeHandle();
     const int paintField = pass.getPaintField();
     KCPDebug(kPaintTag, "3");
+    // When the view shows only part of the layer, each record's box is read
+    // first and records outside the view are never decoded.
+    const KRect layerBox =
+        pass.toDrawingBox(shp->bounds_min[0], shp->bounds_min[1], shp->bounds_max[0],
+                          shp->bounds_max[1]);
+    const KRect view = env.getMapBounds();
+    const bool viewHoldsLayer = env.m_rotation == 0 &&
+                                layerBox.m_left >= view.m_left && layerBox.m_right <= view.m_right &&
+                                layerBox.m_bottom >= view.m_bottom && layerBox.m_top <= view.m_top;
     for (int record = 0; record < shp->record_count; ++record) {
+        if (!viewHoldsLayer && !recordBoxMeetsView(shp, record, pass)) {
+            ++env.m_stats.featuresRead;
+            continue;
+        }
         KCPDebug(kPaintTag, "SHPReadObject begin");
         SHPObjectPtr object(SHPReadObject(shp, record));
         ++env.m_stats.featuresRead;
@@ -115,6 +128,14 @@ void KShapeLayer::paintRecords(KShapeDataSet& dataSet, KLayerPaintPass& pass) {
         KCPDebug(kPaintTag, "SHPDestroyObject ok");
     }
     KCPDebug(kPaintTag, "4");
+}
+
+bool KShapeLayer::recordBoxMeetsView(SHPInfo* shp, int record, const KLayerPaintPass& pass) {
+    double box[4];
+    // A record whose box cannot be read is left to the full read, which
+    // reports it.
+    if (SHPReadRecordBox(shp, record, box) != 1) return true;
+    return pass.overlapsView(pass.toDrawingBox(box[0], box[1], box[2], box[3]));
 }
 
 bool KShapeLayer::passesFilter(KShapeDataSet& dataSet, int record,

@@ -7,6 +7,7 @@
 
 class KLayerPaintPass;
 class KShapeDataSet;
+struct SHPInfo;
 
 class KShapeLayer : public KFeatureLayer {
 public:
@@ -27,6 +28,9 @@ public:
 
 private:
     void paintRecords(KShapeDataSet& dataSet, KLayerPaintPass& pass);
+    // Whether the record's box, read without decoding the record, meets the
+    // view (a record whose box cannot be read is left to the full read).
+    static bool recordBoxMeetsView(SHPInfo* shp, int record, const KLayerPaintPass& pass);
     // The layer's attribute filter passes the record's table row (no
     // filter: every record; an unreadable row: none).
     bool passesFilter(KShapeDataSet& dataSet, int record, const KLayerPaintPass& pass) const;

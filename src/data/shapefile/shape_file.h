@@ -44,6 +44,10 @@ void SHPWriteHeader(SHPInfo* shp);
 // The .shx entry of a record: offset in bytes and record size in bytes with
 // its 8-byte header. 0, or -1 when the entry cannot be read.
 int SHPReadIndexEntry(SHPInfo* shp, int index, int* offset, int* size);
+// Reads only the box of a record (xmin, ymin, xmax, ymax; a point record's
+// point twice) without decoding it. 1 when read, 0 for a record without a
+// box (null or too short), -1 when the record cannot be read.
+int SHPReadRecordBox(SHPInfo* shp, int index, double box[4]);
 // Writes the whole entry (index up to record_count). 0 or -1.
 int SHPWriteIndexEntry(SHPInfo* shp, int index, int offset, int size);
 // Writes only the length word of the entry. 0 or -1.

@@ -1,0 +1,38 @@
+// Reading a record's box without decoding the record, so a view over a
+// small part of a large file rejects the records it does not show for the
+// price of a few bytes each.
+
+#include <cstdio>
+
+#include "data/shapefile/byte_order_p.h"
+#include "data/shapefile/shape_file.h"
+#include "data/shapefile/shape_object.h"
+#include "kcp/kcp_file.h"
+
+using namespace shapefile_bytes;
+
+int SHPReadRecordBox(SHPInfo* shp, int index, double box[4]) {
+    int offset = 0;
+    int size = 0;
+    if (!shp || SHPReadIndexEntry(shp, index, &offset, &size) != 0) return -1;
+    // Record header (8 bytes), shape type, then either the point itself or
+    // the box: at most 8 + 4 + 32 bytes.
+    constexpr int kWanted = 8 + 4 + 32;
+    if (offset < 100 || size < 8 + 4 || offset + std::int64_t(size) > shp->shp_length) return -1;
+    const int count = size < kWanted ? size : kWanted;
+    unsigned char bytes[kWanted];
+    if (KCPFSeek(shp->fp_shp, offset, SEEK_SET) != 0 ||
+        KCPFRead(bytes, static_cast<size_t>(count), 1, shp->fp_shp) != 1)
+        return -1;
+    const int type = readInt32LE(bytes + 8);
+    if (SHPTypeIsPoint(type)) {
+        if (count < 8 + 4 + 16) return 0;
+        box[0] = box[2] = readDoubleLE(bytes + 12);
+        box[1] = box[3] = readDoubleLE(bytes + 20);
+        return 1;
+    }
+    if (!SHPTypeIsMultiPart(type) && !SHPTypeIsMultiPoint(type)) return 0;
+    if (count < kWanted) return 0;
+    for (int i = 0; i < 4; ++i) box[i] = readDoubleLE(bytes + 12 + 8 * i);
+    return 1;
+}
