@@ -6,9 +6,13 @@
 
 #include "data/data_source.h"
 #include "data/driver_registry.h"
+#include "data/ksp/ksp_driver.h"
 #include "data/memory/memory_driver.h"
 #include "data/ogr/ogr_driver.h"
+#include "data/oog/oog_driver.h"
 #include "data/shape/shape_driver.h"
+#include "raster/gdal/gdal_driver.h"
+#include "raster/kvr/kvr_driver.h"
 
 namespace {
 
@@ -21,6 +25,10 @@ void registerUnlessKnown(const char* name) {
 
 void registerDefaultDrivers() {
     registerUnlessKnown<KShapeDriver>("SHAPE");
+    registerUnlessKnown<KKspDriver>("KSP");
     registerUnlessKnown<KMemoryDriver>("MEMORY");
+    registerUnlessKnown<KKvrDriver>("KVR");
+    registerUnlessKnown<KOOGDriver>("OOG");
     registerOGRDriver();
+    registerGDALDriver();
 }

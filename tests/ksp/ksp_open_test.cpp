@@ -189,5 +189,4 @@ TEST_F(KspOpen, ReadOnlyInEveryWay) {
     ASSERT_NE(feature.get(), nullptr);
     EXPECT_EQ(feature->deleteFeature(), 0);
     EXPECT_NE(KRef<KFeature>(set->readFeature(0)).get(), nullptr);
-    EXPECT_EQ(set->createLayer(), nullptr);
 }

@@ -21,3 +21,5 @@ void addJsonFlag(CLI::App& command, bool& json);
 void addInfoCommand(CLI::App& program, int& status);
 // render INPUT... -o OUT.png [--size WxH] [--extent ...] [--center x,y --scale S] ...
 void addRenderCommand(CLI::App& program, int& status);
+// kvr build IN OUT.kvr [--tile 256] [--levels N]
+void addKvrCommand(CLI::App& program, int& status);

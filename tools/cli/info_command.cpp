@@ -27,6 +27,8 @@
 #include "kcp/kref.h"
 #include "map/feature_layer.h"
 #include "open_data_file.h"
+#include "raster/gdal/gdal_data_set.h"
+#include "raster/kvr/kvr_data_set.h"
 
 // Keys keep the order they are written in, so the object reads top-down.
 using json = nlohmann::ordered_json;
@@ -68,6 +70,13 @@ std::optional<KRect> extentOf(const DataFileFacts& facts) {
     }
     if (extent.m_left > extent.m_right || extent.m_bottom > extent.m_top) return std::nullopt;
     return extent;
+}
+
+// Bands of a raster: GDAL's count, three for the RGB tiles of a KVR file.
+std::optional<int> bandCountOf(const KDataSet* dataSet) {
+    if (const auto* gdal = dynamic_cast<const KGDALDataSet*>(dataSet)) return gdal->getBandCount();
+    if (const auto* kvr = dynamic_cast<const KKvrDataSet*>(dataSet)) return kvr->getBandCount();
+    return std::nullopt;
 }
 
 std::string utf8(const char* text) {
@@ -173,6 +182,8 @@ json infoJson(const DataFileFacts& facts, const InfoOptions& options) {
         info["kind"] = "raster";
         info["width"] = raster->getWidth();
         info["height"] = raster->getHeight();
+        const std::optional<int> bands = bandCountOf(raster);
+        info["band_count"] = bands ? json(*bands) : json(nullptr);
         info["extent"] = extentArray;
         return info;
     }
@@ -262,6 +273,7 @@ void printInfo(const json& info, const InfoOptions& options) {
     std::cout << "Kind: " << info["kind"].get<std::string>() << "\n";
     if (info["kind"] == "raster") {
         std::cout << "Size: " << info["width"] << " x " << info["height"] << " pixels\n";
+        std::cout << "Bands: " << info["band_count"] << "\n";
     } else {
         const json& type = info["geometry_type"];
         std::cout << "Geometry type: "

@@ -10,6 +10,7 @@
 #include "data/ksp/ksp_feature.h"
 #include "data/ksp/ksp_feature_cursor.h"
 #include "data/ksp/ksp_format.h"
+#include "data/ksp/ksp_layer.h"
 #include "data/ksp/ksp_record_conversion.h"
 #include "data/shapefile/dbf_row.h"
 #include "data/spatial_filter.h"
@@ -76,7 +77,7 @@ KKspDataSet::KKspDataSet(KKspDataSource* dataSource, const char* name, KSPInfoPt
 KKspDataSet::~KKspDataSet() = default;
 
 KLayer* KKspDataSet::createLayer() {
-    return nullptr;
+    return new KKspLayer(this);
 }
 
 KRect KKspDataSet::getEnvelope() const {
@@ -144,8 +145,12 @@ KKspFeature* KKspDataSet::readFeature(int record) {
     if (record < 0 || record >= m_ksp->record_count) return nullptr;
     KSPObjectPtr object(KSPReadObject(m_ksp.get(), record));
     if (!object) return nullptr;
+    return makeFeature(record, *object);
+}
+
+KKspFeature* KKspDataSet::makeFeature(int record, const KSPObject& object) {
     KRef<KKspFeature> feature(new KKspFeature(this, record));
-    feature->loadRecord(kspObjectToGeometry(*object), DBFReadRow(m_dbf.get(), record));
+    feature->loadRecord(kspObjectToGeometry(object), DBFReadRow(m_dbf.get(), record));
     return feature.detach();
 }
 

@@ -33,8 +33,7 @@ public:
                 KCoordinateReferenceSystem* crs);
     ~KKspDataSet() override;
 
-    // The KSP layer draws through the drawing primitives of the map; until
-    // they exist no layer can be made and the answer is none.
+    // A KKspLayer showing the set, named after it; owned by the caller.
     KLayer* createLayer() override;
     // The minimum and maximum x and y of the geometry file's header.
     KRect getEnvelope() const override;
@@ -61,6 +60,8 @@ public:
     // The feature of record, owned by the caller; none when the geometry
     // file has no such record, or it is deleted or cannot be read.
     KKspFeature* readFeature(int record);
+    // The feature of a record already read, owned by the caller.
+    KKspFeature* makeFeature(int record, const KSPObject& object);
     // One value, owned by the caller; none for a logical field, or when the
     // geometry file or the table has no such record.
     KData* readValue(int field, int record);

@@ -42,8 +42,8 @@ std::unique_ptr<KGeometry> fillParts(std::unique_ptr<KPolyline> shape, const KSP
 
 std::unique_ptr<KGeometry> convert(const KSPObject& record) {
     const int type = record.shape_type;
+    if (record.vertex_count == 0) return nullptr;
     if (KSPTypeIsPoint(type)) {
-        if (record.vertex_count == 0) return nullptr;
         return record.vertex_count == 1 ? toPoint(record) : toMultiPoint(record);
     }
     if (KSPTypeIsMultiPoint(type)) return toMultiPoint(record);

@@ -7,7 +7,8 @@
 // vertex and a KMultiPoint for more; multipoints (8, 18, 28) a KMultiPoint;
 // lines (3, 13, 23) a KPolyline with one part per record part; polygons
 // (5, 15, 25) a KPolygon with one ring per record part. Other types, and
-// point records without vertices, give no geometry.
+// records without vertices (the writer's records of features without
+// geometry), give no geometry.
 
 #include <memory>
 

@@ -95,7 +95,9 @@ public:
     }
     ~TemporaryFiles() {
         if (m_stem.empty()) return;
-        for (const std::string& extension : m_extensions) std::remove(path(extension).c_str());
+        for (const std::string& extension : m_extensions) {
+            std::remove((m_stem + "." + extension).c_str());
+        }
         std::remove(m_stem.c_str());
     }
     // The temporary path of the file with that extension, removed later
