@@ -26,6 +26,10 @@ int KGDALDataSet::getHeight() const {
     return GDALGetRasterYSize(m_handle);
 }
 
+int KGDALDataSet::getBandCount() const {
+    return GDALGetRasterCount(m_handle);
+}
+
 KRect KGDALDataSet::getEnvelope() const {
     // Without a geotransform GDAL fills in its default one (pixel units,
     // y growing downwards), which is as good an extent as any.

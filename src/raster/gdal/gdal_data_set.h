@@ -19,6 +19,8 @@ public:
     KLayer* createLayer() override;
     int getWidth() const override;
     int getHeight() const override;
+    // Number of bands of the raster.
+    int getBandCount() const;
 
     // The raster's extent from its geotransform: x from g[0] to
     // g[0] + width * g[1], y between g[3] and g[3] + height * g[5]. The

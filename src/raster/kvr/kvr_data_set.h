@@ -29,6 +29,8 @@ public:
     // Pixel size of the finest level's tile grid.
     int getWidth() const override;
     int getHeight() const override;
+    // Tiles hold red, green and blue.
+    int getBandCount() const { return 3; }
 
     const KKvrPyramid& getPyramid() const { return m_pyramid; }
     // Reads the stored bytes of tile (x, y) of the level (tw x th x 3 of

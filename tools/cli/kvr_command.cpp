@@ -1,0 +1,125 @@
+// corvane-cli kvr build IN OUT.kvr [--tile 256] [--levels N]: builds a KVR
+// pyramid from any raster GDAL reads. The raster is opened through the
+// engine's GDAL driver and drawn as the GDAL layer draws it (palette, RGBA,
+// three bands, or one band stretched to grey over the whole raster); the
+// pyramid halves the resolution level by level down to a single tile unless
+// a number of levels is given.
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli_command.h"
+#include "data/data_source.h"
+#include "data/driver.h"
+#include "data/driver_registry.h"
+#include "kcp/kdata.h"
+#include "kcp/kparameters.h"
+#include "kcp/kref.h"
+#include "map/driver_registration.h"
+#include "raster/gdal/gdal_data_set.h"
+#include "raster/gdal/gdal_image_reader.h"
+#include "raster/kvr/kvr_pyramid.h"
+#include "raster/kvr/kvr_writer.h"
+
+namespace {
+
+struct KvrBuildOptions {
+    std::string input;
+    std::string output;
+    int tile = 256;
+    // 0: down to one tile.
+    int levels = 0;
+};
+
+void addString(KParameters& parameters, const char* name, const std::string& text) {
+    KDataString value(text.c_str());
+    parameters.addParameter(&value, name);
+}
+
+// The raster through the "GDAL" driver, whatever its extension: the folder
+// as "DIR", the extension as "EXT", the file name without it as the set.
+KGDALDataSet* openRaster(const std::string& path) {
+    registerDefaultDrivers();
+    KDriver* driver = findDriver("GDAL");
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = file.rfind('.');
+    if (!driver || dot == std::string::npos || dot == 0) return nullptr;
+    KRef<KParameters> parameters(new KParameters);
+    addString(*parameters, "DRIVER", "GDAL");
+    addString(*parameters, "DIR", folder);
+    addString(*parameters, "EXT", file.substr(dot + 1));
+    KDataSource* source = driver->open(parameters.get());
+    KDataSet* dataSet = source ? source->openDataSet(file.substr(0, dot).c_str()) : nullptr;
+    return dynamic_cast<KGDALDataSet*>(dataSet);
+}
+
+// What was written, read back from the file's own header and level table.
+void printPyramid(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    const std::optional<KKvrPyramid> pyramid = file ? KKvrPyramid::read(file) : std::nullopt;
+    if (file) std::fclose(file);
+    if (!pyramid) return;
+    const KKvrHeader& header = pyramid->header();
+    long long tiles = 0;
+    std::cout << path << ": " << header.levelCount << " level(s) of " << header.tileWidth << " x "
+              << header.tileHeight << " pixel tiles:";
+    for (const KKvrLevel& level : pyramid->levels()) {
+        std::cout << ' ' << level.across << 'x' << level.down;
+        tiles += static_cast<long long>(level.across) * level.down;
+    }
+    std::cout << " (" << tiles << " tiles)\n";
+}
+
+int runKvrBuild(const KvrBuildOptions& options) {
+    KGDALDataSet* raster = openRaster(options.input);
+    if (!raster) {
+        std::cerr << "corvane-cli kvr build: cannot open " << options.input
+                  << ": GDAL does not read it as a raster\n";
+        return kCommandFailed;
+    }
+    auto reader =
+        std::make_shared<std::optional<KGDALImageReader>>(KGDALImageReader::open(*raster));
+    if (!*reader) {
+        std::cerr << "corvane-cli kvr build: " << options.input << ": its bands make no picture\n";
+        return kCommandFailed;
+    }
+    KKvrImageSource source;
+    source.extent = raster->getEnvelope();
+    source.width = raster->getWidth();
+    source.height = raster->getHeight();
+    source.read = [reader](int column, int row, int columns, int rows, int outWidth, int outHeight,
+                           unsigned char* rgb) {
+        return (*reader)->read(column, row, columns, rows, outWidth, outHeight, rgb);
+    };
+    if (!KWriteKvrFile(source, options.output.c_str(),
+                       KKvrWriteOptions{options.tile, options.levels})) {
+        std::cerr << "corvane-cli kvr build: cannot write " << options.output << "\n";
+        return kCommandFailed;
+    }
+    printPyramid(options.output);
+    return 0;
+}
+
+}  // namespace
+
+void addKvrCommand(CLI::App& program, int& status) {
+    auto options = std::make_shared<KvrBuildOptions>();
+    CLI::App* kvr = program.add_subcommand("kvr", "KVR tiled raster pyramids");
+    kvr->require_subcommand(1);
+    CLI::App* build = kvr->add_subcommand("build", "build a KVR pyramid from a raster GDAL reads");
+    build->add_option("IN", options->input, "the raster (tif, img, png or any other GDAL reads)")
+        ->required();
+    build->add_option("OUT", options->output, "the KVR file to write")->required();
+    build->add_option("--tile", options->tile, "tile width and height in pixels (default 256)")
+        ->check(CLI::Range(1, 4096));
+    build
+        ->add_option("--levels", options->levels,
+                     "number of levels (default: halving down to a single tile)")
+        ->check(CLI::Range(1, 30));
+    build->callback([options, &status] { status = runKvrBuild(*options); });
+}
