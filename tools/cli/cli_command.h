@@ -17,9 +17,11 @@ constexpr int kCommandFailed = 1;
 void addDataFileArgument(CLI::App& command, std::string& path);
 void addJsonFlag(CLI::App& command, bool& json);
 
-// info PATH [--json] [--features] [--limit N]
+// info PATH [--json] [--features] [--limit N] [--where CLAUSE]
 void addInfoCommand(CLI::App& program, int& status);
 // render INPUT... -o OUT.png [--size WxH] [--extent ...] [--center x,y --scale S] ...
 void addRenderCommand(CLI::App& program, int& status);
 // kvr build IN OUT.kvr [--tile 256] [--levels N]
 void addKvrCommand(CLI::App& program, int& status);
+// index build PATH FIELD... | index list PATH [--json]
+void addIndexCommand(CLI::App& program, int& status);

@@ -1,6 +1,8 @@
-// corvane-cli info PATH [--json] [--features] [--limit N]: what a data file
-// holds, as the engine reads it: driver, kind, geometry type, feature count,
-// extent, coordinate system and fields, optionally every feature.
+// corvane-cli info PATH [--json] [--features] [--limit N] [--where CLAUSE]:
+// what a data file holds, as the engine reads it: driver, kind, geometry
+// type, feature count, extent, coordinate system and fields, optionally
+// every feature. A where clause counts (and lists) the features that pass
+// it, through the data set's attribute index where it has one.
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include "data/feature.h"
 #include "data/feature_cursor.h"
 #include "data/feature_data_set.h"
+#include "data/index/where_parser.h"
 #include "data/raster_data_set.h"
 #include "geometry/multi_point.h"
 #include "geometry/point.h"
@@ -41,6 +44,9 @@ struct InfoOptions {
     bool features = false;
     // Negative: every feature.
     int limit = -1;
+    std::string where;
+    // The where clause read, when there is one.
+    const KAttributeFilter* filter = nullptr;
 };
 
 // ---- What the engine says about the data set ----
@@ -145,10 +151,13 @@ json valueJson(const KData* value) {
 }
 
 // Features in the order of a query without filters; "fid" is the position
-// in that order, which for file formats is the record number.
-json featuresJson(KFeatureDataSet& dataSet, int limit) {
+// in that order, which for file formats is the record number. Features that
+// passed a where clause are numbered by "match", their place among the
+// matches.
+json featuresJson(KFeatureDataSet& dataSet, const KAttributeFilter* filter, int limit) {
     json features = json::array();
-    KRef<KFeatureCursor> cursor(dataSet.query(nullptr, nullptr));
+    const char* key = filter ? "match" : "fid";
+    KRef<KFeatureCursor> cursor(dataSet.query(filter, nullptr));
     if (!cursor) return features;
     for (int fid = 0; limit < 0 || fid < limit; ++fid) {
         KRef<KFeature> feature(cursor->nextFeature());
@@ -157,7 +166,7 @@ json featuresJson(KFeatureDataSet& dataSet, int limit) {
         for (int i = 0; i < feature->getValueCount(); ++i)
             values.push_back(valueJson(feature->getValue(i)));
         features.push_back(
-            {{"fid", fid}, {"geometry", geometryJson(feature->getGeometry())}, {"values", values}});
+            {{key, fid}, {"geometry", geometryJson(feature->getGeometry())}, {"values", values}});
     }
     return features;
 }
@@ -197,7 +206,12 @@ json infoJson(const DataFileFacts& facts, const InfoOptions& options) {
     info["extent"] = extentArray;
     info["crs"] = crs ? json(utf8(crs->toWkt().c_str())) : json(nullptr);
     info["fields"] = fieldsJson(*features);
-    if (options.features) info["features"] = featuresJson(*features, options.limit);
+    if (options.filter) {
+        KRef<KFeatureCursor> matches(features->query(options.filter, nullptr));
+        info["where"] = options.where;
+        info["matching_features"] = matches ? matches->getCount() : 0;
+    }
+    if (options.features) info["features"] = featuresJson(*features, options.filter, options.limit);
     return info;
 }
 
@@ -248,7 +262,11 @@ std::string valueText(const json& value) {
 
 void printFeatures(const json& features, const json& fields) {
     for (const json& feature : features) {
-        std::cout << "Feature " << feature["fid"] << ":";
+        if (feature.contains("fid")) {
+            std::cout << "Feature " << feature["fid"] << ":";
+        } else {
+            std::cout << "Match " << feature["match"] << ":";
+        }
         const json& geometry = feature["geometry"];
         if (geometry.is_null()) {
             std::cout << " no geometry\n";
@@ -281,6 +299,10 @@ void printInfo(const json& info, const InfoOptions& options) {
                                      : type.dump() + " (" + geometryTypeName(type.get<int>()) + ")")
                   << "\n";
         std::cout << "Features: " << info["feature_count"] << "\n";
+        if (info.contains("where")) {
+            std::cout << "Matching " << info["where"].get<std::string>() << ": "
+                      << info["matching_features"] << "\n";
+        }
     }
     const json& extent = info["extent"];
     if (extent.is_null()) {
@@ -300,11 +322,26 @@ void printInfo(const json& info, const InfoOptions& options) {
     if (options.features) printFeatures(info["features"], info["fields"]);
 }
 
-int runInfo(const InfoOptions& options) {
+int runInfo(InfoOptions options) {
     std::string error;
+    std::unique_ptr<KFieldFilter> filter;
+    if (!options.where.empty()) {
+        // The clause arrives in UTF-8; field names and texts are compared in
+        // the engine's own encoding.
+        filter = KParseWhereClause(KCPUTF8ToAnsi(options.where.c_str()).c_str(), error);
+        if (!filter) {
+            std::cerr << "corvane-cli info: --where: " << error << "\n";
+            return kCommandFailed;
+        }
+        options.filter = filter.get();
+    }
     const KOpenedDataFile opened = openDataFile(options.path, error);
     if (!opened.dataSet) {
         std::cerr << "corvane-cli info: cannot open " << options.path << ": " << error << "\n";
+        return kCommandFailed;
+    }
+    if (filter && !dynamic_cast<KFeatureDataSet*>(opened.dataSet)) {
+        std::cerr << "corvane-cli info: --where needs a file of features\n";
         return kCommandFailed;
     }
     DataFileFacts facts;
@@ -331,5 +368,8 @@ void addInfoCommand(CLI::App& program, int& status) {
     command->add_flag("--features", options->features, "list every feature with its values");
     command->add_option("--limit", options->limit, "list at most N features")
         ->check(CLI::Range(0, std::numeric_limits<int>::max()));
+    command->add_option("--where", options->where,
+                        "count (and with --features list) only the features passing a clause "
+                        "such as \"NAME = 'Ashe' OR AREA < 0.1\" (= < > <= >= <> LIKE, AND, OR)");
     command->callback([options, &status] { status = runInfo(*options); });
 }

@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     int status = 0;
     addInfoCommand(program, status);
     addRenderCommand(program, status);
+    addIndexCommand(program, status);
     addKvrCommand(program, status);
     try {
         program.parse(argc, argv);

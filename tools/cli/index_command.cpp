@@ -1,0 +1,125 @@
+// corvane-cli index build PATH FIELD...: builds an attribute index of each
+// field into the data set's index file (.kai) through the data set itself,
+// as the layer properties dialog does.
+// corvane-cli index list PATH [--json]: the fields the data set's index
+// file holds indexes for, in the order they were built.
+
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli_command.h"
+#include "data/feature_data_set.h"
+#include "data/index/attribute_index.h"
+#include "kcp/kcp_text.h"
+#include "open_data_file.h"
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+struct IndexOptions {
+    std::string path;
+    std::vector<std::string> fields;
+    bool json = false;
+};
+
+KFeatureDataSet* openFeatureDataSet(const char* command, const std::string& path) {
+    std::string error;
+    const KOpenedDataFile opened = openDataFile(path, error);
+    if (!opened.dataSet) {
+        std::cerr << "corvane-cli index " << command << ": cannot open " << path << ": " << error
+                  << "\n";
+        return nullptr;
+    }
+    auto* features = dynamic_cast<KFeatureDataSet*>(opened.dataSet);
+    if (!features) {
+        std::cerr << "corvane-cli index " << command << ": " << path
+                  << " holds no features to index\n";
+    }
+    return features;
+}
+
+int runBuild(const IndexOptions& options) {
+    KFeatureDataSet* dataSet = openFeatureDataSet("build", options.path);
+    if (!dataSet) return kCommandFailed;
+    int status = 0;
+    for (const std::string& field : options.fields) {
+        // Arguments arrive in UTF-8; the engine names fields in its own encoding.
+        const std::string name = KCPUTF8ToAnsi(field.c_str());
+        if (dataSet->createIndex(name.c_str())) {
+            std::cout << "Indexed " << field << "\n";
+            continue;
+        }
+        status = kCommandFailed;
+        if (dataSet->getFieldIndex(name.c_str()) < 0) {
+            std::cerr << "corvane-cli index build: no field " << field << " in " << options.path
+                      << "\n";
+        } else if (dataSet->hasIndex(name.c_str())) {
+            std::cerr << "corvane-cli index build: " << field << " already has an index\n";
+        } else {
+            std::cerr << "corvane-cli index build: cannot index " << field << " of " << options.path
+                      << "\n";
+        }
+    }
+    return status;
+}
+
+// The index file next to the data: the data file's name with ".kai", else
+// ".KAI", as the drivers look for it.
+std::string indexFileOf(const std::string& path, KIndexFile& file) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    const std::string base = dot == std::string::npos || (slash != std::string::npos && dot < slash)
+                                 ? path
+                                 : path.substr(0, dot);
+    for (const char* extension : {".kai", ".KAI"}) {
+        file = openAttributeIndexFile(base + extension);
+        if (file) return base + extension;
+    }
+    return {};
+}
+
+int runList(const IndexOptions& options) {
+    if (!openFeatureDataSet("list", options.path)) return kCommandFailed;
+    KIndexFile file;
+    const std::string indexPath = indexFileOf(options.path, file);
+    std::vector<std::string> names;
+    for (const std::string& name : listAttributeIndexes(file.get()))
+        names.push_back(KCPAnsiToUTF8(name.c_str()));
+    if (options.json) {
+        const json list = {{"index_file", indexPath.empty() ? json(nullptr) : json(indexPath)},
+                           {"indexes", names}};
+        std::cout << list.dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
+        return 0;
+    }
+    if (indexPath.empty()) {
+        std::cout << "No index file\n";
+        return 0;
+    }
+    std::cout << "Index file: " << indexPath << "\n";
+    std::cout << "Indexes (" << names.size() << "):\n";
+    for (const std::string& name : names) std::cout << "  " << name << "\n";
+    return 0;
+}
+
+}  // namespace
+
+void addIndexCommand(CLI::App& program, int& status) {
+    auto options = std::make_shared<IndexOptions>();
+    CLI::App* command = program.add_subcommand("index", "build and list attribute indexes");
+    command->require_subcommand(1);
+
+    CLI::App* build = command->add_subcommand("build", "index fields of a data file");
+    addDataFileArgument(*build, options->path);
+    build->add_option("FIELD", options->fields, "fields to index, named as the data set names them")
+        ->required();
+    build->callback([options, &status] { status = runBuild(*options); });
+
+    CLI::App* list = command->add_subcommand("list", "list the indexed fields of a data file");
+    addDataFileArgument(*list, options->path);
+    addJsonFlag(*list, options->json);
+    list->callback([options, &status] { status = runList(*options); });
+}
