@@ -20,7 +20,11 @@ std::string storedDirValue(const std::string& documentFolder, const std::string&
     const bool inside = dir.size() > documentFolder.size() &&
                         dir.compare(0, documentFolder.size(), documentFolder) == 0 &&
                         isSeparator(dir[documentFolder.size()]);
-    if (inside) return withForwardSlashes("." + dir.substr(documentFolder.size()));
+    if (inside) {
+        std::string relative = ".";
+        relative += dir.substr(documentFolder.size());
+        return withForwardSlashes(relative);
+    }
     return withForwardSlashes(dir);
 }
 

@@ -77,6 +77,12 @@ std::string formatInt(int value) {
     return std::to_string(value);
 }
 
+std::string numberedName(const char* prefix, int number) {
+    std::string name = prefix;
+    name += formatInt(number);
+    return name;
+}
+
 std::string formatDouble(double value) {
     char buffer[kNumberBufferSize];
     const auto [end, error] =
@@ -133,12 +139,16 @@ std::optional<std::uint32_t> parseRgb(const char* text) {
     return packColor(255, rgb[0], rgb[1], rgb[2]);
 }
 
+bool isText(const char* text, const char* expected) {
+    return text && std::strcmp(text, expected) == 0;
+}
+
 const char* flagText(bool flag) {
     return flag ? "TRUE" : "FALSE";
 }
 
 bool isTrueText(const char* text) {
-    return text && std::strcmp(text, "TRUE") == 0;
+    return isText(text, "TRUE");
 }
 
 void setTextAttribute(tinyxml2::XMLElement* element, const char* name, const char* text) {

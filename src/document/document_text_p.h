@@ -21,6 +21,8 @@ class XMLElement;
 namespace kdoc {
 
 std::string formatInt(int value);
+// An element or attribute name numbered from 1: "LAYER1", "P2", ...
+std::string numberedName(const char* prefix, int number);
 std::string formatDouble(double value);
 // "x,y" with each number as formatDouble / formatInt writes it.
 std::string formatDoublePair(double x, double y);
@@ -41,6 +43,13 @@ std::optional<std::uint32_t> parseColor(const char* text);
 // Colours written as "red,green,blue"; reading sets alpha to 255.
 std::string formatRgb(std::uint32_t color);
 std::optional<std::uint32_t> parseRgb(const char* text);
+
+// Whether the text is present and exactly the expected one (names and
+// keywords of the document compare case-sensitively).
+bool isText(const char* text, const char* expected);
+
+// The face of a font whose document names none: a default paint's face.
+constexpr const char* kDefaultFace = "Arial";
 
 const char* flagText(bool flag);
 // Only the exact text "TRUE" counts as true.

@@ -1,6 +1,5 @@
 #include <tinyxml2.h>
 
-#include <cstring>
 #include <optional>
 
 #include "data/data_set.h"
@@ -23,10 +22,6 @@ using tinyxml2::XMLElement;
 
 namespace {
 
-bool isNamed(const char* text, const char* name) {
-    return text && std::strcmp(text, name) == 0;
-}
-
 // Every attribute of the element as a string parameter of the same name.
 // A "DIR" value stored relative to the document is made whole again.
 KParameters* parametersOf(const XMLElement* element, const std::string* documentFolder) {
@@ -34,7 +29,7 @@ KParameters* parametersOf(const XMLElement* element, const std::string* document
     for (const XMLAttribute* attribute = element->FirstAttribute(); attribute;
          attribute = attribute->Next()) {
         std::string value = KCPUTF8ToAnsi(attribute->Value());
-        if (documentFolder && isNamed(attribute->Name(), "DIR")) {
+        if (documentFolder && kdoc::isText(attribute->Name(), "DIR")) {
             value = openedDirValue(*documentFolder, value);
         }
         const KDataString text(value.c_str());
@@ -56,7 +51,7 @@ KDataSet* openEntryDataSet(const XMLElement* entry, const std::string& documentF
         source = openDataSource(parameters.get());
     }
     if (!source) return nullptr;
-    if (isNamed(dataSource->Attribute("DRIVER"), "MEMORY")) {
+    if (kdoc::isText(dataSource->Attribute("DRIVER"), "MEMORY")) {
         const KRef<KParameters> declaration(parametersOf(dataSet, nullptr));
         source->createDataSet(declaration.get());
     }
@@ -81,15 +76,15 @@ void applyLayerAttributes(const XMLElement* entry, const XMLElement* renders, KL
          attribute = attribute->Next()) {
         const char* name = attribute->Name();
         const char* value = attribute->Value();
-        if (isNamed(name, "NAME")) {
+        if (kdoc::isText(name, "NAME")) {
             layer.setName(KCPUTF8ToAnsi(value).c_str());
-        } else if (isNamed(name, "VISIBLE")) {
+        } else if (kdoc::isText(name, "VISIBLE")) {
             layer.m_visible = kdoc::isTrueText(value) ? 1 : 0;
-        } else if (isNamed(name, "SCALEMIN")) {
+        } else if (kdoc::isText(name, "SCALEMIN")) {
             layer.m_scalemin = kdoc::parseDouble(value).value_or(layer.m_scalemin);
-        } else if (isNamed(name, "SCALEMAX")) {
+        } else if (kdoc::isText(name, "SCALEMAX")) {
             layer.m_scalemax = kdoc::parseDouble(value).value_or(layer.m_scalemax);
-        } else if (isNamed(name, "RENDER")) {
+        } else if (kdoc::isText(name, "RENDER")) {
             applyRender(layer, renders, value);
         }
     }
@@ -97,9 +92,9 @@ void applyLayerAttributes(const XMLElement* entry, const XMLElement* renders, KL
 
 void applyLineLabel(const XMLElement* element, KLineLabelRender& render) {
     const char* style = element->Attribute("STYLE");
-    if (isNamed(style, "NORMAL")) render.m_style = KLLS_Normal;
-    if (isNamed(style, "ALONG")) render.m_style = KLLS_Along;
-    if (isNamed(style, "CHARALONG")) render.m_style = KLLS_CharAlong;
+    if (kdoc::isText(style, "NORMAL")) render.m_style = KLLS_Normal;
+    if (kdoc::isText(style, "ALONG")) render.m_style = KLLS_Along;
+    if (kdoc::isText(style, "CHARALONG")) render.m_style = KLLS_CharAlong;
     if (const char* linkSame = element->Attribute("LINKSAME")) {
         render.m_linksame = kdoc::isTrueText(linkSame) ? 1 : 0;
     }

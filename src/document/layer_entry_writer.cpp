@@ -1,7 +1,6 @@
 #include <tinyxml2.h>
 
 #include <cctype>
-#include <cstring>
 #include <set>
 
 #include "crs/coordinate_reference_system.h"
@@ -20,10 +19,6 @@
 using tinyxml2::XMLElement;
 
 namespace {
-
-std::string numbered(const char* prefix, int number) {
-    return prefix + kdoc::formatInt(number);
-}
 
 // Whether the text can stand as an attribute name: a parameter named
 // otherwise would make the whole document unreadable.
@@ -48,9 +43,9 @@ const char* fieldTypeText(int type) {
 // The fields and CRS from which the reader makes a memory data set again.
 void writeMemoryDeclaration(const KMemoryDataSet& dataSet, XMLElement* element) {
     for (int i = 0; i < dataSet.getFieldCount(); ++i) {
-        kdoc::setTextAttribute(element, numbered("FIELDNAME", i + 1).c_str(),
+        kdoc::setTextAttribute(element, kdoc::numberedName("FIELDNAME", i + 1).c_str(),
                                dataSet.getFieldName(i));
-        element->SetAttribute(numbered("FIELDTYPE", i + 1).c_str(),
+        element->SetAttribute(kdoc::numberedName("FIELDTYPE", i + 1).c_str(),
                               fieldTypeText(dataSet.getFieldType(i)));
     }
     if (const KCoordinateReferenceSystem* crs = dataSet.getCRS()) {
@@ -73,7 +68,7 @@ void writeParameter(const char* name, const KData* value, XMLElement* element,
         case KDT_String: {
             const char* text = static_cast<const KDataString*>(value)->getValue();
             std::string stored = text ? text : "";
-            if (documentFolder && std::strcmp(name, "DIR") == 0) {
+            if (documentFolder && kdoc::isText(name, "DIR")) {
                 stored = storedDirValue(*documentFolder, stored);
             }
             kdoc::setTextAttribute(element, name, stored.c_str());
@@ -143,14 +138,14 @@ void writeLabel(const KFeatureLayer& layer, XMLElement* entry) {
 
 void writeLayerEntry(const KLayer& layer, int number, XMLElement* map, XMLElement* renders,
                      int& renderCount, const std::optional<std::string>& documentFolder) {
-    XMLElement* entry = map->InsertNewChildElement(numbered("LAYER", number).c_str());
+    XMLElement* entry = map->InsertNewChildElement(kdoc::numberedName("LAYER", number).c_str());
     if (layer.getName()) kdoc::setTextAttribute(entry, "NAME", layer.getName());
     entry->SetAttribute("VISIBLE", kdoc::flagText(layer.m_visible != 0));
     entry->SetAttribute("SCALEMIN", kdoc::formatDouble(layer.m_scalemin).c_str());
     entry->SetAttribute("SCALEMAX", kdoc::formatDouble(layer.m_scalemax).c_str());
     const auto* featureLayer = dynamic_cast<const KFeatureLayer*>(&layer);
     if (featureLayer) {
-        const std::string renderName = numbered("RENDER", ++renderCount);
+        const std::string renderName = kdoc::numberedName("RENDER", ++renderCount);
         entry->SetAttribute("RENDER", renderName.c_str());
         writeRender(renders->InsertNewChildElement(renderName.c_str()), featureLayer->getRender());
     }

@@ -1,7 +1,6 @@
 // KMapControl::fromCVDOC: reads a map document into a new map.
 #include <tinyxml2.h>
 
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -25,10 +24,6 @@ namespace {
 
 constexpr const char* kTrace = "KMapControl";
 
-bool isNamed(const char* text, const char* name) {
-    return text && std::strcmp(text, name) == 0;
-}
-
 // What "MAP" says about the view; what it does not say stays as it is.
 struct DocumentView {
     std::optional<std::pair<double, double>> center;
@@ -40,11 +35,11 @@ DocumentView readView(const XMLElement* map) {
     DocumentView view;
     for (const XMLAttribute* attribute = map->FirstAttribute(); attribute;
          attribute = attribute->Next()) {
-        if (isNamed(attribute->Name(), "CENTER")) {
+        if (kdoc::isText(attribute->Name(), "CENTER")) {
             if (const auto center = kdoc::parseDoublePair(attribute->Value())) view.center = center;
-        } else if (isNamed(attribute->Name(), "SCALE")) {
+        } else if (kdoc::isText(attribute->Name(), "SCALE")) {
             if (const auto scale = kdoc::parseDouble(attribute->Value())) view.scale = scale;
-        } else if (isNamed(attribute->Name(), "DODGELABEL")) {
+        } else if (kdoc::isText(attribute->Name(), "DODGELABEL")) {
             view.dodgeLabels = kdoc::isTrueText(attribute->Value());
         }
     }
@@ -78,7 +73,8 @@ KCoordinateReferenceSystem* readMapCrs(const std::string& documentPath) {
 // "1.0"; none otherwise.
 const XMLElement* documentMap(const tinyxml2::XMLDocument& document) {
     const XMLElement* root = document.FirstChildElement();
-    if (!root || !isNamed(root->Name(), "CVDOC") || !isNamed(root->Attribute("VERSION"), "1.0")) {
+    if (!root || !kdoc::isText(root->Name(), "CVDOC") ||
+        !kdoc::isText(root->Attribute("VERSION"), "1.0")) {
         return nullptr;
     }
     return root->FirstChildElement("MAP");

@@ -2,7 +2,6 @@
 
 #include <tinyxml2.h>
 
-#include <cstring>
 #include <string>
 
 #include "document/document_text_p.h"
@@ -13,13 +12,6 @@
 using tinyxml2::XMLElement;
 
 namespace {
-
-// The paint's default face, for a font whose document names none.
-constexpr const char* kDefaultFace = "Arial";
-
-bool isNamed(const char* text, const char* name) {
-    return text && std::strcmp(text, name) == 0;
-}
 
 void writePen(const kcp_pen& pen, XMLElement* paint) {
     XMLElement* element = paint->InsertNewChildElement("PEN");
@@ -50,7 +42,7 @@ void writePointStyle(const kcp_pointstyle& style, XMLElement* paint) {
     XMLElement* element = paint->InsertNewChildElement("POINTSTYLE");
     for (int i = 0; i < style.getSymbolNum(); ++i) {
         if (!style.m_symbols[i]) continue;
-        const std::string name = "SYMBOL" + kdoc::formatInt(i + 1);
+        const std::string name = kdoc::numberedName("SYMBOL", i + 1);
         writePointSymbol(*style.m_symbols[i], element->InsertNewChildElement(name.c_str()));
     }
 }
@@ -58,8 +50,8 @@ void writePointStyle(const kcp_pointstyle& style, XMLElement* paint) {
 void readPen(const XMLElement* element, kcp_paint* paint) {
     kcp_pen pen;
     const char* style = element->Attribute("STYLE");
-    if (isNamed(style, "SOLID")) pen.m_style = KCP_PEN_SOLID;
-    if (isNamed(style, "DASH")) pen.m_style = KCP_PEN_DASH;
+    if (kdoc::isText(style, "SOLID")) pen.m_style = KCP_PEN_SOLID;
+    if (kdoc::isText(style, "DASH")) pen.m_style = KCP_PEN_DASH;
     pen.m_width = kdoc::parseInt(element->Attribute("WIDTH")).value_or(1);
     pen.m_color = kdoc::parseColor(element->Attribute("COLOR")).value_or(pen.m_color);
     paint->m_pen.reset(new kcp_pen(pen));
@@ -70,7 +62,7 @@ void readBrush(const XMLElement* element, kcp_paint* paint) {
         paint->m_brush.reset();
         return;
     }
-    if (!isNamed(element->Attribute("TYPE"), "SOILDBRUSH")) return;
+    if (!kdoc::isText(element->Attribute("TYPE"), "SOILDBRUSH")) return;
     auto* brush = new kcp_solidbrush();
     brush->m_color = kdoc::parseColor(element->Attribute("COLOR")).value_or(brush->m_color);
     paint->m_brush.reset(brush);
@@ -78,7 +70,7 @@ void readBrush(const XMLElement* element, kcp_paint* paint) {
 
 void readFont(const XMLElement* element, kcp_paint* paint) {
     const char* face = element->Attribute("NAME");
-    kcp_font font(face ? face : kDefaultFace);
+    kcp_font font(face ? face : kdoc::kDefaultFace);
     font.m_size = kdoc::parseInt(element->Attribute("SIZE")).value_or(12);
     font.m_color = kdoc::parseColor(element->Attribute("COLOR")).value_or(font.m_color);
     font.m_underline = kdoc::isTrueText(element->Attribute("UNDERLINE")) ? 1 : 0;

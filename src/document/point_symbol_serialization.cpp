@@ -1,6 +1,5 @@
 #include <tinyxml2.h>
 
-#include <cstring>
 #include <string>
 
 #include "document/document_text_p.h"
@@ -15,14 +14,6 @@ using tinyxml2::XMLElement;
 
 namespace {
 
-// The face of a glyph symbol whose document names none: the engine's
-// default face.
-constexpr const char* kDefaultFace = "Arial";
-
-bool isNamed(const char* text, const char* name) {
-    return text && std::strcmp(text, name) == 0;
-}
-
 void setInt(XMLElement* element, const char* name, int value) {
     element->SetAttribute(name, kdoc::formatInt(value).c_str());
 }
@@ -34,7 +25,7 @@ int intOr(const XMLElement* element, const char* name, int fallback) {
 void writeVertices(const kcp_line& line, XMLElement* shape) {
     for (int i = 0; i < line.getPointNum(); ++i) {
         const kcp_point& point = line.m_points[i];
-        const std::string name = "P" + kdoc::formatInt(i + 1);
+        const std::string name = kdoc::numberedName("P", i + 1);
         shape->SetAttribute(name.c_str(), kdoc::formatIntPair(point.m_x, point.m_y).c_str());
     }
 }
@@ -116,23 +107,23 @@ void readVertices(const XMLElement* shape, kcp_line* line) {
 // that is no shape.
 kcp_element* readShape(const XMLElement* shape) {
     const char* name = shape->Name();
-    if (isNamed(name, "LINE")) {
+    if (kdoc::isText(name, "LINE")) {
         auto* line = new kcp_line();
         readVertices(shape, line);
         return line;
     }
-    if (isNamed(name, "POLYGON")) {
+    if (kdoc::isText(name, "POLYGON")) {
         auto* polygon = new kcp_polygon();
         readVertices(shape, polygon);
         return polygon;
     }
-    if (isNamed(name, "ELLIPTICAL")) {
+    if (kdoc::isText(name, "ELLIPTICAL")) {
         const auto center =
             kdoc::parseIntPair(shape->Attribute("CENTER")).value_or(std::make_pair(0, 0));
         return new kcp_elliptical(center.first, center.second, intOr(shape, "WIDTH", 1),
                                   intOr(shape, "HEIGHT", 1));
     }
-    if (isNamed(name, "RECT")) {
+    if (kdoc::isText(name, "RECT")) {
         return new kcp_rect(intOr(shape, "LEFT", 0), intOr(shape, "TOP", 0),
                             intOr(shape, "RIGHT", 0), intOr(shape, "BOTTOM", 0));
     }
@@ -157,7 +148,7 @@ kcp_pointsymbol* readElementSymbol(const XMLElement* element) {
 
 kcp_pointsymbol* readBitmapSymbol(const XMLElement* element) {
     const char* filename = element->Attribute("FILENAME");
-    if (!isNamed(element->Attribute("BITMAPSOURCETYPE"), "FILE") || !filename) return nullptr;
+    if (!kdoc::isText(element->Attribute("BITMAPSOURCETYPE"), "FILE") || !filename) return nullptr;
     if (const auto transparent = kdoc::parseRgb(element->Attribute("ALPHACOLOR"))) {
         return new kcp_pointsymbolbmpfile(filename, *transparent);
     }
@@ -166,7 +157,7 @@ kcp_pointsymbol* readBitmapSymbol(const XMLElement* element) {
 
 kcp_pointsymbol* readGlyphSymbol(const XMLElement* element) {
     const char* face = element->Attribute("NAME");
-    kcp_font font(face ? face : kDefaultFace);
+    kcp_font font(face ? face : kdoc::kDefaultFace);
     font.m_size = intOr(element, "SIZE", font.m_size);
     font.m_color = kdoc::parseRgb(element->Attribute("COLOR")).value_or(font.m_color);
     return new kcp_pointsymbolfont(font, intOr(element, "INDEX", 0));
@@ -174,9 +165,9 @@ kcp_pointsymbol* readGlyphSymbol(const XMLElement* element) {
 
 kcp_pointsymbol* readSymbolOfType(const XMLElement* element) {
     const char* type = element->Attribute("TYPE");
-    if (isNamed(type, "ELEMENT")) return readElementSymbol(element);
-    if (isNamed(type, "BITMAP")) return readBitmapSymbol(element);
-    if (isNamed(type, "FONT")) return readGlyphSymbol(element);
+    if (kdoc::isText(type, "ELEMENT")) return readElementSymbol(element);
+    if (kdoc::isText(type, "BITMAP")) return readBitmapSymbol(element);
+    if (kdoc::isText(type, "FONT")) return readGlyphSymbol(element);
     return nullptr;
 }
 

@@ -2,7 +2,6 @@
 
 #include <tinyxml2.h>
 
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -21,7 +20,7 @@ using tinyxml2::XMLElement;
 namespace {
 
 XMLElement* newPaintElement(XMLElement* render, int number) {
-    const std::string name = "PAINT" + kdoc::formatInt(number);
+    const std::string name = kdoc::numberedName("PAINT", number);
     return render->InsertNewChildElement(name.c_str());
 }
 
@@ -114,8 +113,7 @@ void writeRender(XMLElement* element, const KFeatureRender* render) {
 
 KFeatureRender* readRender(const XMLElement* element, const KFeatureDataSet* dataSet) {
     if (!element) return new KFeatureRenderSimple();
-    const char* type = element->Attribute("TYPE");
-    if (type && std::strcmp(type, "SIMPLE") == 0) return readSimpleRender(element);
+    if (kdoc::isText(element->Attribute("TYPE"), "SIMPLE")) return readSimpleRender(element);
     const std::optional<std::string> fieldName = kdoc::textAttribute(element, "EXPRESSION");
     const int field = dataSet && fieldName ? dataSet->getFieldIndex(fieldName->c_str()) : -1;
     if (field < 0) return new KFeatureRenderSimple();
