@@ -151,7 +151,7 @@ bool PyramidWriter::writeTile(int level, int x, int y) {
     const std::vector<int> rows = underTile(top, resolution, extent.m_top, pixelHeight, -1.0, size);
 
     std::fill(m_tile.begin(), m_tile.end(), 0);
-    int firstColumn, lastColumn, firstRow, lastRow;
+    int firstColumn = 0, lastColumn = 0, firstRow = 0, lastRow = 0;
     if (insideSpan(columns, m_source.width, firstColumn, lastColumn) &&
         insideSpan(rows, m_source.height, firstRow, lastRow)) {
         const int outWidth = lastColumn - firstColumn + 1;
