@@ -62,8 +62,9 @@ bool isPlausible(const KKvrHeader& h) {
         h.paletteCount < 0) {
         return false;
     }
-    const std::int64_t pixelBytes = std::int64_t{h.tileWidth} * h.tileHeight * 3;
-    if (pixelBytes > h.tileBytes) return false;
+    // A tile's pixels must fit its stored size; both sides are below 2^31,
+    // so their product cannot overflow, three times it could.
+    if (std::int64_t{h.tileWidth} * h.tileHeight > h.tileBytes / 3) return false;
     return isFinite(h.minx) && isFinite(h.miny) && isFinite(h.maxx) && isFinite(h.maxy) &&
            isFinite(h.resolution) && h.resolution > 0.0;
 }
