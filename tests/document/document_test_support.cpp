@@ -224,9 +224,14 @@ std::string describeLayer(const KLayer* layer) {
     }
     if (const auto* featureLayer = dynamic_cast<const KFeatureLayer*>(layer)) {
         out << "  render " << describeRender(featureLayer->getRender()) << "\n";
+        // Label settings are part of a map only with a label expression:
+        // without one they draw nothing, and documents do not keep them.
         const char* expression = featureLayer->getLabelExpression();
-        out << "  label " << (expression ? "'" + std::string(expression) + "'" : "none")
-            << " weight " << featureLayer->m_labelweight << " scale "
+        if (!expression) {
+            out << "  no labels\n";
+            return out.str();
+        }
+        out << "  label '" << expression << "' weight " << featureLayer->m_labelweight << " scale "
             << number(featureLayer->m_labelscalemin) << ".."
             << number(featureLayer->m_labelscalemax) << " line style "
             << featureLayer->getLineLabelRender()->m_style << " link "

@@ -2,15 +2,19 @@
 // the projection file, relative data folders, layer names and the trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "crs/coordinate_reference_system.h"
 #include "data/data_set.h"
 #include "data/data_source.h"
+#include "data/memory/memory_data_set.h"
 #include "document/map_document.h"
 #include "document_test_support.h"
 #include "kcp/kcp_conv.h"
@@ -23,6 +27,7 @@
 #include "map/map_control_qt.h"
 #include "map/paint_env.h"
 #include "map/simple_render.h"
+#include "map/unique_render.h"
 #include "symbols/kcp_paint.h"
 
 namespace fs = std::filesystem;
@@ -377,3 +382,99 @@ TEST_F(Reading, TraceOfALoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// A document of every element kind the writer makes: a shapefile layer
+// with labels and a memory layer with a unique render over symbols of
+// every kind.
+std::string richDocument(const std::string& folder) {
+    KMapControl_qt control;
+    KRef<KMap> map(new KMap());
+    const KRef<KLayer> counties(layerOfFile(testData("vector/nc.shp")));
+    auto* labelled = dynamic_cast<KFeatureLayer*>(counties.get());
+    labelled->setLabelExpression("NAME");
+    labelled->getLineLabelRender()->m_style = KLLS_CharAlong;
+    map->addLayer(counties.get());
+    KMemoryDataSet* set = newMemoryDataSet("mutated", {{"KIND", KDT_String}, {"SIZE", KDT_Double}});
+    KRef<KLayer> memoryLayer(set->createLayer());
+    auto* unique = new KFeatureRenderUnique("KIND");
+    KRef<kcp_paint> paint(new kcp_paint());
+    kcp_line line;
+    line.addPoint(kcp_point(1, 2));
+    line.addPoint(kcp_point(3, 4));
+    kcp_pointsymbolelement element;
+    const KRef<kcp_element> old(element.setElement(line));
+    paint->m_pointstyle->addSymbol(element);
+    paint->m_pointstyle->addSymbol(kcp_pointsymbolfont(kcp_font("Glyphs"), 33));
+    paint->m_pointstyle->addSymbol(
+        kcp_pointsymbolbmpfile(testData("raster/lux_elev_png.png").c_str(), 0xff00ff00));
+    const KDataString road("road");
+    unique->setValuePaint(paint.get(), &road);
+    const KRef<KFeatureRender> previous(
+        dynamic_cast<KFeatureLayer*>(memoryLayer.get())->setRender(unique));
+    map->addLayer(memoryLayer.get());
+    control.setMap(map.get());
+    const std::string path = folder + "/rich.xml";
+    control.toCVDOC(path.c_str());
+    return readText(path);
+}
+
+// A copy of the text with a few random bytes changed, spans dropped or
+// repeated, or XML pieces put in.
+std::string mutated(const std::string& text, std::mt19937& random) {
+    static const char* const kPieces[] = {"<",      ">",           "/>",      "\"",
+                                          "=",      "&amp;",       "&#0;",    "LAYER1",
+                                          "PAINT2", "VALUE=\"",    "SYMBOL1", "<LINE P1=\"9,9\"/>",
+                                          "-1",     "99999999999", "nan",     "."};
+    std::string copy = text;
+    const int edits = 1 + static_cast<int>(random() % 4);
+    for (int e = 0; e < edits && !copy.empty(); ++e) {
+        const std::size_t at = random() % copy.size();
+        const std::size_t span = std::min<std::size_t>(1 + random() % 40, copy.size() - at);
+        switch (random() % 4) {
+            case 0:
+                copy[at] = static_cast<char>(random() % 256);
+                break;
+            case 1:
+                copy.erase(at, span);
+                break;
+            case 2:
+                copy.insert(at, copy.substr(at, span));
+                break;
+            default:
+                copy.insert(at, kPieces[random() % std::size(kPieces)]);
+                break;
+        }
+    }
+    return copy;
+}
+
+}  // namespace
+
+// Whatever a damaged document holds, reading it loads a map or fails
+// cleanly, and a map it loads is saved and read back unchanged.
+TEST_F(Reading, DamagedDocumentsLoadOrFailCleanlyAndWhatLoadsSavesExactly) {
+    const std::string original = richDocument(m_folder.path());
+    ASSERT_EQ(load(original), 1);
+    ASSERT_EQ(m_control.getMap()->getLayerCount(), 2u);
+    std::mt19937 random(20240607);
+    int loaded = 0;
+    for (int i = 0; i < 300; ++i) {
+        const std::string text = mutated(original, random);
+        const KMap* before = m_control.getMap();
+        const int result = load(text);
+        if (result == 0) {
+            ASSERT_EQ(m_control.getMap(), before) << text;
+            continue;
+        }
+        ++loaded;
+        ASSERT_EQ(result, 1);
+        ASSERT_TRUE(m_control.toCVDOC(m_folder.file("saved.xml").c_str()));
+        KMapControl_qt reloaded;
+        ASSERT_EQ(reloaded.fromCVDOC(m_folder.file("saved.xml").c_str()), 1) << text;
+        ASSERT_EQ(describeMap(reloaded), describeMap(m_control)) << text;
+    }
+    // Most damage leaves a readable document behind.
+    EXPECT_GT(loaded, 50);
+}

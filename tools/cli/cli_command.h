@@ -25,3 +25,5 @@ void addRenderCommand(CLI::App& program, int& status);
 void addKvrCommand(CLI::App& program, int& status);
 // index build PATH FIELD... | index list PATH [--json]
 void addIndexCommand(CLI::App& program, int& status);
+// ksp build IN OUT.ksp [--levels L] [--ext ksp|gsf]
+void addKspCommand(CLI::App& program, int& status);

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     addRenderCommand(program, status);
     addIndexCommand(program, status);
     addKvrCommand(program, status);
+    addKspCommand(program, status);
     try {
         program.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -1,0 +1,95 @@
+// corvane-cli ksp build IN OUT.ksp [--levels L] [--ext ksp|gsf]: converts
+// any vector data the engine reads (opened as Add Data opens it) into a KSP
+// file set: the geometry file (OUT.ksp or OUT.gsf), its record index
+// (OUT.kpi), the attribute table (OUT.kdb) and the projection file
+// (OUT.prj), with the records grouped into the blocks of a quadtree of L
+// levels. What was written is read back through the KSP driver and
+// summed up.
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "cli_command.h"
+#include "data/feature_data_set.h"
+#include "data/ksp/ksp_writer.h"
+#include "open_data_file.h"
+
+namespace {
+
+struct KspBuildOptions {
+    std::string input;
+    std::string output;
+    int levels = 4;
+    // Empty: taken from OUT's extension, else "ksp".
+    std::string extension;
+};
+
+// OUT without a "ksp" or "gsf" extension, and the extension to write.
+void splitOutput(const KspBuildOptions& options, std::string& base, std::string& extension) {
+    base = options.output;
+    std::string given;
+    const std::size_t dot = base.rfind('.');
+    if (dot != std::string::npos && base.find('/', dot) == std::string::npos) {
+        given = base.substr(dot + 1);
+        if (given == "ksp" || given == "gsf") {
+            base.erase(dot);
+        } else {
+            given.clear();
+        }
+    }
+    extension = !options.extension.empty() ? options.extension : !given.empty() ? given : "ksp";
+}
+
+// What was written, read back as Add Data would open it.
+void printSet(const std::string& path) {
+    std::string error;
+    const KOpenedDataFile opened = openDataFile(path, error);
+    const auto* dataSet = dynamic_cast<const KFeatureDataSet*>(opened.dataSet);
+    if (!dataSet) {
+        std::cerr << "corvane-cli ksp build: " << path << " does not read back: " << error << "\n";
+        return;
+    }
+    const KRect extent = dataSet->getEnvelope();
+    std::cout << path << ": " << dataSet->getFeatureCount() << " record(s), "
+              << dataSet->getFieldCount() << " field(s), extent " << extent.m_left << ' '
+              << extent.m_bottom << ' ' << extent.m_right << ' ' << extent.m_top << "\n";
+}
+
+int runKspBuild(const KspBuildOptions& options) {
+    std::string error;
+    const KOpenedDataFile opened = openDataFile(options.input, error);
+    auto* source = dynamic_cast<KFeatureDataSet*>(opened.dataSet);
+    if (!source) {
+        std::cerr << "corvane-cli ksp build: cannot open " << options.input << ": "
+                  << (opened.dataSet ? "it holds no vector data" : error) << "\n";
+        return kCommandFailed;
+    }
+    std::string base, extension;
+    splitOutput(options, base, extension);
+    if (!KSPWriteDataSet(source, base, KKspWriteOptions{options.levels, extension})) {
+        std::cerr << "corvane-cli ksp build: cannot write " << base << "." << extension << "\n";
+        return kCommandFailed;
+    }
+    printSet(base + "." + extension);
+    return 0;
+}
+
+}  // namespace
+
+void addKspCommand(CLI::App& program, int& status) {
+    auto options = std::make_shared<KspBuildOptions>();
+    CLI::App* ksp = program.add_subcommand("ksp", "KSP vector files");
+    ksp->require_subcommand(1);
+    CLI::App* build = ksp->add_subcommand("build", "convert vector data into a KSP file set");
+    build->add_option("IN", options->input, "vector data (shp, ksp, gsf, tab, dxf)")->required();
+    build->add_option("OUT", options->output, "the geometry file to write (OUT.ksp or OUT.gsf)")
+        ->required();
+    build->add_option("--levels", options->levels, "levels of the block quadtree (default 4)")
+        ->check(CLI::Range(1, 12));
+    build
+        ->add_option("--ext", options->extension,
+                     "extension of the geometry file (default: OUT's, else ksp)")
+        ->check(CLI::IsMember({"ksp", "gsf"}));
+    build->callback([options, &status] { status = runKspBuild(*options); });
+}
