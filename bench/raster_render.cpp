@@ -1,8 +1,10 @@
 // Rendering cost of raster layers against the size of the view and of the
 // raster: each file is drawn whole (zoomed out) into square views of
 // several sizes through the map control, as the desktop program draws it.
-// Prints the best time of each, its ratio to the first file's time at the
-// same view size, and how the time grows with the view.
+// Prints the first draw of each file (GDAL's block cache still empty for
+// it), then the best time of later draws at each view size, its ratio to
+// the first file's time at the same view size, and how the time grows with
+// the view.
 //
 // Usage: raster_render [--runs N] FILE...   (.kvr files through the KVR
 // driver, anything else through the GDAL driver)
@@ -62,18 +64,27 @@ struct Measure {
     int tilesRead = -1;
 };
 
+double timeDraw(KMapControl_qt& control) {
+    const auto start = std::chrono::steady_clock::now();
+    control.redrawMapNew();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return took.count();
+}
+
+// The first draw of a file just opened, into the largest view.
+double firstDraw(KMapControl_qt& control, KLayer* layer) {
+    control.resize(kViewSizes[2], kViewSizes[2]);
+    control.setMapBounds(layer->getEnvelope());
+    return timeDraw(control);
+}
+
 Measure measure(KMapControl_qt& control, KLayer* layer, int size, int runs) {
     control.resize(size, size);
     control.setMapBounds(layer->getEnvelope());
     control.redrawMapNew();  // warms GDAL's block cache and the page cache
     Measure best;
     best.seconds = 1e30;
-    for (int run = 0; run < runs; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        control.redrawMapNew();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best.seconds = std::min(best.seconds, took.count());
-    }
+    for (int run = 0; run < runs; ++run) best.seconds = std::min(best.seconds, timeDraw(control));
     if (const auto* kvr = dynamic_cast<const KKvrLayer*>(layer))
         best.tilesRead = kvr->getPaintStats().tilesRead;
     return best;
@@ -110,13 +121,16 @@ int main(int argc, char** argv) {
         control.setMap(map.get());
         auto* raster = dynamic_cast<KRasterLayer*>(layer.get());
         const long long pixels = raster ? 1LL * raster->getWidth() * raster->getHeight() : 0;
+        const double first = firstDraw(control, layer.get());
         std::vector<Measure> row;
         for (int size : kViewSizes) row.push_back(measure(control, layer.get(), size, runs));
         const std::string name = file.substr(file.rfind('/') + 1);
+        std::printf("%-28s %10lld %6d %10.2f %9s %9s %7s  (first draw)\n", name.c_str(), pixels,
+                    kViewSizes[2], first * 1000, "", "", "");
         for (std::size_t i = 0; i < row.size(); ++i) {
-            const double first = results.empty() ? row[i].seconds : results[0][i].seconds;
+            const double reference = results.empty() ? row[i].seconds : results[0][i].seconds;
             std::printf("%-28s %10lld %6d %10.2f %9.2f %9.2f %7s\n", name.c_str(), pixels,
-                        kViewSizes[i], row[i].seconds * 1000, row[i].seconds / first,
+                        kViewSizes[i], row[i].seconds * 1000, row[i].seconds / reference,
                         row[i].seconds / row[0].seconds,
                         row[i].tilesRead < 0 ? "-" : std::to_string(row[i].tilesRead).c_str());
         }
@@ -124,6 +138,7 @@ int main(int argc, char** argv) {
         control.setMap(nullptr);
     }
     std::printf(
+        "\n'first draw': the file's first draw after opening, before GDAL caches its blocks."
         "\n'vs first': time over the first file's at the same view size (1 = the raster's"
         " size costs nothing).\n'vs 256': time over the same file's at 256 x 256 (the"
         " view's pixels grow 4 and 16 times).\n");
