@@ -134,6 +134,11 @@ TEST_F(KvrWriterTest, UnusableOptionsOrImagesWriteNothing) {
     KKvrImageSource flat = source;
     flat.extent = KRect(0, 5, 10, 5);
     EXPECT_FALSE(KWriteKvrFile(flat, path.c_str(), KKvrWriteOptions{}));
+    // Pixels a millimetre wide and a world high: no level table counts the
+    // tiles of the finer side.
+    KKvrImageSource lopsided = source;
+    lopsided.extent = KRect(0, 1e300, 1e-3, 0);
+    EXPECT_FALSE(KWriteKvrFile(lopsided, path.c_str(), KKvrWriteOptions{}));
     EXPECT_FALSE(
         KWriteKvrFile(source, m_folder.file("no/such/folder.kvr").c_str(), KKvrWriteOptions{}));
     EXPECT_FALSE(KWriteKvrFile(source, nullptr, KKvrWriteOptions{}));

@@ -28,10 +28,13 @@ void fail(const char* format, const char* detail) {
 }
 
 // Pixels needed to cover a length at a resolution; a length that is a whole
-// number of pixels but for rounding needs no extra one.
+// number of pixels but for rounding needs no extra one. Lengths beyond any
+// level table's reach (an image whose two pixel sizes are worlds apart)
+// answer INT64_MAX.
 std::int64_t pixelsCovering(double length, double resolution) {
-    return std::max<std::int64_t>(1,
-                                  static_cast<std::int64_t>(std::ceil(length / resolution - 1e-9)));
+    const double pixels = std::ceil(length / resolution - 1e-9);
+    if (!(pixels < 1e15)) return INT64_MAX;
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(pixels));
 }
 
 // Tiles across and down of each level, coarsest first.
@@ -39,10 +42,11 @@ std::vector<KKvrLevel> planLevels(const KRect& extent, double finest, int tileSi
     std::vector<KKvrLevel> levels;
     for (int step = 0; step < kMaxLevels; ++step) {
         const double resolution = std::ldexp(finest, step);
+        // Tiles to cover the pixels (at least one pixel, so no overflow).
         const std::int64_t across =
-            (pixelsCovering(extent.m_right - extent.m_left, resolution) + tileSize - 1) / tileSize;
+            (pixelsCovering(extent.m_right - extent.m_left, resolution) - 1) / tileSize + 1;
         const std::int64_t down =
-            (pixelsCovering(extent.m_top - extent.m_bottom, resolution) + tileSize - 1) / tileSize;
+            (pixelsCovering(extent.m_top - extent.m_bottom, resolution) - 1) / tileSize + 1;
         // No level table can count that many tiles.
         if (across > INT32_MAX || down > INT32_MAX) return {};
         levels.push_back(KKvrLevel{static_cast<int>(across), static_cast<int>(down)});
