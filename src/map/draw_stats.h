@@ -9,6 +9,10 @@ struct KDrawStats {
     long long featuresDrawn = 0;
     // Shape records decoded from their files.
     long long recordsDecoded = 0;
+    // Raster tiles read from tiled files, and quadtree blocks of indexed
+    // vector files walked: only the ones that meet the view.
+    long long tilesRead = 0;
+    long long blocksRead = 0;
     // Labels drawn, and labels left out because they collided.
     long long labelsPlaced = 0;
     long long labelsRejected = 0;

@@ -12,9 +12,15 @@ namespace {
 
 // The word in single quotes, its own single quotes escaped, for sh.
 std::string quoted(const std::string& word) {
-    std::string result = "'";
-    for (char c : word) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return result + "'";
+    std::string result(1, '\'');
+    for (char c : word) {
+        if (c == '\'')
+            result.append("'\\''");
+        else
+            result.push_back(c);
+    }
+    result.push_back('\'');
+    return result;
 }
 
 }  // namespace
@@ -22,9 +28,10 @@ std::string quoted(const std::string& word) {
 CliResult runCli(const std::vector<std::string>& arguments, const std::string& folder) {
     const std::filesystem::path errors = std::filesystem::temp_directory_path() /
                                          ("corvane_cli_err_" + std::to_string(::getpid()) + ".txt");
-    std::string command = "cd " + quoted(folder) + " && " + quoted(CORVANE_CLI);
-    for (const std::string& argument : arguments) command += " " + quoted(argument);
-    command += " 2>" + quoted(errors.string());
+    std::string command("cd ");
+    command.append(quoted(folder)).append(" && ").append(quoted(CORVANE_CLI));
+    for (const std::string& argument : arguments) command.append(" ").append(quoted(argument));
+    command.append(" 2>").append(quoted(errors.string()));
 
     CliResult result;
     FILE* pipe = popen(command.c_str(), "r");
@@ -38,4 +45,12 @@ CliResult runCli(const std::vector<std::string>& arguments, const std::string& f
     result.err.assign(std::istreambuf_iterator<char>(in), {});
     std::filesystem::remove(errors);
     return result;
+}
+
+long long statValue(const std::string& stats, const std::string& name) {
+    std::string key(name);
+    key.append(": ");
+    const std::size_t at = stats.find(key);
+    if (at == std::string::npos) return -1;
+    return std::stoll(stats.substr(at + key.size()));
 }

@@ -13,3 +13,7 @@ struct CliResult {
 // Runs the program in the folder with the given arguments (each passed as
 // one word, whatever it holds).
 CliResult runCli(const std::vector<std::string>& arguments, const std::string& folder = ".");
+
+// The number after "NAME: " in the figures of render --stats; -1 when the
+// figure is missing.
+long long statValue(const std::string& stats, const std::string& name);

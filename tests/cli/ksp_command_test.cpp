@@ -115,6 +115,26 @@ TEST_F(KspCommandTest, ExtensionFromTheOptionOrTheOutput) {
     }
 }
 
+TEST_F(KspCommandTest, RenderWalksOnlyTheBlocksThatMeetTheView) {
+    ASSERT_EQ(runCli({"ksp", "build", vectorPath("nc.shp"), "nc.ksp", "--levels", "4"},
+                     m_folder.string())
+                  .status,
+              0);
+    const CliResult full =
+        runCli({"render", "nc.ksp", "-o", "full.png", "--size", "200x100", "--stats"}, m_folder);
+    ASSERT_EQ(full.status, 0) << full.err;
+    EXPECT_EQ(statValue(full.err, "records decoded"), 100);
+    // The far west of the state: a handful of counties in a few blocks.
+    const CliResult corner = runCli({"render", "nc.ksp", "-o", "corner.png", "--size", "200x100",
+                                     "--stats", "--extent", "-84.4,34.9,-83.6,35.4"},
+                                    m_folder);
+    ASSERT_EQ(corner.status, 0) << corner.err;
+    const long long blocks = statValue(corner.err, "blocks read");
+    EXPECT_GT(blocks, 0);
+    EXPECT_LT(blocks, statValue(full.err, "blocks read"));
+    EXPECT_LT(statValue(corner.err, "records decoded"), 100);
+}
+
 TEST_F(KspCommandTest, RefusesWhatItCannotConvert) {
     const std::string shapefile = vectorPath("nc.shp");
     struct Case {

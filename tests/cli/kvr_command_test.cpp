@@ -124,6 +124,33 @@ TEST_F(KvrCommandTest, InfoDescribesTheBuiltPyramid) {
     for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(info["extent"][i].get<double>(), extent[i]);
 }
 
+TEST_F(KvrCommandTest, RenderReadsOnlyTheTilesThatMeetTheView) {
+    // Three levels: 1x1, 2x2 and 3x3 tiles of 32 pixels; drawn at the
+    // raster's own size the finest level is used.
+    ASSERT_EQ(runCli({"kvr", "build", rasterPath("lux_elev_rgb.tif"), "lux.kvr", "--tile", "32"},
+                     m_folder.string())
+                  .status,
+              0);
+    struct Case {
+        const char* extent;
+        long long tiles;
+    };
+    const Case cases[] = {
+        {"5.7416667,49.4416667,6.5333333,50.1916667", 9},
+        {"5.75,50.1,5.85,50.19", 1},
+        {"5.75,49.9,6.2,50.19", 4},
+        {"7,49.4,8,50", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extent);
+        const CliResult result = runCli(
+            {"render", "lux.kvr", "-o", "lux.png", "--size", "95x90", "--extent", c.extent, "--stats"},
+            m_folder.string());
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(statValue(result.err, "tiles read"), c.tiles) << result.err;
+    }
+}
+
 TEST_F(KvrCommandTest, FailuresWriteNothing) {
     std::ofstream(m_folder / "junk.tif") << "not a raster";
     const std::vector<std::vector<std::string>> commands = {

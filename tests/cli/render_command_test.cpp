@@ -51,12 +51,6 @@ long long countPixels(const Image& image, unsigned char r, unsigned char g, unsi
     return count;
 }
 
-long long statValue(const std::string& stats, const std::string& name) {
-    const std::size_t at = stats.find(name + ": ");
-    if (at == std::string::npos) return -1;
-    return std::stoll(stats.substr(at + name.size() + 2));
-}
-
 class RenderCommand : public testing::Test {
 protected:
     void SetUp() override {

@@ -210,9 +210,11 @@ void printStats(const KMapControl_qt& control, double openSeconds, double drawSe
     std::fprintf(stderr,
                  "open: %.3f s\ndraw: %.3f s\nsave: %.3f s\n"
                  "features read: %lld\nfeatures drawn: %lld\nrecords decoded: %lld\n"
+                 "tiles read: %lld\nblocks read: %lld\n"
                  "labels placed: %lld\nlabels rejected: %lld\n",
                  openSeconds, drawSeconds, saveSeconds, stats.featuresRead, stats.featuresDrawn,
-                 stats.recordsDecoded, stats.labelsPlaced, stats.labelsRejected);
+                 stats.recordsDecoded, stats.tilesRead, stats.blocksRead, stats.labelsPlaced,
+                 stats.labelsRejected);
 }
 
 bool runRender(const RenderOptions& options) {

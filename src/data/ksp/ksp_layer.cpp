@@ -54,6 +54,7 @@ void KKspLayer::paintLayer(KPaintEnv* env) {
 void KKspLayer::paintRecords(KKspDataSet& dataSet, KLayerPaintPass& pass) {
     std::vector<int> records;
     m_blocksRead = m_blocks.listRecords(dataSet.getHandle(), dataSetView(pass), records);
+    pass.getEnv().m_stats.blocksRead += m_blocksRead;
     KCPDebug(kPaintTag, "blocks=%d records=%d", m_blocksRead, static_cast<int>(records.size()));
     for (int record : records) paintRecord(dataSet, record, pass);
 }

@@ -74,6 +74,7 @@ void KKvrLayer::paintLayer(KPaintEnv* env) {
     if (range.columns < 1 || range.rows < 1) return;
     m_stats.level = level;
     KBitmapPtr mosaic = buildMosaic(*dataSet, level, range, env->m_width, env->m_height);
+    env->m_stats.tilesRead += m_stats.tilesRead;
     if (!mosaic) return;
 
     // The view cut to the image extent, in the mosaic and on the screen. A
