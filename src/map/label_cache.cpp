@@ -16,8 +16,9 @@ constexpr long kPieceHeadSize = 4 * kIntSize;
 
 void appendInt(std::vector<char>& buffer, int value) {
     const std::int32_t v = value;
-    const char* bytes = reinterpret_cast<const char*>(&v);
-    buffer.insert(buffer.end(), bytes, bytes + sizeof(v));
+    const std::size_t at = buffer.size();
+    buffer.resize(at + sizeof(v));
+    std::memcpy(buffer.data() + at, &v, sizeof(v));
 }
 
 bool sameFont(const kcp_font& a, const kcp_font& b) {

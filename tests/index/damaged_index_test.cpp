@@ -28,7 +28,7 @@ protected:
         for (int record = 0; record < kRecords; ++record) {
             const int value = record * 7 % 20;
             DBFWriteAttribute(table.get(), double(value), 0, record);
-            const std::string text = "v" + std::to_string(value);
+            const std::string text = std::string("v").append(std::to_string(value));
             DBFWriteAttribute(table.get(), std::string_view(text), 1, record);
         }
         dataSet = std::make_unique<KTableDataSet>(table.get());

@@ -182,7 +182,7 @@ TEST_P(ManyValuesTest, TreesStayOrderedAndBalanced) {
         if (GetParam().type == KDT_Integer) values.emplace_back(new KDataInt(n));
         if (GetParam().type == KDT_Double) values.emplace_back(new KDataDouble(n / 8.0));
         if (GetParam().type == KDT_String)
-            values.emplace_back(new KDataString(("v" + std::to_string(n)).c_str()));
+            values.emplace_back(new KDataString(std::string("v").append(std::to_string(n)).c_str()));
     }
     ASSERT_EQ(build("F", static_cast<int>(values.size()),
                     [&](int record) { return values[record]->clone(); }),

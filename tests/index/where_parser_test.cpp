@@ -33,8 +33,12 @@ const char* operatorText(int op) {
 std::string describe(const KFieldFilter* node) {
     if (!node) return "none";
     if (node->getNodeKind() == KATTRIBUTE_INNER) {
-        return "(" + describe(node->getChild(0)) + (node->getCombine() == 1 ? " AND " : " OR ") +
-               describe(node->getChild(1)) + ")";
+        std::string text("(");
+        text.append(describe(node->getChild(0)))
+            .append(node->getCombine() == 1 ? " AND " : " OR ")
+            .append(describe(node->getChild(1)))
+            .append(")");
+        return text;
     }
     return std::string(node->getFieldName()) + " " + operatorText(node->getOperator()) + " " +
            node->getValueText();
