@@ -1,54 +1,12 @@
 #include "fuzz_harness.h"
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <string>
 
 #include "data/shapefile/dbf_file.h"
 #include "data/shapefile/dbf_row.h"
 #include "data/shapefile/shape_file.h"
-
-namespace {
-
-// One folder per process for the files the inputs become, removed at exit;
-// under /dev/shm when it exists, to keep the disk out of the fuzzing speed.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        const char* parent = std::getenv("TMPDIR");
-        m_path = std::string(parent ? parent : "/tmp") + "/corvane_fuzz_XXXXXX";
-        if (FILE* probe = std::fopen("/dev/shm/.corvane_fuzz_probe", "wb")) {
-            std::fclose(probe);
-            std::remove("/dev/shm/.corvane_fuzz_probe");
-            m_path = "/dev/shm/corvane_fuzz_XXXXXX";
-        }
-        if (!mkdtemp(m_path.data())) std::abort();
-    }
-    ~ScratchFolder() {
-        for (const char* name : {"/input.shp", "/input.shx", "/table.dbf"})
-            std::remove((m_path + name).c_str());
-        std::remove(m_path.c_str());
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
-const std::string& scratchFolder() {
-    static const ScratchFolder folder;
-    return folder.path();
-}
-
-void writeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return;
-    if (size > 0) std::fwrite(data, size, 1, file);
-    std::fclose(file);
-}
-
-}  // namespace
+#include "fuzz_scratch.h"
 
 FuzzOutcome fuzzShapefile(const std::uint8_t* data, std::size_t size) {
     FuzzOutcome outcome;
@@ -57,9 +15,9 @@ FuzzOutcome fuzzShapefile(const std::uint8_t* data, std::size_t size) {
     data += 2;
     size -= 2;
     if (indexLength > size) indexLength = size;
-    const std::string base = scratchFolder() + "/input";
-    writeFile(base + ".shx", data, indexLength);
-    writeFile(base + ".shp", data + indexLength, size - indexLength);
+    const std::string base = fuzzScratchFolder() + "/input";
+    fuzzWriteFile(base + ".shx", data, indexLength);
+    fuzzWriteFile(base + ".shp", data + indexLength, size - indexLength);
 
     SHPInfoPtr shp(SHPOpen(base));
     if (!shp) return outcome;
@@ -83,8 +41,8 @@ FuzzOutcome fuzzShapefile(const std::uint8_t* data, std::size_t size) {
 
 FuzzOutcome fuzzTable(const std::uint8_t* data, std::size_t size) {
     FuzzOutcome outcome;
-    const std::string base = scratchFolder() + "/table";
-    writeFile(base + ".dbf", data, size);
+    const std::string base = fuzzScratchFolder() + "/table";
+    fuzzWriteFile(base + ".dbf", data, size);
     DBFInfoPtr dbf(DBFOpen(base, "dbf"));
     if (!dbf) return outcome;
     outcome.opened = true;

@@ -1,7 +1,5 @@
 #include "index_fuzz_harness.h"
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "data/index/btree_list_file.h"
 #include "data/index/btree_search.h"
 #include "data/index/field_condition.h"
+#include "fuzz_scratch.h"
 #include "kcp/kcp_error.h"
 #include "kcp/kdata.h"
 
@@ -17,43 +16,8 @@ namespace {
 
 constexpr int kSearchedIndexes = 8;
 
-void removeScratchFolder();
-
-// One folder per process for the file the input becomes; under /dev/shm
-// when it exists, to keep the file system out of the fuzzing speed.
-const std::string& scratchFolder() {
-    static const std::string folder = [] {
-        const char* parent = std::getenv("TMPDIR");
-        std::string pattern = std::string(parent ? parent : "/tmp") + "/corvane_kai_fuzz_XXXXXX";
-        if (FILE* probe = std::fopen("/dev/shm/.corvane_kai_fuzz_probe", "wb")) {
-            std::fclose(probe);
-            std::remove("/dev/shm/.corvane_kai_fuzz_probe");
-            pattern = "/dev/shm/corvane_kai_fuzz_XXXXXX";
-        }
-        if (!mkdtemp(pattern.data())) std::abort();
-        return pattern;
-    }();
-    // Registered once the name exists, so that the removal runs at exit
-    // before the name is destroyed.
-    static const bool removedAtExit = std::atexit(removeScratchFolder) == 0;
-    (void)removedAtExit;
-    return folder;
-}
-
 std::string inputPath() {
-    return scratchFolder() + "/input.kai";
-}
-
-void removeScratchFolder() {
-    std::remove(inputPath().c_str());
-    std::remove(scratchFolder().c_str());
-}
-
-void writeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return;
-    if (size > 0) std::fwrite(data, size, 1, file);
-    std::fclose(file);
+    return fuzzScratchFolder() + "/input.kai";
 }
 
 // Every condition the filters can ask of an index, for keys of each type.
@@ -89,7 +53,7 @@ void searchIndex(FILE* file, std::int32_t entry, IndexFuzzOutcome& outcome) {
 IndexFuzzOutcome fuzzIndexFile(const std::uint8_t* data, std::size_t size) {
     IndexFuzzOutcome outcome;
     KCPPushErrorHandler(KCPQuietErrorHandler);
-    writeFile(inputPath(), data, size);
+    fuzzWriteFile(inputPath(), data, size);
     KIndexFile file = openAttributeIndexFile(inputPath());
     if (file) {
         const std::vector<std::int32_t> entries = KBTreeListFile(file.get()).getIndexOffsets();

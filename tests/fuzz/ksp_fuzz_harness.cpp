@@ -1,7 +1,5 @@
 #include "ksp_fuzz_harness.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -11,48 +9,10 @@
 #include "data/ksp/ksp_file.h"
 #include "data/ksp/ksp_format.h"
 #include "data/ksp/ksp_record_conversion.h"
+#include "fuzz_scratch.h"
 #include "geometry/geometry.h"
 
 namespace {
-
-const char* const kInputNames[] = {"/input.ksp", "/input.kpi"};
-
-void removeScratchFolder();
-
-std::string makeScratchFolder() {
-    const char* parent = std::getenv("TMPDIR");
-    std::string pattern = std::string(parent ? parent : "/tmp") + "/corvane_kspfuzz_XXXXXX";
-    if (FILE* probe = std::fopen("/dev/shm/.corvane_kspfuzz_probe", "wb")) {
-        std::fclose(probe);
-        std::remove("/dev/shm/.corvane_kspfuzz_probe");
-        pattern = "/dev/shm/corvane_kspfuzz_XXXXXX";
-    }
-    if (!mkdtemp(pattern.data())) std::abort();
-    return pattern;
-}
-
-// One folder per process for the files the inputs become; under /dev/shm
-// when it exists, to keep the file system out of the fuzzing speed. The
-// folder is removed at exit by a handler registered after the name exists,
-// so that it runs before the name is destroyed.
-const std::string& scratchFolder() {
-    static const std::string folder = makeScratchFolder();
-    static const bool removedAtExit = std::atexit(removeScratchFolder) == 0;
-    (void)removedAtExit;
-    return folder;
-}
-
-void removeScratchFolder() {
-    for (const char* name : kInputNames) std::remove((scratchFolder() + name).c_str());
-    std::remove(scratchFolder().c_str());
-}
-
-void writeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return;
-    if (size > 0) std::fwrite(data, size, 1, file);
-    std::fclose(file);
-}
 
 // Records whose 9-byte index entry lies inside the index: the others are
 // refused before anything is read, so trying them all would only make
@@ -73,9 +33,9 @@ KspFuzzOutcome fuzzKsp(const std::uint8_t* data, std::size_t size) {
     data += 2;
     size -= 2;
     if (indexLength > size) indexLength = size;
-    const std::string base = scratchFolder() + "/input";
-    writeFile(base + ".kpi", data, indexLength);
-    writeFile(base + ".ksp", data + indexLength, size - indexLength);
+    const std::string base = fuzzScratchFolder() + "/input";
+    fuzzWriteFile(base + ".kpi", data, indexLength);
+    fuzzWriteFile(base + ".ksp", data + indexLength, size - indexLength);
 
     KSPInfoPtr ksp(KSPOpen(base, "ksp"));
     if (!ksp) return outcome;

@@ -1,13 +1,12 @@
 #include "kvr_fuzz_harness.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "fuzz_scratch.h"
 #include "kcp/kdata.h"
 #include "kcp/kparameters.h"
 #include "kcp/kref.h"
@@ -22,42 +21,6 @@ namespace {
 
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
-
-void removeScratchFolder();
-
-std::string makeScratchFolder() {
-    const char* parent = std::getenv("TMPDIR");
-    std::string pattern = std::string(parent ? parent : "/tmp") + "/corvane_kvrfuzz_XXXXXX";
-    if (FILE* probe = std::fopen("/dev/shm/.corvane_kvrfuzz_probe", "wb")) {
-        std::fclose(probe);
-        std::remove("/dev/shm/.corvane_kvrfuzz_probe");
-        pattern = "/dev/shm/corvane_kvrfuzz_XXXXXX";
-    }
-    if (!mkdtemp(pattern.data())) std::abort();
-    return pattern;
-}
-
-// One folder per process for the file the inputs become, removed at exit
-// by a handler registered after the name exists, so that it runs before
-// the name is destroyed.
-const std::string& scratchFolder() {
-    static const std::string folder = makeScratchFolder();
-    static const bool removedAtExit = std::atexit(removeScratchFolder) == 0;
-    (void)removedAtExit;
-    return folder;
-}
-
-void removeScratchFolder() {
-    std::remove((scratchFolder() + "/input.kvr").c_str());
-    std::remove(scratchFolder().c_str());
-}
-
-void writeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return;
-    if (size > 0) std::fwrite(data, size, 1, file);
-    std::fclose(file);
-}
 
 // The views a run draws: centre, scale and rotation.
 struct View {
@@ -82,10 +45,10 @@ std::vector<View> viewsOf(const KKvrPyramid& pyramid) {
 
 KvrFuzzOutcome fuzzKvr(const std::uint8_t* data, std::size_t size) {
     KvrFuzzOutcome outcome;
-    writeFile(scratchFolder() + "/input.kvr", data, size);
+    fuzzWriteFile(fuzzScratchFolder() + "/input.kvr", data, size);
     static KKvrDriver driver;
     KRef<KParameters> parameters(new KParameters);
-    const KDataString folder(scratchFolder().c_str());
+    const KDataString folder(fuzzScratchFolder().c_str());
     parameters->addParameter(&folder, "DIR");
     KDataSource* source = driver.open(parameters.get());
     auto* dataSet = source ? static_cast<KKvrDataSet*>(source->openDataSet("input")) : nullptr;
