@@ -99,6 +99,37 @@ TEST_F(RenderCommand, AViewOverACornerDecodesOnlyTheRecordsThatMeetIt) {
     EXPECT_LT(decoded, 20);
 }
 
+TEST_F(RenderCommand, LayersListedFirstAreDrawnUnderTheOthers) {
+    // A small view inside Luxembourg, where both the elevation raster and
+    // the country polygon cover every pixel.
+    const std::string raster = std::string(CORVANE_TEST_DATA) + "/raster/lux_elev_rgb.tif";
+    const std::string countries = vectorFile("ne_countries_110m.shp");
+    struct Case {
+        std::vector<std::string> inputs;
+        bool polygonOnTop;
+    };
+    const Case cases[] = {{{raster, countries}, true}, {{countries, raster}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inputs[0]);
+        const std::string png = output("layers.png");
+        std::vector<std::string> arguments = {"render"};
+        arguments.insert(arguments.end(), c.inputs.begin(), c.inputs.end());
+        for (const char* option : {"-o", png.c_str(), "--size", "40x40", "--extent",
+                                   "6.05,49.7,6.15,49.8", "--fill", "ff0000", "--no-antialias"})
+            arguments.emplace_back(option);
+        const CliResult result = runCli(arguments);
+        ASSERT_EQ(result.status, 0) << result.err;
+        Image image;
+        ASSERT_TRUE(readPng(png, image));
+        // The fill's own border runs along the view's edges.
+        const long long red = countPixels(image, 255, 0, 0);
+        if (c.polygonOnTop)
+            EXPECT_GT(red, 40 * 40 * 9 / 10);
+        else
+            EXPECT_EQ(red, 0);
+    }
+}
+
 TEST_F(RenderCommand, RefusesBadArgumentsWithAMessageAndWritesNothing) {
     const std::string png = output("bad.png");
     const std::vector<std::vector<std::string>> cases = {
