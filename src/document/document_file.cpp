@@ -69,28 +69,6 @@ bool keepPermissions(const char* path, int descriptor) {
 
 }  // namespace
 
-std::optional<std::string> readWholeFile(const char* path, std::size_t maxBytes) {
-    FileDescriptor file(::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.get() < 0) return std::nullopt;
-    struct stat status;
-    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-    if (status.st_size < 0 || static_cast<std::size_t>(status.st_size) > maxBytes) {
-        return std::nullopt;
-    }
-    std::string content(static_cast<std::size_t>(status.st_size), '\0');
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t count = ::read(file.get(), content.data() + done, content.size() - done);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) return std::nullopt;
-        // The file shrank while being read: keep what it has.
-        if (count == 0) break;
-        done += static_cast<std::size_t>(count);
-    }
-    content.resize(done);
-    return content;
-}
-
 bool replaceFile(const char* path, const std::string& text) {
     std::string temporary;
     FileDescriptor file(createBeside(path, temporary));

@@ -8,10 +8,6 @@
 
 namespace kdoc {
 
-// The whole content of a regular file of at most maxBytes bytes; none when
-// the file cannot be read or is larger.
-std::optional<std::string> readWholeFile(const char* path, std::size_t maxBytes);
-
 // Writes the text to a new file beside the target and renames it over the
 // target once it is complete on disk, so a failed save never leaves a
 // half-written file behind. A file that is replaced keeps its permissions;

@@ -10,6 +10,7 @@
 #include "document/layer_entry_reader_p.h"
 #include "document/map_document.h"
 #include "kcp/kcp_error.h"
+#include "kcp/kcp_file_text.h"
 #include "kcp/kcp_text.h"
 #include "kcp/kref.h"
 #include "map/layer.h"
@@ -52,10 +53,10 @@ std::optional<std::string> readProjectionFile(const std::string& documentPath) {
     if (documentPath.size() < 3) return std::nullopt;
     std::string path = documentPath.substr(0, documentPath.size() - 3) + "prj";
     KCPDebug(kTrace, "fromCVDOC getmap prj = %s", path.c_str());
-    std::optional<std::string> text = kdoc::readWholeFile(path.c_str(), kMaxProjectionFileBytes);
+    std::optional<std::string> text = KCPReadWholeFile(path.c_str(), kMaxProjectionFileBytes);
     if (text) return text;
     path.replace(path.size() - 3, 3, "PRJ");
-    return kdoc::readWholeFile(path.c_str(), kMaxProjectionFileBytes);
+    return KCPReadWholeFile(path.c_str(), kMaxProjectionFileBytes);
 }
 
 // The map's coordinate system, owned by the caller; none without a
@@ -100,7 +101,7 @@ KMap* readMap(const XMLElement* mapElement, const std::string& documentPath,
 int KMapControl::fromCVDOC(const char* path) {
     if (!path) return 0;
     KCPDebug(kTrace, "fromCVDOC begin %s", path);
-    const std::optional<std::string> content = kdoc::readWholeFile(path, kMaxMapDocumentBytes);
+    const std::optional<std::string> content = KCPReadWholeFile(path, kMaxMapDocumentBytes);
     tinyxml2::XMLDocument document;
     const bool loaded =
         content && document.Parse(content->data(), content->size()) == tinyxml2::XML_SUCCESS;

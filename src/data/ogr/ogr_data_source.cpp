@@ -4,20 +4,16 @@
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
 
-#include <cstdio>
-#include <optional>
 #include <string>
 
 #include "crs/coordinate_reference_system.h"
+#include "crs/projection_file.h"
 #include "data/ogr/ogr_data_set.h"
 #include "data/ogr/ogr_handles.h"
 #include "kcp/kdata.h"
 #include "kcp/kparameters.h"
 
 namespace {
-
-// A WKT text is a few hundred bytes; a longer projection file is not read.
-constexpr std::size_t kMaxProjectionText = 64 * 1024;
 
 // OGR's format drivers, registered once for the whole process when the
 // first file is opened rather than when the engine starts.
@@ -57,27 +53,6 @@ KOGRDataSourcePtr openWithFirstDriver(const std::string& path) {
     return nullptr;
 }
 
-std::optional<std::string> readWholeFile(const std::string& path, std::size_t limit) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return std::nullopt;
-    std::string text(limit + 1, '\0');
-    const std::size_t length = std::fread(text.data(), 1, text.size(), file);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed || length > limit) return std::nullopt;
-    text.resize(length);
-    return text;
-}
-
-// The system of a projection file next to the data file (".prj", else
-// ".PRJ"), as for shapefiles.
-KCoordinateReferenceSystem* readProjectionFile(const std::string& base) {
-    std::optional<std::string> text = readWholeFile(base + ".prj", kMaxProjectionText);
-    if (!text) text = readWholeFile(base + ".PRJ", kMaxProjectionText);
-    if (!text) return nullptr;
-    return KCoordinateReferenceSystem::fromWkt(*text);
-}
-
 // The layer's own system as OGR reads it from the file: MapInfo keeps its
 // coordinate system inside the .tab, where no projection file is written.
 KCoordinateReferenceSystem* readLayerSystem(OGRLayerH layer) {
@@ -111,7 +86,7 @@ KDataSet* KOGRDataSource::openDataSet(const char* name) {
     OGRLayerH layer = OGR_DS_GetLayer(handle.get(), 0);
     if (!layer) return nullptr;
 
-    KRef<KCoordinateReferenceSystem> crs(readProjectionFile(base));
+    KRef<KCoordinateReferenceSystem> crs(KReadProjectionFile(base));
     if (!crs) crs.reset(readLayerSystem(layer));
     KRef<KDataSet> dataSet(new KOGRDataSet(this, name, std::move(handle), layer, crs.get()));
     addDataSet(dataSet.get());

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <string>
 
 #include "crs/coordinate_reference_system.h"
+#include "crs/projection_file.h"
 #include "data/shape/shape_data_set.h"
 #include "kcp/kcp_recode.h"
 #include "kcp/kdata.h"
@@ -13,8 +13,6 @@
 
 namespace {
 
-// A WKT text is a few hundred bytes; a longer projection file is not read.
-constexpr std::size_t kMaxProjectionText = 64 * 1024;
 // Width and decimals of a field whose parameters do not give them.
 constexpr int kDefaultFieldSize = 6;
 
@@ -41,27 +39,6 @@ std::string dataSetPath(const char* folder, const char* name) {
     if (!path.empty() && path.back() == '\\') path.back() = '/';
     if (!path.empty() && path.back() != '/') path += '/';
     return path + name;
-}
-
-std::optional<std::string> readWholeFile(const std::string& path, std::size_t limit) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return std::nullopt;
-    std::string text(limit + 1, '\0');
-    const std::size_t length = std::fread(text.data(), 1, text.size(), file);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed || length > limit) return std::nullopt;
-    text.resize(length);
-    return text;
-}
-
-// The system of the set's projection file (".prj", else ".PRJ"); none when
-// there is no such file or its text is not a coordinate system.
-KCoordinateReferenceSystem* readProjectionFile(const std::string& base) {
-    std::optional<std::string> text = readWholeFile(base + ".prj", kMaxProjectionText);
-    if (!text) text = readWholeFile(base + ".PRJ", kMaxProjectionText);
-    if (!text) return nullptr;
-    return KCoordinateReferenceSystem::fromWkt(*text);
 }
 
 // The shape type a "SHPTYPE" text names, with the Z variant when hasZ, else
@@ -138,7 +115,7 @@ KDataSet* KShapeDataSource::openDataSet(const char* name) {
     DBFInfoPtr dbf(DBFOpen(base + ".dbf", "DBF"));
     if (!shp || !dbf) return nullptr;
 
-    KRef<KCoordinateReferenceSystem> crs(readProjectionFile(base));
+    KRef<KCoordinateReferenceSystem> crs(KReadProjectionFile(base));
     KRef<KShapeDataSet> dataSet(
         new KShapeDataSet(this, name, std::move(shp), std::move(dbf), crs.get()));
     // The set keeps the last index path tried: where a new index file goes.
