@@ -7,6 +7,7 @@
 
 #include "geometry/polygon.h"
 #include "geometry/spatial_predicates.h"
+#include "kcp/kcp_buffer.h"
 #include "map/label_record.h"
 #include "map/paint_env.h"
 #include "symbols/surface.h"
@@ -53,24 +54,13 @@ bool boxesCollide(const kcp_rect& p, int pAngle, const kcp_rect& b, int bAngle) 
     return uprightBoxesCollide(p, b);
 }
 
-// Grows the buffer to at least n entries; never shrinks it.
-template <class T>
-bool growTo(std::vector<T>& buffer, int n) {
-    if (static_cast<std::size_t>(n) <= buffer.size()) return true;
-    try {
-        buffer.resize(static_cast<std::size_t>(n));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int KPaintEnv::checkLabel(const KLabelRecord& record, const kcp_paint* paint) {
     const int n = record.count;
     if (n <= 0) return 0;
-    if (!growTo(m_labelboxes, m_labelcount + n) || !growTo(m_labelangles, m_labelcount + n))
+    if (!KCPGrowBuffer(m_labelboxes, m_labelcount + n) ||
+        !KCPGrowBuffer(m_labelangles, m_labelcount + n))
         return 0;
     // The new boxes go after the placed ones without being counted yet: the
     // box a piece's text covers as drawText draws it from (x, y).

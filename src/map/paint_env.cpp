@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "kcp/kcp_buffer.h"
 #include "kcp/kcp_error.h"
 #include "kcp/kref.h"
 #include "map/feature_layer.h"
@@ -13,18 +14,6 @@
 namespace {
 
 constexpr const char* kRedrawTag = "redrawNew";
-
-// Grows the buffer to at least n entries; never shrinks it.
-template <class T>
-bool growBuffer(std::vector<T>& buffer, int n) {
-    if (n <= 0 || static_cast<std::size_t>(n) <= buffer.size()) return true;
-    try {
-        buffer.resize(static_cast<std::size_t>(n));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
-}
 
 // The raster layers' quick previews, before any layer is drawn.
 void paintRasterCaches(const KMap& map, KPaintEnv* env) {
@@ -98,11 +87,11 @@ void KPaintEnv::setClipRect(double left, double top, double right, double bottom
 }
 
 bool KPaintEnv::reservePoints(int n) {
-    return growBuffer(m_xbuf, n) && growBuffer(m_ybuf, n);
+    return KCPGrowBuffer(m_xbuf, n) && KCPGrowBuffer(m_ybuf, n);
 }
 
 kcp_point* KPaintEnv::reserveScreenPoints(int n) {
-    if (!growBuffer(m_screenpoints, n)) return nullptr;
+    if (!KCPGrowBuffer(m_screenpoints, n)) return nullptr;
     return m_screenpoints.data();
 }
 

@@ -1,6 +1,8 @@
 // The projection file beside a data file: which file is read, and the
 // files that are refused without blocking or reading without limit.
 
+#include "crs/projection_file.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -10,7 +12,6 @@
 #include <string>
 
 #include "crs/coordinate_reference_system.h"
-#include "crs/projection_file.h"
 #include "kcp/kref.h"
 
 namespace {

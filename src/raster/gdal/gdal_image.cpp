@@ -6,6 +6,7 @@
 #include <cmath>
 #include <new>
 
+#include "kcp/kcp_buffer.h"
 #include "kcp/kcp_error.h"
 
 namespace {
@@ -22,15 +23,6 @@ void traceBuilder(const char* name, const KGDALImageRequest& request, int bandCo
     traceBounds("lyrbounds %f,%f,%f,%f ", request.envelope);
     traceBounds("readbouns %f,%f,%f,%f ", request.window);
     KCPDebug(kTag, "raster_count = %d ", bandCount);
-}
-
-bool resizeBuffer(std::vector<unsigned char>& buffer, std::size_t size) {
-    try {
-        if (buffer.size() < size) buffer.resize(size);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -190,8 +182,8 @@ bool KGDALBandLayout::read(GDALDatasetH dataset, const KPixelWindow& window, int
     image.height = height;
     // Three bands are read straight into the picture.
     std::vector<unsigned char>& bytes = m_kind == ThreeBand ? image.rgb : scratch;
-    const bool read = width > 0 && height > 0 && resizeBuffer(image.rgb, pixels * 3) &&
-                      (m_kind == ThreeBand || resizeBuffer(scratch, pixels * m_bands.size())) &&
+    const bool read = width > 0 && height > 0 && KCPGrowBuffer(image.rgb, pixels * 3) &&
+                      (m_kind == ThreeBand || KCPGrowBuffer(scratch, pixels * m_bands.size())) &&
                       readBands(dataset, window, width, height, bytes);
     if (!read) {
         KCPError(KCE_Warning, KGDALW_Read, "%s", "rasterio error!");

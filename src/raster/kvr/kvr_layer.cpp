@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "kcp/kcp_buffer.h"
 #include "map/paint_env.h"
 #include "map/view_transform.h"
 #include "raster/kvr/kvr_data_set.h"
@@ -15,15 +16,6 @@ namespace {
 // truncated toward zero.
 int rounded(double value) {
     return KTruncateToPixel(value + 0.5);
-}
-
-bool growBuffer(std::vector<unsigned char>& buffer, std::size_t size) {
-    try {
-        if (buffer.size() < size) buffer.resize(size);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -116,8 +108,8 @@ KBitmapPtr KKvrLayer::buildMosaic(const KKvrDataSet& dataSet, int level, const K
     KBitmapPtr mosaic(createBitmap(static_cast<int>(width), static_cast<int>(height)));
     KBitmapPtr tile(createBitmap(tileWidth, tileHeight));
     const std::size_t tileBytes = static_cast<std::size_t>(tileWidth) * tileHeight * 3;
-    if (!mosaic || !tile || !growBuffer(m_tilebytes, tileBytes) ||
-        !growBuffer(m_rowrgb, static_cast<std::size_t>(tileWidth) * 3)) {
+    if (!mosaic || !tile || !KCPGrowBuffer(m_tilebytes, tileBytes) ||
+        !KCPGrowBuffer(m_rowrgb, static_cast<std::size_t>(tileWidth) * 3)) {
         return nullptr;
     }
     KSurfaceContext* dc = createContext(mosaic.get());
