@@ -56,3 +56,8 @@ void KFeature::loadGeometry(std::unique_ptr<KGeometry> geometry) {
 void KFeature::loadValue(int index, KData* value) {
     if (index >= 0 && index < getValueCount()) m_values[index].reset(value);
 }
+
+void KFeature::clearChanges() {
+    m_geometryChanged = 0;
+    m_valuesChanged = 0;
+}

@@ -50,6 +50,8 @@ protected:
 
     void loadGeometry(std::unique_ptr<KGeometry> geometry);
     void loadValue(int index, KData* value);
+    // The changes have been recorded: neither flag is set any more.
+    void clearChanges();
 
 private:
     std::unique_ptr<KGeometry> m_geometry;

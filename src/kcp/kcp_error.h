@@ -28,6 +28,9 @@ typedef void (*KCPErrorHandler)(int eclass, int errorNo, const char* message);
 void KCPError(int eclass, int errorNo, const char* format, ...) KCP_PRINTF_FORMAT(3, 4);
 void KCPErrorV(int eclass, int errorNo, const char* format, va_list args);
 void KCPDebug(const char* category, const char* format, ...) KCP_PRINTF_FORMAT(2, 3);
+// Whether KCPDebug writes lines of the category: callers skip building a
+// costly trace when it would go nowhere.
+bool KCPDebugWanted(const char* category);
 [[noreturn]] void KCPEmergencyError(const char* message);
 
 void KCPErrorReset();

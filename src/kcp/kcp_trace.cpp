@@ -84,6 +84,10 @@ size_t appendTimestamp(char* line, size_t used) {
 
 }  // namespace
 
+bool KCPDebugWanted(const char* category) {
+    return traceWanted(category ? category : "");
+}
+
 void KCPDebug(const char* category, const char* format, ...) {
     if (!category) category = "";
     if (!traceWanted(category)) return;

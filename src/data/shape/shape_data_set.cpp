@@ -7,6 +7,7 @@
 #include "data/attribute_filter.h"
 #include "data/index/btree_list_file.h"
 #include "data/shape/shape_data_source.h"
+#include "data/shape/shape_edit_session.h"
 #include "data/shape/shape_feature.h"
 #include "data/shape/shape_feature_cursor.h"
 #include "data/shape/shape_layer.h"
@@ -67,6 +68,7 @@ KRect KShapeDataSet::getEnvelope() const {
 
 KFeatureCursor* KShapeDataSet::query(const KAttributeFilter* attributeFilter,
                                      const KSpatialFilter* spatialFilter) {
+    if (m_editing && m_edit->hasEdits()) return queryEdited(attributeFilter, spatialFilter);
     std::vector<int> passing;
     if (!attributeFilter || !m_indexFile ||
         !searchIndex(*attributeFilter, spatialFilter, passing)) {
@@ -83,6 +85,8 @@ KFeature* KShapeDataSet::createFeature() {
 }
 
 int KShapeDataSet::getFeatureCount() const {
+    const auto* source = dynamic_cast<const KShapeDataSource*>(getDataSource());
+    if (m_editing && source && source->getCurrentOperation() >= 1) return m_edit->getFidCount();
     return m_dbf->record_count;
 }
 
@@ -150,6 +154,7 @@ void KShapeDataSet::setIndexFile(KIndexFile indexFile, std::string indexPath) {
 }
 
 KShapeFeature* KShapeDataSet::readFeature(int record) {
+    if (m_editing) return readEditedFeature(record);
     if (!hasShapeRecord(record)) return nullptr;
     KRef<KShapeFeature> feature(new KShapeFeature(this, record));
     feature->loadRecord(shapeRecordToGeometry(m_shp.get(), record), readRow(record));
@@ -165,6 +170,7 @@ std::optional<std::vector<KRef<KData>>> KShapeDataSet::readRow(int record) {
 }
 
 KData* KShapeDataSet::readValue(int field, int record) {
+    if (m_editing) return readEditedValue(field, record);
     if (!hasShapeRecord(record)) return nullptr;
     KRef<KData> value(DBFReadValue(m_dbf.get(), field, record));
     decodeText(value);

@@ -7,6 +7,7 @@
 // files. Table texts are converted through the table's .cpg encoding
 // (KShapeTextCodec), field names included.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 
 class KData;
 class KShapeDataSource;
+class KShapeEditSession;
 class KShapeFeature;
 
 class KShapeDataSet : public KFeatureDataSet {
@@ -37,7 +39,8 @@ public:
     KFeatureCursor* query(const KAttributeFilter* attributeFilter,
                           const KSpatialFilter* spatialFilter) override;
     KFeature* createFeature() override;
-    // The table's record count.
+    // The table's record count; in edit mode, once an operation has been
+    // applied, the number of FIDs (deleted ones included).
     int getFeatureCount() const override;
     int getFieldCount() const override;
     // 3 for character fields, 1 for integers, 2 for doubles, 0 for logical
@@ -65,7 +68,8 @@ public:
     void setIndexFile(KIndexFile indexFile, std::string indexPath);
 
     // The feature of record index, owned by the caller; none when the shape
-    // file has no such record.
+    // file has no such record. In edit mode the index is a FID and the
+    // feature is as the committed edits leave it; none for a deleted FID.
     KShapeFeature* readFeature(int record);
     // The record's values, texts decoded; none when the table has no such
     // record or it cannot be read.
@@ -73,6 +77,31 @@ public:
     // One value, owned by the caller; none for a logical field, or when the
     // shape file or the table has no such record.
     KData* readValue(int field, int record);
+
+    // ---- Edit mode (driven by the data source) ----
+    // Starts edit mode: every list emptied (made the first time), one FID
+    // per record of the shape file. False when the lists cannot be made.
+    bool beginEdit();
+    // Leaves edit mode; the edits not saved are dropped.
+    void endEdit();
+    void startEditOperation();
+    void stopEditOperation(int currentOperation);
+    int undoOperation(int operation);
+    int redoOperation(int operation);
+    // Writes the committed edits into the files; false when that failed
+    // (the files are then unchanged and the edits kept).
+    bool saveEditSingle();
+    // saveEditSingle, then a fresh start of the lists over the saved files.
+    bool saveEditAndRestart();
+    // The edit state while the set is in edit mode, else none.
+    KShapeEditSession* getEditSession() const;
+
+    // The path of the set's files without extension.
+    void setBasePath(std::string basePath) { m_basePath = std::move(basePath); }
+    const std::string& getBasePath() const { return m_basePath; }
+    // Opens the files at the base path again (after a save replaced them);
+    // false, keeping the old handles, when they cannot be opened.
+    bool reopenFiles();
 
     SHPInfo* getShapeHandle() const { return m_shp.get(); }
     DBFInfo* getTableHandle() const { return m_dbf.get(); }
@@ -85,6 +114,10 @@ private:
     bool passesSpatialFilter(int record, const KSpatialFilter& spatialFilter);
     bool searchIndex(const KAttributeFilter& attributeFilter, const KSpatialFilter* spatialFilter,
                      std::vector<int>& passing);
+    KShapeFeature* readEditedFeature(int fid);
+    KData* readEditedValue(int field, int fid);
+    KFeatureCursor* queryEdited(const KAttributeFilter* attributeFilter,
+                                const KSpatialFilter* spatialFilter);
     // Replaces a text value by its decoded copy.
     void decodeText(KRef<KData>& value) const;
 
@@ -95,4 +128,7 @@ private:
     KRef<KCoordinateReferenceSystem> m_crs;
     KIndexFile m_indexFile;
     std::string m_indexPath;
+    std::string m_basePath;
+    std::unique_ptr<KShapeEditSession> m_edit;
+    bool m_editing = false;
 };

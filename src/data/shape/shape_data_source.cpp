@@ -126,6 +126,7 @@ KDataSet* KShapeDataSource::openDataSet(const char* name) {
         indexFile = openAttributeIndexFile(indexPath);
     }
     dataSet->setIndexFile(std::move(indexFile), std::move(indexPath));
+    dataSet->setBasePath(base);
     addDataSet(dataSet.get());
     return dataSet.get();
 }

@@ -21,7 +21,11 @@ public:
     // No geometry and one absent value per table field.
     KShapeFeature(KShapeDataSet* dataSet, int record);
 
+    // Records the feature's changes (a new feature: its insertion) in the
+    // innermost open operation; 1 when recorded.
     int save() override;
+    // Records the feature's deletion in the innermost open operation; a new
+    // feature deleted in the operation that inserted it never appears.
     int deleteFeature() override;
 
     // The record number, -1 for a new feature.
@@ -37,4 +41,7 @@ private:
                     std::optional<std::vector<KRef<KData>>> row);
 
     int m_index;
+    // The new feature's entry in the open operation's edit list, 0 until
+    // its first save.
+    int m_new_editno = 0;
 };

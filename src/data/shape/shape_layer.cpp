@@ -1,8 +1,10 @@
 #include "data/shape/shape_layer.h"
 
-#include "data/data_source.h"
+#include "data/feature_data_source.h"
 #include "data/shape/shape_data_set.h"
 #include "data/shape/shape_driver.h"
+#include "data/shape/shape_edit_session.h"
+#include "data/shape/shape_feature.h"
 #include "data/shapefile/shape_object.h"
 #include "kcp/kcp_error.h"
 #include "kcp/kdata.h"
@@ -92,42 +94,77 @@ void KShapeLayer::paintLayer(KPaintEnv* env) {
 void KShapeLayer::paintRecords(KShapeDataSet& dataSet, KLayerPaintPass& pass) {
     KPaintEnv& env = pass.getEnv();
     SHPInfo* shp = dataSet.getShapeHandle();
-    const int paintField = pass.getPaintField();
     KCPDebug(kPaintTag, "3");
     // When the view shows only part of the layer, each record's box is read
     // first and records outside the view are never decoded.
-    const KRect layerBox =
-        pass.toDrawingBox(shp->bounds_min[0], shp->bounds_min[1], shp->bounds_max[0],
-                          shp->bounds_max[1]);
+    const KRect layerBox = pass.toDrawingBox(shp->bounds_min[0], shp->bounds_min[1],
+                                             shp->bounds_max[0], shp->bounds_max[1]);
     const KRect view = env.getMapBounds();
-    const bool viewHoldsLayer = env.m_rotation == 0 &&
-                                layerBox.m_left >= view.m_left && layerBox.m_right <= view.m_right &&
+    const bool viewHoldsLayer = env.m_rotation == 0 && layerBox.m_left >= view.m_left &&
+                                layerBox.m_right <= view.m_right &&
                                 layerBox.m_bottom >= view.m_bottom && layerBox.m_top <= view.m_top;
-    for (int record = 0; record < shp->record_count; ++record) {
-        if (!viewHoldsLayer && !recordBoxMeetsView(shp, record, pass)) {
-            ++env.m_stats.featuresRead;
-            continue;
+    const auto* source = dynamic_cast<const KFeatureDataSource*>(dataSet.getDataSource());
+    KShapeEditSession* edit = dataSet.getEditSession();
+    if (edit && source && source->getCurrentOperation() >= 1) {
+        paintEditedRecords(dataSet, *edit, pass, viewHoldsLayer);
+    } else {
+        for (int record = 0; record < shp->record_count; ++record) {
+            paintRecord(dataSet, pass, record, viewHoldsLayer);
         }
-        KCPDebug(kPaintTag, "SHPReadObject begin");
-        SHPObjectPtr object(SHPReadObject(shp, record));
-        ++env.m_stats.featuresRead;
-        if (!object) continue;
-        ++env.m_stats.recordsDecoded;
-        KCPDebug(kPaintTag, "SHPReadObject obj=%d", object->shape_id);
-        KCPDebug(kPaintTag, "SHPReadObject obj->shape_type=%d", object->shape_type);
-        if (object->shape_type == SHPT_NULL) continue;
-        const KRect box = pass.toDrawingBox(object->xmin, object->ymin, object->xmax, object->ymax);
-        if (!pass.overlapsView(box) || !passesFilter(dataSet, record, pass)) continue;
-        KRef<KData> value(paintField >= 0 ? dataSet.readValue(paintField, record) : nullptr);
-        ++env.m_stats.featuresDrawn;
-        KCPDebug(kPaintTag, "obj=%d", object->shape_id);
-        KShapeDriver::paintShpFeature(&env, object.get(), dataSet.getTableHandle(), record,
-                                      pass.getLabelField(), this, pass.paintFor(value.get()),
-                                      pass.getTargetCRS());
-        object.reset();
-        KCPDebug(kPaintTag, "SHPDestroyObject ok");
     }
     KCPDebug(kPaintTag, "4");
+}
+
+// One record of the files: tested against the view by its box, read,
+// filtered, given its paint and drawn.
+void KShapeLayer::paintRecord(KShapeDataSet& dataSet, KLayerPaintPass& pass, int record,
+                              bool viewHoldsLayer) {
+    KPaintEnv& env = pass.getEnv();
+    SHPInfo* shp = dataSet.getShapeHandle();
+    if (!viewHoldsLayer && !recordBoxMeetsView(shp, record, pass)) {
+        ++env.m_stats.featuresRead;
+        return;
+    }
+    KCPDebug(kPaintTag, "SHPReadObject begin");
+    SHPObjectPtr object(SHPReadObject(shp, record));
+    ++env.m_stats.featuresRead;
+    if (!object) return;
+    ++env.m_stats.recordsDecoded;
+    KCPDebug(kPaintTag, "SHPReadObject obj=%d", object->shape_id);
+    KCPDebug(kPaintTag, "SHPReadObject obj->shape_type=%d", object->shape_type);
+    if (object->shape_type == SHPT_NULL) return;
+    const KRect box = pass.toDrawingBox(object->xmin, object->ymin, object->xmax, object->ymax);
+    if (!pass.overlapsView(box) || !passesFilter(dataSet, record, pass)) return;
+    const int paintField = pass.getPaintField();
+    KRef<KData> value(paintField >= 0 ? dataSet.readValue(paintField, record) : nullptr);
+    ++env.m_stats.featuresDrawn;
+    KCPDebug(kPaintTag, "obj=%d", object->shape_id);
+    KShapeDriver::paintShpFeature(&env, object.get(), dataSet.getTableHandle(), record,
+                                  pass.getLabelField(), this, pass.paintFor(value.get()),
+                                  pass.getTargetCRS());
+    object.reset();
+    KCPDebug(kPaintTag, "SHPDestroyObject ok");
+}
+
+// In edit mode the FIDs are walked: deleted ones are skipped, those no edit
+// touched are drawn from the files like any record, and edited or inserted
+// ones as the edits leave them, their geometry handed to drawing, whose
+// clipping drops what lies outside the view.
+void KShapeLayer::paintEditedRecords(KShapeDataSet& dataSet, KShapeEditSession& edit,
+                                     KLayerPaintPass& pass, bool viewHoldsLayer) {
+    const int fidCount = edit.getFidCount();
+    for (int fid = 0; fid < fidCount; ++fid) {
+        const std::optional<KShapeEditSession::FidState> state = edit.getFidState(fid);
+        if (!state || state->deleted) continue;
+        if (state->editNo == 0) {
+            paintRecord(dataSet, pass, fid, viewHoldsLayer);
+            continue;
+        }
+        KRef<KShapeFeature> feature(dataSet.readFeature(fid));
+        if (!feature) continue;
+        KCPDebug(kPaintTag, "obj=%d", fid);
+        pass.drawFeature(*feature);
+    }
 }
 
 bool KShapeLayer::recordBoxMeetsView(SHPInfo* shp, int record, const KLayerPaintPass& pass) {

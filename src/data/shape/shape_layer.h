@@ -7,6 +7,7 @@
 
 class KLayerPaintPass;
 class KShapeDataSet;
+class KShapeEditSession;
 struct SHPInfo;
 
 class KShapeLayer : public KFeatureLayer {
@@ -28,6 +29,10 @@ public:
 
 private:
     void paintRecords(KShapeDataSet& dataSet, KLayerPaintPass& pass);
+    void paintRecord(KShapeDataSet& dataSet, KLayerPaintPass& pass, int record,
+                     bool viewHoldsLayer);
+    void paintEditedRecords(KShapeDataSet& dataSet, KShapeEditSession& edit, KLayerPaintPass& pass,
+                            bool viewHoldsLayer);
     // Whether the record's box, read without decoding the record, meets the
     // view (a record whose box cannot be read is left to the full read).
     static bool recordBoxMeetsView(SHPInfo* shp, int record, const KLayerPaintPass& pass);

@@ -63,7 +63,11 @@ int writeShapeGeometry(KShapeDataSet& dataSet, int index, const KGeometry* geome
 }
 
 int writeShapeRow(KShapeDataSet& dataSet, int index, std::span<const KRef<KData>> row) {
-    DBFInfo* dbf = dataSet.getTableHandle();
+    return writeShapeRow(dataSet.getTableHandle(), dataSet.getTextCodec(), index, row);
+}
+
+int writeShapeRow(DBFInfo* dbf, const KShapeTextCodec& codec, int index,
+                  std::span<const KRef<KData>> row) {
     if (index < 0 || index > dbf->record_count || dbf->field_count < 1) return 0;
     // Writing any field of the next record appends it; the first field makes
     // sure it exists even when no value below is written.
@@ -74,8 +78,7 @@ int writeShapeRow(KShapeDataSet& dataSet, int index, std::span<const KRef<KData>
         if (!isNumericField(type) && type != 'C') continue;
         const KData* value = field < static_cast<int>(row.size()) ? row[field].get() : nullptr;
         std::string encoded;
-        const std::optional<DBFValue> written =
-            fieldValue(type, value, dataSet.getTextCodec(), encoded);
+        const std::optional<DBFValue> written = fieldValue(type, value, codec, encoded);
         if (value && !written) whole = 0;
         if (!DBFWriteAttribute(dbf, written, field, index)) whole = 0;
     }

@@ -11,6 +11,8 @@
 class KData;
 class KGeometry;
 class KShapeDataSet;
+class KShapeTextCodec;
+struct DBFInfo;
 
 // Writes the geometry (none writes a null record) as record index of the
 // shape file; -1 or the record count appends. The header bounds grow to
@@ -26,3 +28,6 @@ int writeShapeGeometry(KShapeDataSet& dataSet, int index, const KGeometry* geome
 // was written whole, 0 when one was cut or refused, or the record is out of
 // range.
 int writeShapeRow(KShapeDataSet& dataSet, int index, std::span<const KRef<KData>> row);
+// The same into any table, texts encoded with the given codec.
+int writeShapeRow(DBFInfo* dbf, const KShapeTextCodec& codec, int index,
+                  std::span<const KRef<KData>> row);

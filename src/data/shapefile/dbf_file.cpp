@@ -8,6 +8,7 @@
 #include "data/shapefile/byte_order_p.h"
 #include "data/shapefile/dbf_field_p.h"
 #include "data/shapefile/shapefile_path_p.h"
+#include "data/shapefile/shapefile_write.h"
 #include "kcp/kcp_error.h"
 #include "kcp/kcp_file.h"
 
@@ -27,9 +28,14 @@ std::int64_t recordOffset(const DBFInfo& dbf, int record) {
     return dbf.header_length + std::int64_t(record) * dbf.record_length;
 }
 
+// A failed write is remembered in the handle: header writes answer nothing,
+// and whoever needs a whole file asks the handle afterwards.
 bool writeAt(DBFInfo& dbf, std::int64_t offset, const void* data, std::size_t size) {
-    if (KCPFSeek(dbf.file, offset, SEEK_SET) != 0) return false;
-    if (size > 0 && std::fwrite(data, size, 1, dbf.file) != 1) return false;
+    if (KCPFSeek(dbf.file, offset, SEEK_SET) != 0 ||
+        !shapefile_io::writeBytes(dbf.file, data, size)) {
+        dbf.write_failed = 1;
+        return false;
+    }
     dbf.file_length = std::max<std::int64_t>(dbf.file_length, offset + std::int64_t(size));
     return true;
 }

@@ -112,6 +112,8 @@ struct DBFInfo {
     // when there is none. And the language driver byte of the header.
     std::string code_page;
     int language_driver = 0;
+    // Set by any write to the file that failed; never cleared.
+    int write_failed = 0;
 };
 
 struct DBFInfoCloser {

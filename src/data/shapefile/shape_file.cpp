@@ -7,6 +7,7 @@
 #include "data/shapefile/byte_order_p.h"
 #include "data/shapefile/shape_record_p.h"
 #include "data/shapefile/shapefile_path_p.h"
+#include "data/shapefile/shapefile_write.h"
 #include "kcp/kcp_error.h"
 #include "kcp/kcp_file.h"
 
@@ -26,10 +27,14 @@ std::int64_t indexEntryOffset(int index) {
     return kHeaderSize + std::int64_t(kIndexEntrySize) * index;
 }
 
-bool writeAt(FILE* file, std::int64_t offset, const void* data, std::size_t size,
+// A failed write is remembered in the handle: header writes answer nothing,
+// and whoever needs whole files asks the handle afterwards.
+bool writeAt(SHPInfo& shp, FILE* file, std::int64_t offset, const void* data, std::size_t size,
              std::int64_t& length) {
-    if (KCPFSeek(file, offset, SEEK_SET) != 0) return false;
-    if (size > 0 && std::fwrite(data, size, 1, file) != 1) return false;
+    if (KCPFSeek(file, offset, SEEK_SET) != 0 || !shapefile_io::writeBytes(file, data, size)) {
+        shp.write_failed = 1;
+        return false;
+    }
     length = std::max<std::int64_t>(length, offset + std::int64_t(size));
     return true;
 }
@@ -225,7 +230,8 @@ int SHPWriteObject(const SHPObject* object, SHPInfo* shp, int index) {
         const bool known = SHPReadIndexEntry(shp, index, &oldOffset, &oldSize) == 0;
         KCPDebug(kWriteTag, "org_record_size=%d, record_size=%d", oldSize, size);
         if (known && fitsInPlace(*shp, oldOffset, oldSize, size)) {
-            if (!writeAt(shp->fp_shp, oldOffset, record.data(), record.size(), shp->shp_length) ||
+            if (!writeAt(*shp, shp->fp_shp, oldOffset, record.data(), record.size(),
+                         shp->shp_length) ||
                 SHPWriteIndexSize(shp, index, size) != 0)
                 return -1;
             std::fflush(shp->fp_shp);
@@ -238,7 +244,8 @@ int SHPWriteObject(const SHPObject* object, SHPInfo* shp, int index) {
     const int offset = shp->file_size;
     if (std::int64_t(offset) + size > kIntMax) return -1;
     KCPDebug(kWriteTag, "record_offset=%d", offset);
-    if (!writeAt(shp->fp_shp, offset, record.data(), record.size(), shp->shp_length)) return -1;
+    if (!writeAt(*shp, shp->fp_shp, offset, record.data(), record.size(), shp->shp_length))
+        return -1;
     if (SHPWriteIndexEntry(shp, target, offset, size) != 0) return -1;
     if (append) shp->record_count += 1;
     shp->file_size += size;
@@ -251,10 +258,10 @@ void SHPWriteHeader(SHPInfo* shp) {
     if (!shp || !shp->fp_shp || !shp->fp_shx) return;
     unsigned char header[kHeaderSize];
     buildHeader(header, shp->file_size / 2, shp->shape_type, shp->bounds_min, shp->bounds_max);
-    writeAt(shp->fp_shp, 0, header, kHeaderSize, shp->shp_length);
+    writeAt(*shp, shp->fp_shp, 0, header, kHeaderSize, shp->shp_length);
     const std::int64_t indexBytes = indexEntryOffset(shp->record_count);
     writeInt32BE(header + 24, static_cast<std::int32_t>(indexBytes / 2));
-    writeAt(shp->fp_shx, 0, header, kHeaderSize, shp->shx_length);
+    writeAt(*shp, shp->fp_shx, 0, header, kHeaderSize, shp->shx_length);
     std::fflush(shp->fp_shp);
     std::fflush(shp->fp_shx);
 }
@@ -279,7 +286,8 @@ int SHPWriteIndexEntry(SHPInfo* shp, int index, int offset, int size) {
     unsigned char entry[kIndexEntrySize];
     writeInt32BE(entry, offset / 2);
     writeInt32BE(entry + 4, (size - 8) / 2);
-    return writeAt(shp->fp_shx, indexEntryOffset(index), entry, kIndexEntrySize, shp->shx_length)
+    return writeAt(*shp, shp->fp_shx, indexEntryOffset(index), entry, kIndexEntrySize,
+                   shp->shx_length)
                ? 0
                : -1;
 }
@@ -288,5 +296,6 @@ int SHPWriteIndexSize(SHPInfo* shp, int index, int size) {
     if (!shp || index < 0 || index >= shp->record_count) return -1;
     unsigned char word[4];
     writeInt32BE(word, (size - 8) / 2);
-    return writeAt(shp->fp_shx, indexEntryOffset(index) + 4, word, 4, shp->shx_length) ? 0 : -1;
+    return writeAt(*shp, shp->fp_shx, indexEntryOffset(index) + 4, word, 4, shp->shx_length) ? 0
+                                                                                             : -1;
 }

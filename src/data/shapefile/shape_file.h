@@ -75,6 +75,8 @@ struct SHPInfo {
     // offsets read from the .shx can be checked without asking the system.
     std::int64_t shp_length = 0;
     std::int64_t shx_length = 0;
+    // Set by any write to either file that failed; never cleared.
+    int write_failed = 0;
 };
 
 struct SHPInfoCloser {

@@ -1,0 +1,79 @@
+// The edit mode of a shape data source: it numbers the operations and has
+// every open data set follow them.
+
+#include "data/shape/shape_data_set.h"
+#include "data/shape/shape_data_source.h"
+
+template <typename Action>
+void KShapeDataSource::forEachDataSet(Action action) const {
+    for (int i = 0; i < getDataSetCount(); ++i) {
+        if (auto* dataSet = dynamic_cast<KShapeDataSet*>(getDataSetAt(i))) action(*dataSet);
+    }
+}
+
+int KShapeDataSource::beginEdit() {
+    if (m_editing) return 0;
+    m_editing = 1;
+    forEachDataSet([](KShapeDataSet& dataSet) { dataSet.beginEdit(); });
+    m_lastoperno = m_opendepth = m_curoperno = 0;
+    return 1;
+}
+
+// A set whose save failed keeps its edits; the numbers still start again,
+// as they do for the sets that were saved.
+void KShapeDataSource::saveEdit() {
+    if (!m_editing) return;
+    forEachDataSet([](KShapeDataSet& dataSet) { dataSet.saveEditAndRestart(); });
+    m_lastoperno = m_opendepth = m_curoperno = 0;
+}
+
+int KShapeDataSource::endEdit(bool save) {
+    if (!m_editing) return 0;
+    forEachDataSet([save](KShapeDataSet& dataSet) {
+        if (save) dataSet.saveEditSingle();
+        dataSet.endEdit();
+    });
+    m_editing = 0;
+    m_lastoperno = m_opendepth = m_curoperno = 0;
+    return 1;
+}
+
+int KShapeDataSource::isEditing() const {
+    return m_editing;
+}
+
+void KShapeDataSource::startEditOperation() {
+    if (!m_editing) return;
+    forEachDataSet([](KShapeDataSet& dataSet) { dataSet.startEditOperation(); });
+    ++m_opendepth;
+}
+
+void KShapeDataSource::stopEditOperation() {
+    if (!m_editing || m_opendepth <= 0) return;
+    const int current = m_curoperno;
+    forEachDataSet([current](KShapeDataSet& dataSet) { dataSet.stopEditOperation(current); });
+    --m_opendepth;
+    m_lastoperno = ++m_curoperno;
+}
+
+int KShapeDataSource::undo() {
+    if (!m_editing || m_curoperno <= 0) return 0;
+    int found = 0;
+    const int operation = m_curoperno;
+    forEachDataSet([&](KShapeDataSet& dataSet) { found = dataSet.undoOperation(operation); });
+    --m_curoperno;
+    return found;
+}
+
+int KShapeDataSource::redo() {
+    if (!m_editing || m_curoperno == m_lastoperno) return 0;
+    int found = 0;
+    const int operation = m_curoperno + 1;
+    forEachDataSet([&](KShapeDataSet& dataSet) { found = dataSet.redoOperation(operation); });
+    ++m_curoperno;
+    return found;
+}
+
+int KShapeDataSource::getCurrentOperation() const {
+    return m_curoperno;
+}

@@ -1,0 +1,429 @@
+// Edit sessions on shapefiles: operations, undo and redo, features that
+// follow the edits, and the save that compacts the files, checked with
+// GDAL/OGR reading the saved files.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include "data/shape/shape_feature.h"
+#include "data/shapefile/shapefile_write.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "kcp/kcp_conv.h"
+#include "kcp/kcp_error.h"
+#include "ogr_reader.h"
+#include "shape_test_support.h"
+
+namespace {
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::set<std::string> folderEntries(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::unique_ptr<KGeometry> triangle(double x, double y) {
+    auto polygon = std::make_unique<KPolygon>();
+    const double xs[] = {x, x + 0.5, x + 0.25, x};
+    const double ys[] = {y, y, y + 0.5, y};
+    polygon->addPart(4, xs, ys);
+    return polygon;
+}
+
+// Catches the trace lines of the categories (and quiets the errors) while
+// it lives.
+class TraceLines {
+public:
+    explicit TraceLines(const char* categories) {
+        KCPSetConfigOption("KCP_DEBUG", categories);
+        KCPPushErrorHandlerEx(record, &m_lines);
+    }
+    ~TraceLines() {
+        KCPPopErrorHandler();
+        KCPSetConfigOption("KCP_DEBUG", nullptr);
+    }
+    bool has(const std::string& line) const {
+        return std::find(m_lines.begin(), m_lines.end(), line) != m_lines.end();
+    }
+    const std::vector<std::string>& lines() const { return m_lines; }
+
+private:
+    static void record(int eclass, int, const char* message) {
+        if (eclass != KCE_Debug) return;
+        static_cast<std::vector<std::string>*>(KCPGetErrorHandlerUserData())->push_back(message);
+    }
+    std::vector<std::string> m_lines;
+};
+
+// What a saved file must hold, feature by feature: the name, and the
+// geometry of a record of the original file (originalFid) or a new one.
+struct Expected {
+    std::string name;
+    int originalFid = -1;
+    std::shared_ptr<KGeometry> geometry;
+};
+
+// One shapefile copied into a scratch folder, with its original beside it
+// for comparison, opened by the tests' own source.
+class EditFixture : public ShapeSourceTest {
+public:
+    explicit EditFixture(const char* name) : m_name(name) {
+        copyShapefile(name, m_folder.path());
+        std::filesystem::create_directory(m_originals.path("original"));
+        copyShapefile(name, m_originals.path("original"));
+        source = openFolder(m_folder.path());
+        set = source ? static_cast<KShapeDataSet*>(source->openDataSet(name)) : nullptr;
+        nameField = set ? set->getFieldIndex("NAME") : -1;
+    }
+
+    std::string path(const char* extension) const { return m_folder.path(m_name + extension); }
+    const std::string& folder() const { return m_folder.path(); }
+
+    KRef<KShapeFeature> feature(int fid) const {
+        return KRef<KShapeFeature>(set->readFeature(fid));
+    }
+    void remove(int fid) const {
+        KRef<KShapeFeature> found = feature(fid);
+        ASSERT_TRUE(found) << fid;
+        EXPECT_EQ(found->deleteFeature(), 1);
+    }
+    void rename(int fid, const char* name) const {
+        KRef<KShapeFeature> found = feature(fid);
+        ASSERT_TRUE(found) << fid;
+        KRef<KData> text(new KDataString(name));
+        found->setValue(nameField, text.get());
+        EXPECT_EQ(found->save(), 1);
+    }
+    void reshape(int fid, const KGeometry& geometry) const {
+        KRef<KShapeFeature> found = feature(fid);
+        ASSERT_TRUE(found) << fid;
+        found->setGeometry(std::unique_ptr<KGeometry>(geometry.clone()));
+        EXPECT_EQ(found->save(), 1);
+    }
+    KRef<KShapeFeature> insert(const char* name, const KGeometry& geometry) const {
+        KRef<KShapeFeature> added(static_cast<KShapeFeature*>(set->createFeature()));
+        added->setGeometry(std::unique_ptr<KGeometry>(geometry.clone()));
+        KRef<KData> text(new KDataString(name));
+        added->setValue(nameField, text.get());
+        EXPECT_EQ(added->save(), 1);
+        return added;
+    }
+
+    // The names of the original file, in record order, as OGR reads them.
+    std::vector<Expected> originals() const {
+        std::vector<Expected> features;
+        OgrShapefile ogr(m_originals.path("original/" + m_name + ".shp"));
+        OGRLayerH layer = ogr.layer();
+        OGR_L_ResetReading(layer);
+        for (int fid = 0;; ++fid) {
+            OgrFeature read(OGR_L_GetNextFeature(layer));
+            if (!read) break;
+            features.push_back(
+                {OGR_F_GetFieldAsString(read.get(), OGR_F_GetFieldIndex(read.get(), "NAME")), fid,
+                 nullptr});
+        }
+        return features;
+    }
+
+    // OGR reads exactly the expected features from the saved files.
+    void expectSaved(const std::vector<Expected>& expected) const {
+        OgrShapefile saved(path(".shp"));
+        OgrShapefile original(m_originals.path("original/" + m_name + ".shp"));
+        ASSERT_TRUE(saved.layer());
+        ASSERT_EQ(OGR_L_GetFeatureCount(saved.layer(), 1), static_cast<GIntBig>(expected.size()));
+        OGR_L_ResetReading(saved.layer());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE(i);
+            OgrFeature read(OGR_L_GetNextFeature(saved.layer()));
+            ASSERT_TRUE(read);
+            EXPECT_STREQ(
+                OGR_F_GetFieldAsString(read.get(), OGR_F_GetFieldIndex(read.get(), "NAME")),
+                expected[i].name.c_str());
+            const FlatGeometry got = flatten(OGR_F_GetGeometryRef(read.get()));
+            if (expected[i].geometry) {
+                expectSameGeometry(flatten(expected[i].geometry.get()), got);
+            } else {
+                OgrFeature before(OGR_L_GetFeature(original.layer(), expected[i].originalFid));
+                ASSERT_TRUE(before);
+                expectSameGeometry(flatten(OGR_F_GetGeometryRef(before.get())), got);
+            }
+        }
+    }
+
+    KShapeDataSource* source = nullptr;
+    KShapeDataSet* set = nullptr;
+    int nameField = -1;
+
+private:
+    std::string m_name;
+    ScratchFolder m_folder;
+    ScratchFolder m_originals;
+};
+
+std::vector<Expected> without(std::vector<Expected> features, std::set<int> fids) {
+    std::vector<Expected> kept;
+    for (const Expected& feature : features)
+        if (!fids.count(feature.originalFid)) kept.push_back(feature);
+    return kept;
+}
+
+// ---- The table of edit scenarios ----
+
+struct EditCase {
+    const char* title;
+    const char* dataSet;
+    // The edits, made in edit mode.
+    std::function<void(EditFixture&)> edit;
+    // The features the saved files hold, from those of the original.
+    std::function<std::vector<Expected>(std::vector<Expected>)> expected;
+    // Checks of the saved files beyond what OGR reads.
+    std::function<void(EditFixture&)> check = nullptr;
+    // Leave edit mode with a save instead of saving in it.
+    bool endWithSave = false;
+};
+
+std::shared_ptr<KGeometry> shared(std::unique_ptr<KGeometry> geometry) {
+    return std::shared_ptr<KGeometry>(std::move(geometry));
+}
+
+const std::shared_ptr<KGeometry> kTriangle = shared(triangle(-80.0, 35.0));
+const std::shared_ptr<KGeometry> kPoint = shared(std::make_unique<KPoint>(12.5, -7.25));
+
+int shxEntryOffset(const std::string& shx, int index) {
+    const auto* entry = reinterpret_cast<const unsigned char*>(shx.data()) + 100 + 8 * index;
+    return 2 * (entry[0] << 24 | entry[1] << 16 | entry[2] << 8 | entry[3]);
+}
+
+int tableRecordCount(const std::string& dbf) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(dbf.data());
+    return bytes[4] | bytes[5] << 8 | bytes[6] << 16 | bytes[7] << 24;
+}
+
+const EditCase kEditCases[] = {
+    {"DeleteUndoRedo", "nc",
+     [](EditFixture& f) {
+         f.source->startEditOperation();
+         f.remove(1);
+         f.source->stopEditOperation();
+         EXPECT_EQ(f.source->undo(), 1);
+         EXPECT_EQ(f.source->redo(), 1);
+     },
+     [](std::vector<Expected> all) { return without(all, {1}); }},
+    {"DeleteThenUndoKeepsEverything", "nc",
+     [](EditFixture& f) {
+         f.source->startEditOperation();
+         f.remove(7);
+         f.source->stopEditOperation();
+         EXPECT_EQ(f.source->undo(), 1);
+     },
+     [](std::vector<Expected> all) { return all; }},
+    {"Insert", "nc",
+     [](EditFixture& f) {
+         f.source->startEditOperation();
+         f.insert("Inserted", *kTriangle);
+         f.source->stopEditOperation();
+     },
+     [](std::vector<Expected> all) {
+         all.push_back({"Inserted", -1, kTriangle});
+         return all;
+     },
+     nullptr, true},
+    {"InsertAfterDeletions", "nc",
+     [](EditFixture& f) {
+         f.source->startEditOperation();
+         f.remove(0);
+         f.remove(3);
+         f.insert("Inserted", *kTriangle);
+         f.source->stopEditOperation();
+     },
+     [](std::vector<Expected> all) {
+         all = without(all, {0, 3});
+         all.push_back({"Inserted", -1, kTriangle});
+         return all;
+     }},
+    {"InsertPoint", "ne_country_points_110m",
+     [](EditFixture& f) {
+         f.source->startEditOperation();
+         f.insert("Pointland", *kPoint);
+         f.source->stopEditOperation();
+     },
+     [](std::vector<Expected> all) {
+         all.push_back({"Pointland", -1, kPoint});
+         return all;
+     }},
+    {"ModifyAttributesOnly", "nc",
+     [](EditFixture& f) {
+         f.source->startEditOperation();
+         f.rename(5, "Renamed");
+         f.source->stopEditOperation();
+     },
+     [](std::vector<Expected> all) {
+         all[5].name = "Renamed";
+         return all;
+     },
+     [](EditFixture& f) {
+         // The shape record stays where it was.
+         const std::string original = fileBytes(vectorDataFolder() + "/nc.shx");
+         EXPECT_EQ(fileBytes(f.path(".shx")), original);
+         EXPECT_EQ(fileBytes(f.path(".shp")), fileBytes(vectorDataFolder() + "/nc.shp"));
+     }},
+    {"ModifyGeometry", "nc",
+     [](EditFixture& f) {
+         f.source->startEditOperation();
+         f.reshape(3, *kTriangle);
+         f.source->stopEditOperation();
+     },
+     [](std::vector<Expected> all) {
+         all[3].geometry = kTriangle;
+         return all;
+     }},
+    {"GeometryThenValuesInLaterOperationsKeepBoth", "nc",
+     [](EditFixture& f) {
+         f.source->startEditOperation();
+         f.reshape(4, *kTriangle);
+         f.source->stopEditOperation();
+         f.source->startEditOperation();
+         f.rename(4, "Both");
+         f.source->stopEditOperation();
+     },
+     [](std::vector<Expected> all) {
+         all[4].geometry = kTriangle;
+         all[4].name = "Both";
+         return all;
+     }},
+    {"NestedOperations", "nc",
+     [](EditFixture& f) {
+         f.source->startEditOperation();
+         f.remove(0);
+         f.source->startEditOperation();
+         f.rename(2, "Inner");
+         f.source->stopEditOperation();
+         f.source->stopEditOperation();
+         EXPECT_EQ(f.source->getCurrentOperation(), 2);
+         // The outer operation (the deletion) stopped last: it is undone first.
+         EXPECT_EQ(f.source->undo(), 1);
+     },
+     [](std::vector<Expected> all) {
+         all[2].name = "Inner";
+         return all;
+     }},
+    {"UndoThenNewOperationDropsRedo", "nc",
+     [](EditFixture& f) {
+         for (int fid : {0, 1}) {
+             f.source->startEditOperation();
+             f.remove(fid);
+             f.source->stopEditOperation();
+         }
+         EXPECT_EQ(f.source->undo(), 1);
+         EXPECT_EQ(f.source->undo(), 1);
+         f.source->startEditOperation();
+         f.remove(2);
+         f.source->stopEditOperation();
+         EXPECT_EQ(f.source->getCurrentOperation(), 1);
+         EXPECT_EQ(f.source->redo(), 0);
+     },
+     [](std::vector<Expected> all) { return without(all, {2}); }},
+    {"SaveWithDeletionsCompacts", "nc",
+     [](EditFixture& f) {
+         f.source->startEditOperation();
+         for (int fid : {1, 10, 50, 99}) f.remove(fid);
+         f.source->stopEditOperation();
+     },
+     [](std::vector<Expected> all) {
+         return without(all, {1, 10, 50, 99});
+     },
+     [](EditFixture& f) {
+         const std::string shx = fileBytes(f.path(".shx"));
+         const std::string original = fileBytes(vectorDataFolder() + "/nc.shx");
+         ASSERT_EQ(shx.size(), 100u + 8 * 96);
+         // Entry 1 is the former record 2, entry 9 the former 11.
+         EXPECT_EQ(shxEntryOffset(shx, 1), shxEntryOffset(original, 2));
+         EXPECT_EQ(shxEntryOffset(shx, 9), shxEntryOffset(original, 11));
+         // The .shp ends after the last record still used (the former 98).
+         const std::string shp = fileBytes(f.path(".shp"));
+         EXPECT_EQ(shp.size(), static_cast<std::size_t>(shxEntryOffset(original, 99)));
+         const std::string dbf = fileBytes(f.path(".dbf"));
+         EXPECT_EQ(tableRecordCount(dbf), 96);
+         EXPECT_EQ(f.set->getFeatureCount(), 96);
+     }},
+    {"SaveWithEverythingDeleted", "nc",
+     [](EditFixture& f) {
+         f.source->startEditOperation();
+         for (int fid = 0; fid < 100; ++fid) f.remove(fid);
+         f.source->stopEditOperation();
+     },
+     [](std::vector<Expected>) { return std::vector<Expected>{}; },
+     [](EditFixture& f) {
+         EXPECT_EQ(fileBytes(f.path(".shp")).size(), 100u);
+         EXPECT_EQ(fileBytes(f.path(".shx")).size(), 100u);
+         const std::string dbf = fileBytes(f.path(".dbf"));
+         EXPECT_EQ(tableRecordCount(dbf), 0);
+         EXPECT_EQ(f.set->getFeatureCount(), 0);
+     }},
+    {"InsertedAndDeletedInOneOperationIsGone", "nc",
+     [](EditFixture& f) {
+         f.source->startEditOperation();
+         KRef<KShapeFeature> added = f.insert("Ghost", *kTriangle);
+         EXPECT_EQ(added->deleteFeature(), 1);
+         f.source->stopEditOperation();
+         EXPECT_EQ(f.set->getFeatureCount(), 100);
+         EXPECT_FALSE(f.feature(100));
+     },
+     [](std::vector<Expected> all) { return all; },
+     [](EditFixture& f) {
+         for (const char* extension : {".shp", ".shx", ".dbf"})
+             EXPECT_EQ(fileBytes(f.path(extension)),
+                       fileBytes(vectorDataFolder() + "/nc" + extension));
+     }},
+};
+
+class ShapeEditScenario : public testing::TestWithParam<EditCase> {};
+
+TEST_P(ShapeEditScenario, SavedFilesHoldTheEditedFeatures) {
+    const EditCase& editCase = GetParam();
+    EditFixture fixture(editCase.dataSet);
+    ASSERT_TRUE(fixture.set);
+    ASSERT_GE(fixture.nameField, 0);
+    const std::vector<Expected> expected = editCase.expected(fixture.originals());
+    ASSERT_EQ(fixture.source->beginEdit(), 1);
+    editCase.edit(fixture);
+    if (editCase.endWithSave) {
+        EXPECT_EQ(fixture.source->endEdit(true), 1);
+        EXPECT_EQ(fixture.source->isEditing(), 0);
+    } else {
+        fixture.source->saveEdit();
+        EXPECT_EQ(fixture.source->isEditing(), 1);
+        EXPECT_EQ(fixture.source->getCurrentOperation(), 0);
+    }
+    fixture.expectSaved(expected);
+    // The set reads the saved files.
+    ASSERT_EQ(fixture.set->getFeatureCount(), static_cast<int>(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        KRef<KShapeFeature> read = fixture.feature(static_cast<int>(i));
+        ASSERT_TRUE(read) << i;
+        const KData* name = read->getValue(fixture.nameField);
+        ASSERT_TRUE(name);
+        EXPECT_STREQ(static_cast<const KDataString*>(name)->getValue(), expected[i].name.c_str());
+    }
+    if (editCase.check) editCase.check(fixture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, ShapeEditScenario, testing::ValuesIn(kEditCases),
+                         [](const testing::TestParamInfo<EditCase>& info) {
+                             return std::string(info.param.title);
+                         });
+
+}  // namespace
