@@ -7,9 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
+#include "data/feature_cursor.h"
+#include "data/shape/shape_edit_session.h"
 #include "data/shape/shape_feature.h"
 #include "data/shapefile/shapefile_write.h"
 #include "geometry/point.h"
@@ -425,5 +428,227 @@ INSTANTIATE_TEST_SUITE_P(Edits, ShapeEditScenario, testing::ValuesIn(kEditCases)
                          [](const testing::TestParamInfo<EditCase>& info) {
                              return std::string(info.param.title);
                          });
+
+// ---- A save that fails part-way ----
+
+// Fails the write whose number (from 1) is s_failAt; counts every write.
+int s_writes = 0;
+int s_failAt = 0;
+bool failChosenWrite() {
+    return ++s_writes == s_failAt;
+}
+
+class WriteFault {
+public:
+    explicit WriteFault(int failAt) {
+        s_writes = 0;
+        s_failAt = failAt;
+        shapefile_io::setWriteFaultHook(failChosenWrite);
+    }
+    ~WriteFault() { shapefile_io::setWriteFaultHook(nullptr); }
+};
+
+TEST(ShapeEditSave, FailureAtAnyWriteLeavesTheFilesAsTheyWere) {
+    EditFixture fixture("nc");
+    ASSERT_TRUE(fixture.set);
+    std::vector<Expected> expected = without(fixture.originals(), {1, 40});
+    expected[0].name = "Renamed";
+    expected[2].geometry = kTriangle;  // the former record 3
+    expected.push_back({"Inserted", -1, kTriangle});
+    ASSERT_EQ(fixture.source->beginEdit(), 1);
+    fixture.source->startEditOperation();
+    fixture.remove(1);
+    fixture.remove(40);
+    fixture.rename(0, "Renamed");
+    fixture.reshape(3, *kTriangle);
+    fixture.insert("Inserted", *kTriangle);
+    fixture.source->stopEditOperation();
+
+    const std::set<std::string> entries = folderEntries(fixture.folder());
+    std::map<std::string, std::string> before;
+    for (const char* extension : {".shp", ".shx", ".dbf"})
+        before[extension] = fileBytes(fixture.path(extension));
+    // Every write of the save in turn fails, until a save makes all of its
+    // writes; the failed ones leave the edits in the session for the next.
+    int failAt = 1;
+    for (;; ++failAt) {
+        SCOPED_TRACE(failAt);
+        TraceLines quiet("none");
+        WriteFault fault(failAt);
+        fixture.source->saveEdit();
+        if (s_writes < failAt) break;
+        for (const auto& [extension, bytes] : before)
+            ASSERT_EQ(fileBytes(fixture.path(extension.c_str())), bytes) << extension;
+        ASSERT_EQ(folderEntries(fixture.folder()), entries);
+    }
+    // The copies, a few writes per record moved down, and the renames.
+    EXPECT_GT(failAt, 100);
+    EXPECT_EQ(folderEntries(fixture.folder()), entries);
+    fixture.expectSaved(expected);
+}
+
+TEST(ShapeEditSave, CompletedSaveLeavesNoOtherFiles) {
+    EditFixture fixture("ne_country_points_110m");
+    ASSERT_TRUE(fixture.set);
+    const std::set<std::string> entries = folderEntries(fixture.folder());
+    ASSERT_EQ(fixture.source->beginEdit(), 1);
+    fixture.source->startEditOperation();
+    fixture.remove(0);
+    fixture.source->stopEditOperation();
+    EXPECT_EQ(fixture.source->endEdit(true), 1);
+    EXPECT_EQ(folderEntries(fixture.folder()), entries);
+    fixture.expectSaved(without(fixture.originals(), {0}));
+}
+
+// ---- Operations and what features, counts and queries show meanwhile ----
+
+int cursorCount(KShapeDataSet& set) {
+    KRef<KFeatureCursor> cursor(set.query(nullptr, nullptr));
+    return cursor ? cursor->getCount() : 0;
+}
+
+TEST(ShapeEditMode, CallsInTheWrongStateDoNothing) {
+    EditFixture fixture("nc");
+    ASSERT_TRUE(fixture.set);
+    KShapeDataSource& source = *fixture.source;
+    KRef<KShapeFeature> feature = fixture.feature(0);
+    ASSERT_TRUE(feature);
+    // Not in edit mode.
+    EXPECT_EQ(source.isEditing(), 0);
+    source.startEditOperation();
+    source.stopEditOperation();
+    EXPECT_EQ(source.undo(), 0);
+    EXPECT_EQ(source.redo(), 0);
+    EXPECT_EQ(source.getCurrentOperation(), 0);
+    EXPECT_EQ(feature->deleteFeature(), 0);
+    EXPECT_EQ(source.endEdit(true), 0);
+    source.saveEdit();
+    EXPECT_EQ(fixture.set->getEditSession(), nullptr);
+    // In edit mode without an open operation, and with nothing to undo or
+    // redo.
+    EXPECT_EQ(source.beginEdit(), 1);
+    EXPECT_EQ(source.beginEdit(), 0);
+    KRef<KData> text(new KDataString("Changed"));
+    feature->setValue(fixture.nameField, text.get());
+    EXPECT_EQ(feature->save(), 0);
+    EXPECT_EQ(feature->deleteFeature(), 0);
+    source.stopEditOperation();
+    EXPECT_EQ(source.getCurrentOperation(), 0);
+    EXPECT_EQ(source.undo(), 0);
+    EXPECT_EQ(source.redo(), 0);
+    EXPECT_EQ(fixture.set->getEditSession()->getFidCount(), 100);
+    EXPECT_FALSE(fixture.set->getEditSession()->hasEdits());
+    {
+        TraceLines trace("saveEditSingle");
+        EXPECT_EQ(source.endEdit(true), 1);
+        EXPECT_TRUE(trace.has("saveEditSingle: begin nc"));
+        EXPECT_TRUE(trace.has("saveEditSingle: no edit"));
+    }
+    for (const char* extension : {".shp", ".shx", ".dbf"})
+        EXPECT_EQ(fileBytes(fixture.path(extension)),
+                  fileBytes(vectorDataFolder() + "/nc" + extension));
+}
+
+TEST(ShapeEditMode, DeleteUndoRedoShowInFeaturesCountsAndQueries) {
+    EditFixture fixture("nc");
+    ASSERT_TRUE(fixture.set);
+    KShapeDataSource& source = *fixture.source;
+    ASSERT_EQ(source.beginEdit(), 1);
+    source.startEditOperation();
+    fixture.remove(0);
+    // Not committed yet: the feature is still there.
+    EXPECT_TRUE(fixture.feature(0));
+    source.stopEditOperation();
+    EXPECT_EQ(source.getCurrentOperation(), 1);
+    EXPECT_FALSE(fixture.feature(0));
+    EXPECT_EQ(cursorCount(*fixture.set), 99);
+    // The count is that of the FIDs, deleted ones included.
+    EXPECT_EQ(fixture.set->getFeatureCount(), 100);
+    ASSERT_EQ(source.undo(), 1);
+    EXPECT_EQ(source.getCurrentOperation(), 0);
+    EXPECT_TRUE(fixture.feature(0));
+    EXPECT_EQ(cursorCount(*fixture.set), 100);
+    ASSERT_EQ(source.redo(), 1);
+    EXPECT_FALSE(fixture.feature(0));
+    EXPECT_EQ(source.redo(), 0);
+    EXPECT_EQ(source.endEdit(false), 1);
+    // Unsaved edits are dropped with edit mode.
+    EXPECT_TRUE(fixture.feature(0));
+    EXPECT_EQ(fixture.set->getFeatureCount(), 100);
+}
+
+TEST(ShapeEditMode, InsertedFeatureTakesTheNextFid) {
+    EditFixture fixture("nc");
+    ASSERT_TRUE(fixture.set);
+    KShapeDataSource& source = *fixture.source;
+    ASSERT_EQ(source.beginEdit(), 1);
+    source.startEditOperation();
+    KRef<KShapeFeature> added = fixture.insert("Inserted", *kTriangle);
+    source.stopEditOperation();
+    EXPECT_EQ(fixture.set->getFeatureCount(), 101);
+    KRef<KShapeFeature> read = fixture.feature(100);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->getIndex(), 100);
+    EXPECT_STREQ(static_cast<const KDataString*>(read->getValue(fixture.nameField))->getValue(),
+                 "Inserted");
+    // Fields the feature never set read back as empty values of their type.
+    const int cressId = fixture.set->getFieldIndex("CRESS_ID");
+    ASSERT_GE(cressId, 0);
+    ASSERT_TRUE(read->getValue(cressId));
+    EXPECT_EQ(static_cast<const KDataInt*>(read->getValue(cressId))->getValue(), 0);
+    expectSameGeometry(flatten(kTriangle.get()), flatten(read->getGeometry()));
+    EXPECT_EQ(cursorCount(*fixture.set), 101);
+    // The insertion undone leaves a deleted FID.
+    ASSERT_EQ(source.undo(), 1);
+    EXPECT_FALSE(fixture.feature(100));
+    EXPECT_EQ(cursorCount(*fixture.set), 100);
+}
+
+TEST(ShapeEditMode, TraceFollowsTheSteps) {
+    EditFixture fixture("nc");
+    ASSERT_TRUE(fixture.set);
+    TraceLines trace("ON");
+    ASSERT_EQ(fixture.source->beginEdit(), 1);
+    fixture.source->startEditOperation();
+    fixture.insert("Inserted", *kTriangle);
+    fixture.remove(2);
+    fixture.source->stopEditOperation();
+    fixture.source->saveEdit();
+    for (const char* line :
+         {"beginEdit: nc",
+          "feature save: begin",
+          "Feature_save: m_dataset->m_oper_count =1",
+          "Feature_save: m_new_editno =0",
+          "Feature_save: geono =1",
+          "Feature_save: recno =1",
+          "Feature_save: m_new_editno =1",
+          "Feature_save: OPERNEWFIDLISTNewFID ok",
+          "feature delete: begin",
+          "deleteFeature: cur_operno =0,m_index=2",
+          "debugEdit: ====m_FIDlist=100====",
+          "debugEdit: ====m_oper_count=1====",
+          "debugEdit: cur_operno=0",
+          "debugEdit: ----m_opereditlist=2----",
+          "debugEdit: cur_editno=2, cur_edit_type=2, cur_edit_FID=2, cur_edit_geono=0, "
+          "cur_edit_recno=0",
+          "debugEdit: ----m_opernewFIDlist=1----",
+          "debugEdit: FID=0, editno=1",
+          "debugEdit: ----m_operoldFIDlist=1----",
+          "debugEdit: FID=2, editno=2",
+          "stopEditOperation: begin",
+          "saveEditSingle: begin nc",
+          "saveEditSingle: m_FIDlist->FID_count=101",
+          "saveEditSingle: FIDLISTMoveTo 2",
+          "saveEditSingle: m_FIDlist->cur_editno=2",
+          "saveEditSingle: m_FIDlist->cur_delflag=1",
+          "saveEditSingle: newFID=2,FID=3",
+          "saveEditSingle: m_editlist->cur_edit_geono=1",
+          "saveEditSingle: SHPWriteObject ok",
+          "saveEditSingle: DBFFlush ok",
+          "saveEditSingle: newFID=100",
+          "saveEditSingle: newsize=900, tr_result=0"}) {
+        EXPECT_TRUE(trace.has(line)) << line;
+    }
+}
 
 }  // namespace
