@@ -487,6 +487,24 @@ TEST(ShapeEditSave, FailureAtAnyWriteLeavesTheFilesAsTheyWere) {
     fixture.expectSaved(expected);
 }
 
+TEST(ShapeEditSave, EndEditWithAFailedSaveKeepsTheEdits) {
+    EditFixture fixture("nc");
+    ASSERT_TRUE(fixture.set);
+    ASSERT_EQ(fixture.source->beginEdit(), 1);
+    fixture.source->startEditOperation();
+    fixture.remove(5);
+    fixture.source->stopEditOperation();
+    {
+        TraceLines quiet("none");
+        WriteFault fault(1);
+        EXPECT_EQ(fixture.source->endEdit(true), 0);
+    }
+    EXPECT_EQ(fixture.source->isEditing(), 1);
+    EXPECT_FALSE(fixture.feature(5));
+    EXPECT_EQ(fixture.source->endEdit(true), 1);
+    fixture.expectSaved(without(fixture.originals(), {5}));
+}
+
 TEST(ShapeEditSave, CompletedSaveLeavesNoOtherFiles) {
     EditFixture fixture("ne_country_points_110m");
     ASSERT_TRUE(fixture.set);
@@ -598,6 +616,17 @@ TEST(ShapeEditMode, InsertedFeatureTakesTheNextFid) {
     EXPECT_EQ(static_cast<const KDataInt*>(read->getValue(cressId))->getValue(), 0);
     expectSameGeometry(flatten(kTriangle.get()), flatten(read->getGeometry()));
     EXPECT_EQ(cursorCount(*fixture.set), 101);
+    // Its operation has stopped: the object records nothing more, the
+    // feature is changed through its FID.
+    source.startEditOperation();
+    KRef<KData> other(new KDataString("Other"));
+    added->setValue(fixture.nameField, other.get());
+    EXPECT_EQ(added->save(), 0);
+    EXPECT_EQ(added->deleteFeature(), 0);
+    source.stopEditOperation();
+    EXPECT_EQ(fixture.set->getFeatureCount(), 101);
+    EXPECT_TRUE(fixture.feature(100));
+    ASSERT_EQ(source.undo(), 1);
     // The insertion undone leaves a deleted FID.
     ASSERT_EQ(source.undo(), 1);
     EXPECT_FALSE(fixture.feature(100));

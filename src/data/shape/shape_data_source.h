@@ -26,7 +26,8 @@ public:
     int beginEdit() override;
     // Writes every set's edits and starts again from the saved files.
     void saveEdit() override;
-    // 0 outside edit mode. Edits not written (save false) are lost.
+    // 0 outside edit mode, and when a save failed (edit mode then stays on
+    // with the edits). Edits not written (save false) are lost.
     int endEdit(bool save) override;
     int isEditing() const override;
     void startEditOperation() override;

@@ -27,12 +27,18 @@ void KShapeDataSource::saveEdit() {
     m_lastoperno = m_opendepth = m_curoperno = 0;
 }
 
+// A save that fails keeps edit mode and every set's edits, so that nothing
+// is lost: the answer is then 0, as when edit mode was off.
 int KShapeDataSource::endEdit(bool save) {
     if (!m_editing) return 0;
-    forEachDataSet([save](KShapeDataSet& dataSet) {
-        if (save) dataSet.saveEditSingle();
-        dataSet.endEdit();
-    });
+    bool saved = true;
+    if (save) {
+        forEachDataSet([&saved](KShapeDataSet& dataSet) {
+            if (!dataSet.saveEditSingle()) saved = false;
+        });
+    }
+    if (!saved) return 0;
+    forEachDataSet([](KShapeDataSet& dataSet) { dataSet.endEdit(); });
     m_editing = 0;
     m_lastoperno = m_opendepth = m_curoperno = 0;
     return 1;

@@ -15,6 +15,8 @@ const char* const kDumpTag = "debugEdit";
 // The lists of one open operation: its edits, the inserted features (their
 // entry numbers) and the changed existing ones (FID and entry number).
 struct KShapeEditSession::OpenOperation {
+    explicit OpenOperation(int serialNumber) : serial(serialNumber) {}
+    int serial;
     KEditList edits{kOpEditInts, 1};
     KEditList newFids{kNewFidInts, 0};
     KEditList oldFids{kOldFidInts, 0};
@@ -47,7 +49,7 @@ void KShapeEditSession::restart(int recordCount) {
 }
 
 void KShapeEditSession::startOperation() {
-    m_open.push_back(std::make_unique<OpenOperation>());
+    m_open.push_back(std::make_unique<OpenOperation>(++m_lastSerial));
 }
 
 void KShapeEditSession::stopOperation(int currentOperation) {
@@ -164,12 +166,12 @@ int KShapeEditSession::redo(int operation) {
     return 1;
 }
 
-bool KShapeEditSession::saveNew(int& entryNo, const KGeometry* geometry, bool geometryChanged,
+bool KShapeEditSession::saveNew(NewEntry& entry, const KGeometry* geometry, bool geometryChanged,
                                 std::span<const KRef<KData>> values, bool valuesChanged) {
     if (m_open.empty()) return false;
     OpenOperation& operation = innermost();
-    KCPDebug(kSaveTag, "m_new_editno =%d", entryNo);
-    if (entryNo == 0) {
+    KCPDebug(kSaveTag, "m_new_editno =%d", entry.entryNo);
+    if (entry.operation == 0) {
         const int geoNo = appendEditGeometry(m_geometries, geometry);
         KCPDebug(kSaveTag, "geono =%d", geoNo);
         const int recNo = appendEditRow(m_rows, m_fieldTypes, values);
@@ -178,14 +180,15 @@ bool KShapeEditSession::saveNew(int& entryNo, const KGeometry* geometry, bool ge
         const int added =
             operation.edits.append({kEditInsert, operation.newFids.count(), geoNo, recNo});
         if (added < 1) return false;
-        entryNo = added;
-        KCPDebug(kSaveTag, "m_new_editno =%d", entryNo);
-        if (operation.newFids.append({entryNo}) < 0) return false;
+        entry = {operation.serial, added};
+        KCPDebug(kSaveTag, "m_new_editno =%d", entry.entryNo);
+        if (operation.newFids.append({entry.entryNo}) < 0) return false;
         KCPDebug(kSaveTag, "OPERNEWFIDLISTNewFID ok");
         return true;
     }
+    if (entry.operation != operation.serial) return false;
     if (!geometryChanged && !valuesChanged) return true;
-    if (!operation.edits.load(entryNo)) return false;
+    if (!operation.edits.load(entry.entryNo)) return false;
     if (geometryChanged) operation.edits.set(kOpGeoNo, appendEditGeometry(m_geometries, geometry));
     if (valuesChanged) operation.edits.set(kOpRecNo, appendEditRow(m_rows, m_fieldTypes, values));
     return operation.edits.writeBack();
@@ -209,10 +212,10 @@ bool KShapeEditSession::saveExisting(int fid, const KGeometry* geometry, bool ge
     return operation.edits.writeBack();
 }
 
-bool KShapeEditSession::deleteNew(int entryNo) {
-    if (m_open.empty() || entryNo == 0) return false;
+bool KShapeEditSession::deleteNew(const NewEntry& entry) {
+    if (m_open.empty() || entry.operation != innermost().serial) return false;
     OpenOperation& operation = innermost();
-    if (!operation.edits.load(entryNo)) return false;
+    if (!operation.edits.load(entry.entryNo)) return false;
     operation.edits.set(kOpEditType, kEditDelete);
     return operation.edits.writeBack();
 }

@@ -57,14 +57,20 @@ public:
     int redo(int operation);
 
     // ---- Changes inside the innermost open operation; false when none is open ----
-    // A new feature. entryNo is the feature's entry in the operation's edit
-    // list, 0 until its first save, which sets it.
-    bool saveNew(int& entryNo, const KGeometry* geometry, bool geometryChanged,
+    // A new feature: where its insertion is recorded, set by its first
+    // save. Once that operation has stopped, the feature's later saves and
+    // deletion record nothing: the inserted feature is then read back by
+    // its FID.
+    struct NewEntry {
+        int operation = 0;  // the serial of the operation, 0 before the first save
+        int entryNo = 0;    // the entry in the operation's edit list
+    };
+    bool saveNew(NewEntry& entry, const KGeometry* geometry, bool geometryChanged,
                  std::span<const KRef<KData>> values, bool valuesChanged);
     // An existing feature (a FID).
     bool saveExisting(int fid, const KGeometry* geometry, bool geometryChanged,
                       std::span<const KRef<KData>> values, bool valuesChanged);
-    bool deleteNew(int entryNo);
+    bool deleteNew(const NewEntry& entry);
     bool deleteExisting(int fid);
 
     // ---- Committed state ----
@@ -108,6 +114,8 @@ private:
     KEditRecordStore m_geometries;
     KEditRecordStore m_rows;
     std::vector<std::unique_ptr<OpenOperation>> m_open;
+    // Tells the operations apart for the new features recorded in them.
+    int m_lastSerial = 0;
     bool m_hasNew = false;
     bool m_hasDelete = false;
     bool m_hasModify = false;

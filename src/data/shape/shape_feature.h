@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/feature.h"
+#include "data/shape/shape_edit_session.h"
 
 class KData;
 class KGeometry;
@@ -41,7 +42,7 @@ private:
                     std::optional<std::vector<KRef<KData>>> row);
 
     int m_index;
-    // The new feature's entry in the open operation's edit list, 0 until
-    // its first save.
-    int m_new_editno = 0;
+    // Where the new feature's insertion is recorded; none until its first
+    // save.
+    KShapeEditSession::NewEntry m_new_editno;
 };
