@@ -4,11 +4,17 @@
 // fields, and an independent reader of index files that checks every link
 // of the trees while it lists their keys in order.
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "data/attribute_filter.h"
 #include "data/feature_data_set.h"
+#include "data/index/where_parser.h"
 #include "data/index/attribute_index.h"
 #include "data/shapefile/dbf_file.h"
 #include "kcp/kdata.h"
@@ -61,6 +67,39 @@ public:
 private:
     DBFInfo* m_table;
     std::vector<std::string> m_names;
+};
+
+// A field filter that counts the rows it is asked to test.
+class CountingFilter : public KAttributeFilter {
+public:
+    explicit CountingFilter(const char* where) {
+        std::string error;
+        m_filter = KParseWhereClause(where, error);
+        if (!m_filter) ADD_FAILURE() << where << ": " << error;
+    }
+
+    int evaluate(const KFeatureDataSet* dataSet, std::span<const KRef<KData>> row) const override {
+        ++rowsTested;
+        return m_filter->evaluate(dataSet, row);
+    }
+    void planIndex(const KFeatureDataSet* dataSet, KBTreeListFile* indexList, int& usable,
+                   int& exact) const override {
+        m_filter->planIndex(dataSet, indexList, usable, exact);
+    }
+    int searchIndex(const KFeatureDataSet* dataSet, KBTreeListFile* indexList,
+                    std::vector<int>& records) const override {
+        return m_filter->searchIndex(dataSet, indexList, records);
+    }
+    int evaluateRow(const KFeatureDataSet* dataSet, KBTreeListFile* indexList,
+                    std::span<const KRef<KData>> row) const override {
+        ++rowsTested;
+        return m_filter->evaluateRow(dataSet, indexList, row);
+    }
+
+    mutable int rowsTested = 0;
+
+private:
+    std::unique_ptr<KFieldFilter> m_filter;
 };
 
 // One key of an index as the independent reader found it.

@@ -8,7 +8,6 @@
 
 #include "data/feature.h"
 #include "data/feature_cursor.h"
-#include "data/index/where_parser.h"
 #include "data/shape/shape_data_set.h"
 #include "data/shape/shape_data_source.h"
 #include "data/shape/shape_driver.h"
@@ -17,39 +16,6 @@
 #include "kcp/kparameters.h"
 
 namespace {
-
-// A field filter that counts the rows it is asked to test.
-class CountingFilter : public KAttributeFilter {
-public:
-    explicit CountingFilter(const char* where) {
-        std::string error;
-        m_filter = KParseWhereClause(where, error);
-        EXPECT_TRUE(m_filter) << error;
-    }
-
-    int evaluate(const KFeatureDataSet* dataSet, std::span<const KRef<KData>> row) const override {
-        ++rowsTested;
-        return m_filter->evaluate(dataSet, row);
-    }
-    void planIndex(const KFeatureDataSet* dataSet, KBTreeListFile* indexList, int& usable,
-                   int& exact) const override {
-        m_filter->planIndex(dataSet, indexList, usable, exact);
-    }
-    int searchIndex(const KFeatureDataSet* dataSet, KBTreeListFile* indexList,
-                    std::vector<int>& records) const override {
-        return m_filter->searchIndex(dataSet, indexList, records);
-    }
-    int evaluateRow(const KFeatureDataSet* dataSet, KBTreeListFile* indexList,
-                    std::span<const KRef<KData>> row) const override {
-        ++rowsTested;
-        return m_filter->evaluateRow(dataSet, indexList, row);
-    }
-
-    mutable int rowsTested = 0;
-
-private:
-    std::unique_ptr<KFieldFilter> m_filter;
-};
 
 // A filter that, like the framework's base, cannot use an index.
 class ScanOnlyFilter : public KAttributeFilter {

@@ -5,6 +5,7 @@
 
 #include "crs/coordinate_reference_system.h"
 #include "data/attribute_filter.h"
+#include "data/index/index_query_support.h"
 #include "data/ksp/ksp_block_index.h"
 #include "data/ksp/ksp_data_source.h"
 #include "data/ksp/ksp_feature.h"
@@ -87,9 +88,11 @@ KRect KKspDataSet::getEnvelope() const {
 KFeatureCursor* KKspDataSet::query(const KAttributeFilter* attributeFilter,
                                    const KSpatialFilter* spatialFilter) {
     std::vector<int> passing;
-    for (int record = 0; record < m_dbf->record_count; ++record) {
-        if (isListed(record) && passesFilters(record, attributeFilter, spatialFilter)) {
-            passing.push_back(record);
+    if (!attributeFilter || !searchIndex(*attributeFilter, spatialFilter, passing)) {
+        for (int record = 0; record < m_dbf->record_count; ++record) {
+            if (isListed(record) && passesFilters(record, attributeFilter, spatialFilter)) {
+                passing.push_back(record);
+            }
         }
     }
     if (passing.empty()) return nullptr;
@@ -141,6 +144,29 @@ KCoordinateReferenceSystem* KKspDataSet::getCRS() const {
     return m_crs.get();
 }
 
+void KKspDataSet::dropIndexes() {
+    dropAttributeIndexes(m_indexFile, m_indexPath);
+}
+
+int KKspDataSet::hasIndex(const char* fieldName) const {
+    return getFieldIndex(fieldName) >= 0 && hasAttributeIndex(m_indexFile.get(), fieldName) ? 1 : 0;
+}
+
+// The index holds the values as the rows of the table give them to filters
+// (the table's texts are not recoded), so that a search finds what a scan
+// of the rows finds.
+int KKspDataSet::createIndex(const char* fieldName) {
+    const int field = getFieldIndex(fieldName);
+    if (field < 0) return 0;
+    return buildAttributeIndex(m_indexFile, m_indexPath, fieldName, m_dbf->record_count,
+                               tableValueReader(m_dbf.get(), field));
+}
+
+void KKspDataSet::setIndexFile(KIndexFile indexFile, std::string indexPath) {
+    m_indexFile = std::move(indexFile);
+    m_indexPath = std::move(indexPath);
+}
+
 KKspFeature* KKspDataSet::readFeature(int record) {
     if (record < 0 || record >= m_ksp->record_count) return nullptr;
     KSPObjectPtr object(KSPReadObject(m_ksp.get(), record));
@@ -181,13 +207,33 @@ bool KKspDataSet::passesFilters(int record, const KAttributeFilter* attributeFil
         std::optional<std::vector<KRef<KData>>> row = DBFReadRow(m_dbf.get(), record);
         if (!row || !attributeFilter->evaluate(this, *row)) return false;
     }
-    if (!spatialFilter) return true;
-    // The record's box goes with its geometry so that the leaves reject by
-    // box before they walk vertices. A record that cannot be read passes no
-    // filter.
+    return !spatialFilter || passesSpatialFilter(record, *spatialFilter);
+}
+
+// The record's box goes with its geometry so that the leaves reject by box
+// before they walk vertices. A record that cannot be read passes no filter.
+bool KKspDataSet::passesSpatialFilter(int record, const KSpatialFilter& spatialFilter) {
     KSPObjectPtr object(KSPReadObject(m_ksp.get(), record));
     if (!object) return false;
     const KBox box{object->bounds[0], object->bounds[1], object->bounds[3], object->bounds[4]};
     const std::unique_ptr<KGeometry> geometry = kspObjectToGeometry(*object);
-    return testSpatialFilter(spatialFilter, box, geometry.get()) != 0;
+    return testSpatialFilter(&spatialFilter, box, geometry.get()) != 0;
+}
+
+// A filter that declines the index leaves the set to scan its table:
+// declining the index is no reason to find nothing. Deleted records are
+// still in the index, which was built from the whole table.
+bool KKspDataSet::searchIndex(const KAttributeFilter& attributeFilter,
+                              const KSpatialFilter* spatialFilter, std::vector<int>& passing) {
+    std::vector<int> found;
+    const bool usable = KSearchAttributeIndex(
+        m_indexFile.get(), *this, attributeFilter, m_dbf->record_count,
+        [this](int record) { return DBFReadRow(m_dbf.get(), record); }, found);
+    if (!usable) return false;
+    for (int record : found) {
+        if (!isListed(record)) continue;
+        if (spatialFilter && !passesSpatialFilter(record, *spatialFilter)) continue;
+        passing.push_back(record);
+    }
+    return true;
 }

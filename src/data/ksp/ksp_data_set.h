@@ -8,14 +8,16 @@
 // whose deleted flag is set in the record index, or that cannot be read,
 // yields no feature and is passed over by queries.
 //
-// The attribute index operations (dropIndexes, hasIndex, createIndex) keep
-// the base answers until the index files are supported here.
+// Like a shapefile, the set may keep an attribute index file (.kai) beside
+// its files; a query whose attribute filter can use it reads only the
+// records the index names.
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "data/feature_data_set.h"
+#include "data/index/attribute_index.h"
 #include "data/ksp/ksp_file.h"
 #include "data/shapefile/dbf_file.h"
 #include "geometry/geometry_math.h"
@@ -39,7 +41,8 @@ public:
     KRect getEnvelope() const override;
     // The table's records that are neither deleted nor unreadable and pass
     // both filters: the attribute filter on the record's row, the spatial
-    // filter on the record's geometry and bounds.
+    // filter on the record's geometry and bounds. With an index file the
+    // filter may answer from it, and then only its candidates are read.
     KFeatureCursor* query(const KAttributeFilter* attributeFilter,
                           const KSpatialFilter* spatialFilter) override;
     // Record number -1: it can never be saved.
@@ -56,6 +59,20 @@ public:
     // is one), upper-cased and compared over at most 10 characters.
     int getFieldIndex(const char* name) const override;
     KCoordinateReferenceSystem* getCRS() const override;
+    // Closes the attribute index file and deletes it; nothing when none is
+    // open.
+    void dropIndexes() override;
+    // 1 when an index file is open, the field exists and the file lists an
+    // index under exactly this name.
+    int hasIndex(const char* fieldName) const override;
+    // Adds an index of the field, named as given, to the index file (made at
+    // the index path when none is open). 0 when the field does not exist or
+    // already has an index, or the file cannot be written.
+    int createIndex(const char* fieldName) override;
+
+    // The set's attribute index file (or none) and the path where it is, or
+    // where a new one would be made.
+    void setIndexFile(KIndexFile indexFile, std::string indexPath);
 
     // The feature of record, owned by the caller; none when the geometry
     // file has no such record, or it is deleted or cannot be read.
@@ -82,9 +99,17 @@ private:
     bool isListed(int record) const;
     bool passesFilters(int record, const KAttributeFilter* attributeFilter,
                        const KSpatialFilter* spatialFilter);
+    bool passesSpatialFilter(int record, const KSpatialFilter& spatialFilter);
+    // The records the attribute filter finds through the index file that
+    // are listed and pass the spatial filter; false when the filter cannot
+    // use the index.
+    bool searchIndex(const KAttributeFilter& attributeFilter, const KSpatialFilter* spatialFilter,
+                     std::vector<int>& passing);
 
     KSPInfoPtr m_ksp;
     DBFInfoPtr m_dbf;
     std::vector<std::string> m_fieldNames;
     KRef<KCoordinateReferenceSystem> m_crs;
+    KIndexFile m_indexFile;
+    std::string m_indexPath;
 };

@@ -41,7 +41,16 @@ KDataSet* KKspDataSource::openDataSet(const char* name) {
     if (!dbf) return nullptr;
 
     KRef<KCoordinateReferenceSystem> crs(KReadProjectionFile(base));
-    KRef<KDataSet> dataSet(new KKspDataSet(this, name, std::move(ksp), std::move(dbf), crs.get()));
+    KRef<KKspDataSet> dataSet(
+        new KKspDataSet(this, name, std::move(ksp), std::move(dbf), crs.get()));
+    // The set keeps the last index path tried: where a new index file goes.
+    std::string indexPath = base + ".kai";
+    KIndexFile indexFile = openAttributeIndexFile(indexPath);
+    if (!indexFile) {
+        indexPath = base + ".KAI";
+        indexFile = openAttributeIndexFile(indexPath);
+    }
+    dataSet->setIndexFile(std::move(indexFile), std::move(indexPath));
     addDataSet(dataSet.get());
     return dataSet.get();
 }

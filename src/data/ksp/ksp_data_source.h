@@ -16,8 +16,8 @@ public:
     explicit KKspDataSource(KParameters* parameters);
 
     // Opens the name's geometry file, record index (.kpi) and table (.kdb,
-    // else .DBF) anew on every call, with the optional .prj, and adds the
-    // new set to the list. None when "DIR" is not a string or a file is
+    // else .DBF) anew on every call, with the optional .prj and attribute
+    // index (.kai, else .KAI), and adds the new set to the list. None when "DIR" is not a string or a file is
     // missing or malformed; the list is then unchanged.
     KDataSet* openDataSet(const char* name) override;
 

@@ -5,7 +5,7 @@
 
 #include "crs/coordinate_reference_system.h"
 #include "data/attribute_filter.h"
-#include "data/index/btree_list_file.h"
+#include "data/index/index_query_support.h"
 #include "data/shape/shape_data_source.h"
 #include "data/shape/shape_edit_session.h"
 #include "data/shape/shape_feature.h"
@@ -207,21 +207,13 @@ bool KShapeDataSet::passesSpatialFilter(int record, const KSpatialFilter& spatia
 // is no reason to find nothing.
 bool KShapeDataSet::searchIndex(const KAttributeFilter& attributeFilter,
                                 const KSpatialFilter* spatialFilter, std::vector<int>& passing) {
-    KBTreeListFile indexList(m_indexFile.get());
-    int usable = 0;
-    int exact = 1;
-    attributeFilter.planIndex(this, &indexList, usable, exact);
-    if (!usable) return false;
-    std::vector<int> candidates;
-    attributeFilter.searchIndex(this, &indexList, candidates);
-    for (int record : candidates) {
-        if (record < 0 || record >= m_dbf->record_count) continue;
-        if (!exact) {
-            std::optional<std::vector<KRef<KData>>> row = readRow(record);
-            if (!row || !attributeFilter.evaluateRow(this, &indexList, *row)) continue;
-        }
-        if (spatialFilter && !passesSpatialFilter(record, *spatialFilter)) continue;
-        passing.push_back(record);
+    std::vector<int> found;
+    if (!KSearchAttributeIndex(m_indexFile.get(), *this, attributeFilter, m_dbf->record_count,
+                               [this](int record) { return readRow(record); }, found)) {
+        return false;
+    }
+    for (int record : found) {
+        if (!spatialFilter || passesSpatialFilter(record, *spatialFilter)) passing.push_back(record);
     }
     return true;
 }
