@@ -1,6 +1,7 @@
-// corvane-cli render INPUT... -o OUT.png: composes a map from data files
-// (each added as the desktop program's Add Data adds it) and renders it to a
-// PNG through the engine's map control.
+// corvane-cli render INPUT... [-o OUT.png] [--save DOC.xml]: composes a map
+// from a map document and/or data files (each added as the desktop program's
+// Add Data adds it), renders it to a PNG through the engine's map control and
+// saves it as a map document.
 
 #include <chrono>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "map/map_control_qt.h"
 #include "map/paint_env.h"
 #include "map/simple_render.h"
+#include "map_document_input.h"
 #include "open_data_file.h"
 #include "symbols/kcp_brush.h"
 #include "symbols/kcp_paint.h"
@@ -33,6 +35,7 @@ namespace {
 struct RenderOptions {
     std::vector<std::string> inputs;
     std::string output;
+    std::string save;
     std::string size = "1024x768";
     std::string extent;
     std::string center;
@@ -117,7 +120,8 @@ bool parsePaintChange(const RenderOptions& options, PaintChange& change) {
         if (comma != std::string::npos) {
             char* end = nullptr;
             const long width = std::strtol(options.pen.c_str() + comma + 1, &end, 10);
-            if (*end != '\0' || width < 0 || width > 1000) return fail("--pen width must be 0 to 1000");
+            if (*end != '\0' || width < 0 || width > 1000)
+                return fail("--pen width must be 0 to 1000");
             change.penWidth = static_cast<int>(width);
         }
     }
@@ -155,13 +159,52 @@ std::optional<std::string> readTextFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// A map document may only come first: its layers are the bottom of the
+// map, and the data files named after it are added on top.
+bool checkInputOrder(const RenderOptions& options) {
+    for (std::size_t i = 1; i < options.inputs.size(); ++i) {
+        if (isMapDocumentPath(options.inputs[i])) {
+            return fail(options.inputs[i] +
+                        ": a map document must be the first input, and only one may be given");
+        }
+    }
+    return true;
+}
+
+bool hasDocumentInput(const RenderOptions& options) {
+    return !options.inputs.empty() && isMapDocumentPath(options.inputs.front());
+}
+
+bool loadDocumentInput(KMapControl_qt& control, const std::string& input) {
+    std::string error;
+    const KLoadedMapDocument document = loadMapDocument(control, absolutePath(input), error);
+    if (!document.loaded) return fail(input + ": " + error);
+    // An empty picture from a document whose data is all gone would pass
+    // for a rendered map.
+    if (document.entries > 0 && document.skipped == document.entries) {
+        return fail(input + ": none of its " + std::to_string(document.entries) +
+                    " layers can be reopened (are their data files missing?)");
+    }
+    if (document.skipped > 0) {
+        std::fprintf(stderr,
+                     "corvane-cli render: warning: %s: %d of %d layers cannot be reopened and are "
+                     "left out\n",
+                     input.c_str(), document.skipped, document.entries);
+    }
+    return true;
+}
+
+// Data files are opened by absolute path, so that a saved document finds
+// them again from its own folder whatever the working folder was.
 bool addInputs(KMapControl_qt& control, const RenderOptions& options) {
     PaintChange change;
     if (!parsePaintChange(options, change)) return false;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    for (const std::string& input : options.inputs) {
+    const std::size_t first = hasDocumentInput(options) ? 1 : 0;
+    for (std::size_t i = first; i < options.inputs.size(); ++i) {
+        const std::string& input = options.inputs[i];
         std::string error;
-        const KOpenedDataFile opened = openDataFile(input, error);
+        const KOpenedDataFile opened = openDataFile(absolutePath(input), error);
         if (!opened.dataSet) return fail(input + ": " + error);
         KRef<KLayer> layer(opened.dataSet->createLayer());
         if (!layer) return fail(input + ": the " + opened.driver + " driver makes no layer of it");
@@ -182,7 +225,8 @@ bool setMapCrs(KMapControl_qt& control, const std::string& path) {
     return true;
 }
 
-// --extent, else --center with --scale, else the first layer's extent.
+// --extent, else --center with --scale, else the document's own view, else
+// the first layer's extent.
 bool setView(KMapControl_qt& control, const RenderOptions& options) {
     if (!options.extent.empty()) {
         const auto box = parseNumbers(options.extent, 4);
@@ -194,7 +238,7 @@ bool setView(KMapControl_qt& control, const RenderOptions& options) {
         if (!(options.scale > 0)) return fail("--center needs a positive --scale");
         control.setMapCenter(KPoint((*center)[0], (*center)[1]));
         control.setMapScale(options.scale);
-    } else if (control.getMap()->getLayerCount() > 0) {
+    } else if (!hasDocumentInput(options) && control.getMap()->getLayerCount() > 0) {
         const KRect extent = control.getMap()->getLayer(0)->getEnvelope();
         if (extent.m_left <= extent.m_right && extent.m_bottom <= extent.m_top) {
             control.setMapBounds(extent);
@@ -217,50 +261,89 @@ void printStats(const KMapControl_qt& control, double openSeconds, double drawSe
                  stats.labelsRejected);
 }
 
-bool runRender(const RenderOptions& options) {
-    std::uint32_t width = 0, height = 0;
-    if (!parseSize(options.size, width, height)) return fail("--size takes WxH (1 to 32767)");
-    if (options.noAntialias) KCPSetConfigOption("KCP_ANTIALIAS", "NO");
+bool saveDocument(const KMapControl_qt& control, const std::string& path) {
+    if (!control.toCVDOC(absolutePath(path).c_str())) return fail(path + ": cannot be written");
+    return true;
+}
 
-    const Clock::time_point openStart = Clock::now();
-    KMapControl_qt control;
-    control.setMap(new KMap);
-    if (!addInputs(control, options)) return false;
-    if (!options.mapCrs.empty() && !setMapCrs(control, options.mapCrs)) return false;
-    if (!control.resize(width, height)) return fail("no surface of that size can be made");
-    if (!setView(control, options)) return false;
-    control.getPaintEnv()->setDodgeLabel(options.dodgeLabels ? 1 : 0);
-    const double openSeconds = secondsSince(openStart);
-
+bool drawImage(KMapControl_qt& control, const RenderOptions& options, double openSeconds) {
     const Clock::time_point drawStart = Clock::now();
     control.redrawMapNew();
     const double drawSeconds = secondsSince(drawStart);
 
     const Clock::time_point saveStart = Clock::now();
-    if (!control.saveImage(options.output.c_str())) return fail(options.output + ": cannot be written");
+    if (!control.saveImage(options.output.c_str()))
+        return fail(options.output + ": cannot be written");
     const double saveSeconds = secondsSince(saveStart);
 
     if (options.stats) printStats(control, openSeconds, drawSeconds, saveSeconds);
     return true;
 }
 
+// Every option and input is checked before anything is written, so a
+// command that fails leaves neither an image nor a document behind.
+bool runRender(const RenderOptions& options) {
+    if (options.output.empty() && options.save.empty())
+        return fail("give -o OUT.png, --save DOC.xml or both");
+    std::uint32_t width = 0, height = 0;
+    if (!parseSize(options.size, width, height)) return fail("--size takes WxH (1 to 32767)");
+    if (!checkInputOrder(options)) return false;
+    if (options.noAntialias) KCPSetConfigOption("KCP_ANTIALIAS", "NO");
+
+    const Clock::time_point openStart = Clock::now();
+    KMapControl_qt control;
+    control.setMap(new KMap);
+    if (!control.resize(width, height)) return fail("no surface of that size can be made");
+    if (hasDocumentInput(options) && !loadDocumentInput(control, options.inputs.front()))
+        return false;
+    if (!addInputs(control, options)) return false;
+    if (!options.mapCrs.empty() && !setMapCrs(control, options.mapCrs)) return false;
+    if (!setView(control, options)) return false;
+    // A document brings its own dodge-labels flag, which the option can
+    // only turn on.
+    if (options.dodgeLabels || !hasDocumentInput(options)) {
+        control.getPaintEnv()->setDodgeLabel(options.dodgeLabels ? 1 : 0);
+    }
+    const double openSeconds = secondsSince(openStart);
+
+    if (!options.save.empty() && !saveDocument(control, options.save)) return false;
+    return options.output.empty() || drawImage(control, options, openSeconds);
+}
+
 }  // namespace
 
 void addRenderCommand(CLI::App& program, int& status) {
     auto options = std::make_shared<RenderOptions>();
-    CLI::App* command = program.add_subcommand("render", "Render data files to a PNG image");
-    command->add_option("inputs", options->inputs, "Data files, drawn in order (first underneath)")
+    CLI::App* command = program.add_subcommand(
+        "render",
+        "Render a map document and/or data files to a PNG image; save the map as a document");
+    command
+        ->add_option("inputs", options->inputs,
+                     "A map document (.xml) and/or data files, drawn in order (first "
+                     "underneath). A document may only come first: it is drawn at its own "
+                     "centre and scale unless --extent or --center/--scale are given, and the "
+                     "data files after it are added on top of its layers")
         ->required();
-    command->add_option("-o,--output", options->output, "PNG file to write")->required();
+    command->add_option("-o,--output", options->output,
+                        "PNG file to write (may be left out when --save is given)");
+    command->add_option("--save", options->save,
+                        "Save the composed map, with its view, as a map document (.xml); data "
+                        "folders inside the document's folder are stored relative to it; the map "
+                        "CRS of --map-crs is not stored (put it beside the document as DOC.prj)");
     command->add_option("--size", options->size, "Image size WxH (default 1024x768)");
     command->add_option("--extent", options->extent, "View minx,miny,maxx,maxy");
     command->add_option("--center", options->center, "View centre x,y (with --scale)");
     command->add_option("--scale", options->scale, "Map units per pixel (with --center)");
     command->add_option("--rotation", options->rotation, "View rotation in degrees");
-    command->add_flag("--dodge-labels", options->dodgeLabels, "Keep labels from overlapping");
-    command->add_option("--label", options->label, "Label every feature layer with FIELD");
-    command->add_option("--fill", options->fill, "Fill colour RRGGBB or none");
-    command->add_option("--pen", options->pen, "Outline colour RRGGBB[,WIDTH]");
+    command->add_flag("--dodge-labels", options->dodgeLabels,
+                      "Keep labels from overlapping (a document's own setting is kept without it)");
+    command->add_option("--label", options->label,
+                        "Label every data file's feature layer with FIELD (a document's layers "
+                        "keep their labels)");
+    command->add_option("--fill", options->fill,
+                        "Fill colour RRGGBB or none of the data files' layers");
+    command->add_option("--pen", options->pen,
+                        "Outline colour RRGGBB[,WIDTH] of the data files' layers");
     command->add_flag("--no-antialias", options->noAntialias, "Draw without antialiasing");
     command->add_option("--map-crs", options->mapCrs, "Projection file of the map");
     command->add_flag("--stats", options->stats, "Print times and counts to stderr");
