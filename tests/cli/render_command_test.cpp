@@ -1,6 +1,5 @@
 // corvane-cli render: images written from data files, read back with GDAL.
 
-#include <gdal.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,46 +8,12 @@
 #include <vector>
 
 #include "cli_run.h"
+#include "png_image.h"
 
 namespace {
 
 std::string vectorFile(const char* name) {
     return std::string(CORVANE_TEST_DATA) + "/vector/" + name;
-}
-
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> red, green, blue;
-};
-
-bool readPng(const std::string& path, Image& image) {
-    GDALAllRegister();
-    GDALDatasetH png = GDALOpen(path.c_str(), GA_ReadOnly);
-    if (!png || GDALGetRasterCount(png) < 3) {
-        if (png) GDALClose(png);
-        return false;
-    }
-    image.width = GDALGetRasterXSize(png);
-    image.height = GDALGetRasterYSize(png);
-    std::vector<unsigned char>* bands[] = {&image.red, &image.green, &image.blue};
-    bool ok = true;
-    for (int b = 0; b < 3; ++b) {
-        bands[b]->resize(static_cast<std::size_t>(image.width) * image.height);
-        ok = ok && GDALRasterIO(GDALGetRasterBand(png, b + 1), GF_Read, 0, 0, image.width,
-                                image.height, bands[b]->data(), image.width, image.height,
-                                GDT_Byte, 0, 0) == CE_None;
-    }
-    GDALClose(png);
-    return ok;
-}
-
-long long countPixels(const Image& image, unsigned char r, unsigned char g, unsigned char b) {
-    long long count = 0;
-    for (std::size_t i = 0; i < image.red.size(); ++i) {
-        if (image.red[i] == r && image.green[i] == g && image.blue[i] == b) ++count;
-    }
-    return count;
 }
 
 class RenderCommand : public testing::Test {
@@ -69,8 +34,8 @@ TEST_F(RenderCommand, DrawsPolygonsInTheGivenColoursAtTheGivenSize) {
     const CliResult result = runCli({"render", vectorFile("nc.shp"), "-o", png, "--size", "300x120",
                                      "--fill", "ff0000", "--pen", "0000ff", "--no-antialias"});
     ASSERT_EQ(result.status, 0) << result.err;
-    Image image;
-    ASSERT_TRUE(readPng(png, image));
+    PngImage image;
+    ASSERT_TRUE(readPngImage(png, image));
     EXPECT_EQ(image.width, 300);
     EXPECT_EQ(image.height, 120);
     // Without antialiasing only the fill, the outline and the background
@@ -119,8 +84,8 @@ TEST_F(RenderCommand, LayersListedFirstAreDrawnUnderTheOthers) {
             arguments.emplace_back(option);
         const CliResult result = runCli(arguments);
         ASSERT_EQ(result.status, 0) << result.err;
-        Image image;
-        ASSERT_TRUE(readPng(png, image));
+        PngImage image;
+        ASSERT_TRUE(readPngImage(png, image));
         // The fill's own border runs along the view's edges.
         const long long red = countPixels(image, 255, 0, 0);
         if (c.polygonOnTop)
