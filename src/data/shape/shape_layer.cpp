@@ -108,17 +108,19 @@ void KShapeLayer::paintRecords(KShapeDataSet& dataSet, KLayerPaintPass& pass) {
     if (edit && source && source->getCurrentOperation() >= 1) {
         paintEditedRecords(dataSet, *edit, pass, viewHoldsLayer);
     } else {
+        SHPObject scratch;
         for (int record = 0; record < shp->record_count; ++record) {
-            paintRecord(dataSet, pass, record, viewHoldsLayer);
+            paintRecord(dataSet, pass, record, viewHoldsLayer, scratch);
         }
     }
     KCPDebug(kPaintTag, "4");
 }
 
 // One record of the files: tested against the view by its box, read,
-// filtered, given its paint and drawn.
+// filtered, given its paint and drawn. It is read into scratch, whose arrays
+// serve every record of the walk.
 void KShapeLayer::paintRecord(KShapeDataSet& dataSet, KLayerPaintPass& pass, int record,
-                              bool viewHoldsLayer) {
+                              bool viewHoldsLayer, SHPObject& scratch) {
     KPaintEnv& env = pass.getEnv();
     SHPInfo* shp = dataSet.getShapeHandle();
     if (!viewHoldsLayer && !recordBoxMeetsView(shp, record, pass)) {
@@ -126,9 +128,10 @@ void KShapeLayer::paintRecord(KShapeDataSet& dataSet, KLayerPaintPass& pass, int
         return;
     }
     KCPDebug(kPaintTag, "SHPReadObject begin");
-    SHPObjectPtr object(SHPReadObject(shp, record));
+    const bool read = SHPReadObjectInto(shp, record, scratch);
     ++env.m_stats.featuresRead;
-    if (!object) return;
+    if (!read) return;
+    const SHPObject* object = &scratch;
     ++env.m_stats.recordsDecoded;
     KCPDebug(kPaintTag, "SHPReadObject obj=%d", object->shape_id);
     KCPDebug(kPaintTag, "SHPReadObject obj->shape_type=%d", object->shape_type);
@@ -139,11 +142,9 @@ void KShapeLayer::paintRecord(KShapeDataSet& dataSet, KLayerPaintPass& pass, int
     KRef<KData> value(paintField >= 0 ? dataSet.readValue(paintField, record) : nullptr);
     ++env.m_stats.featuresDrawn;
     KCPDebug(kPaintTag, "obj=%d", object->shape_id);
-    KShapeDriver::paintShpFeature(&env, object.get(), dataSet.getTableHandle(), record,
+    KShapeDriver::paintShpFeature(&env, object, dataSet.getTableHandle(), record,
                                   pass.getLabelField(), this, pass.paintFor(value.get()),
                                   pass.getTargetCRS());
-    object.reset();
-    KCPDebug(kPaintTag, "SHPDestroyObject ok");
 }
 
 // In edit mode the FIDs are walked: deleted ones are skipped, those no edit
@@ -153,11 +154,12 @@ void KShapeLayer::paintRecord(KShapeDataSet& dataSet, KLayerPaintPass& pass, int
 void KShapeLayer::paintEditedRecords(KShapeDataSet& dataSet, KShapeEditSession& edit,
                                      KLayerPaintPass& pass, bool viewHoldsLayer) {
     const int fidCount = edit.getFidCount();
+    SHPObject scratch;
     for (int fid = 0; fid < fidCount; ++fid) {
         const std::optional<KShapeEditSession::FidState> state = edit.getFidState(fid);
         if (!state || state->deleted) continue;
         if (state->editNo == 0) {
-            paintRecord(dataSet, pass, fid, viewHoldsLayer);
+            paintRecord(dataSet, pass, fid, viewHoldsLayer, scratch);
             continue;
         }
         KRef<KShapeFeature> feature(dataSet.readFeature(fid));

@@ -9,6 +9,7 @@ class KLayerPaintPass;
 class KShapeDataSet;
 class KShapeEditSession;
 struct SHPInfo;
+struct SHPObject;
 
 class KShapeLayer : public KFeatureLayer {
 public:
@@ -30,7 +31,7 @@ public:
 private:
     void paintRecords(KShapeDataSet& dataSet, KLayerPaintPass& pass);
     void paintRecord(KShapeDataSet& dataSet, KLayerPaintPass& pass, int record,
-                     bool viewHoldsLayer);
+                     bool viewHoldsLayer, SHPObject& scratch);
     void paintEditedRecords(KShapeDataSet& dataSet, KShapeEditSession& edit, KLayerPaintPass& pass,
                             bool viewHoldsLayer);
     // Whether the record's box, read without decoding the record, meets the

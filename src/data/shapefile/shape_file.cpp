@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <new>
 
 #include "data/shapefile/byte_order_p.h"
@@ -198,15 +199,19 @@ void SHPClose(SHPInfo* shp) {
 }
 
 SHPObject* SHPReadObject(SHPInfo* shp, int index) {
-    if (!shp) return nullptr;
+    auto object = std::make_unique<SHPObject>();
+    return SHPReadObjectInto(shp, index, *object) ? object.release() : nullptr;
+}
+
+bool SHPReadObjectInto(SHPInfo* shp, int index, SHPObject& object) {
+    if (!shp) return false;
     if (index < 0 || index >= shp->record_count) {
         KCPDebug(kReadTag, "shp=%d, entity=%d, shp->record_count=%d", fileno(shp->fp_shp), index,
                  shp->record_count);
-        return nullptr;
+        return false;
     }
     const int size = loadRecord(*shp, index);
-    if (size < 0) return nullptr;
-    return shape_record::decode(shp->rec_buf.data(), size, index);
+    return size >= 0 && shape_record::decodeInto(shp->rec_buf.data(), size, index, object);
 }
 
 int SHPWriteObject(const SHPObject* object, SHPInfo* shp, int index) {

@@ -33,6 +33,11 @@ void SHPClose(SHPInfo* shp);
 // malformed; the reason goes to the "SHPReadObject" trace. The caller owns
 // the answer.
 SHPObject* SHPReadObject(SHPInfo* shp, int index);
+// As SHPReadObject, into an object the caller keeps for the next record: a
+// walk over many records reuses its arrays instead of taking and returning
+// memory for every record. False when the record cannot be read (the
+// object is then not to be used).
+bool SHPReadObjectInto(SHPInfo* shp, int index, SHPObject& object);
 
 // Writes the object as record index, -1 (or record_count) appending.
 // Answers the index written, or -1.

@@ -7,11 +7,11 @@
 
 namespace shape_record {
 
-// Builds the object of record index from its bytes (8-byte record header
-// included). Null when the record is refused; refusals the format reader
-// names are written to the "SHPReadObject" trace. The caller owns the
-// answer.
-SHPObject* decode(const unsigned char* record, int size, int index);
+// Decodes record index from its bytes (8-byte record header included) into
+// object, whose arrays are reused (their room only grows). False when the
+// record is refused, the object then holding nothing to be used; refusals
+// the format reader names are written to the "SHPReadObject" trace.
+bool decodeInto(const unsigned char* record, int size, int index, SHPObject& object);
 
 // Assembles the whole record (header included) for record index into out.
 // False when the object's type cannot be written or its arrays are shorter

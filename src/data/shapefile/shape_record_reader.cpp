@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <memory>
 #include <new>
 
 #include "data/shapefile/byte_order_p.h"
@@ -176,28 +175,41 @@ bool decodeMultiPoint(const unsigned char* record, int size, SHPObject& object) 
     return true;
 }
 
+// Back to a new object's state, the arrays emptied but keeping their room.
+void clearKeepingRoom(SHPObject& object) {
+    object.shape_type = SHPT_NULL;
+    object.shape_id = 0;
+    object.part_count = 0;
+    object.part_panstart.clear();
+    object.part_pantype.clear();
+    object.vertex_count = 0;
+    object.arrx.clear();
+    object.arry.clear();
+    object.arrz.clear();
+    object.arrm.clear();
+    object.xmin = object.ymin = object.zmin = object.mmin = 0;
+    object.xmax = object.ymax = object.zmax = object.mmax = 0;
+    object.measure_used = 0;
+}
+
 }  // namespace
 
 namespace shape_record {
 
-SHPObject* decode(const unsigned char* record, int size, int index) {
-    auto object = std::make_unique<SHPObject>();
-    object->shape_id = index;
+bool decodeInto(const unsigned char* record, int size, int index, SHPObject& object) {
+    clearKeepingRoom(object);
+    object.shape_id = index;
     if (size < kContentStart) {
         KCPDebug(kTraceTag, "if ( 8 + 4 > entity_size ) =%d", size);
-        return nullptr;
+        return false;
     }
-    object->shape_type = readInt32LE(record + 8);
+    object.shape_type = readInt32LE(record + 8);
 
-    bool ok = true;
-    if (SHPTypeIsPoint(object->shape_type))
-        ok = decodePoint(record, size, *object);
-    else if (SHPTypeIsMultiPart(object->shape_type))
-        ok = decodeMultiPart(record, size, *object);
-    else if (SHPTypeIsMultiPoint(object->shape_type))
-        ok = decodeMultiPoint(record, size, *object);
+    if (SHPTypeIsPoint(object.shape_type)) return decodePoint(record, size, object);
+    if (SHPTypeIsMultiPart(object.shape_type)) return decodeMultiPart(record, size, object);
+    if (SHPTypeIsMultiPoint(object.shape_type)) return decodeMultiPoint(record, size, object);
     // Any other type, the null shape included, has no vertices.
-    return ok ? object.release() : nullptr;
+    return true;
 }
 
 }  // namespace shape_record
