@@ -7,6 +7,11 @@
 
 #include "symbols/kcp_element.h"
 
+// Where a part lies against the clip window, when its box tells: wholly
+// inside, where clipping would keep it as it is, or wholly outside, where
+// clipping would leave nothing of it.
+enum class KClipPlace { kUnknown, kInside, kOutside };
+
 // One part of the feature being drawn, its vertices ready for clipping
 // (converted to the map's system and turned by the view rotation).
 struct KPreparedPart {
@@ -15,6 +20,11 @@ struct KPreparedPart {
     int n = 0;
     // A line without length or a ring without area: not drawn.
     bool degenerate = false;
+    // The box of the prepared vertices.
+    double minx = 0.0;
+    double miny = 0.0;
+    double maxx = 0.0;
+    double maxy = 0.0;
 };
 
 struct KDrawingBuffers {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/driver.h"
+#include "geometry/geometry_tolerance.h"
 #include "geometry/multi_point.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
@@ -31,6 +32,18 @@ int partSize(const KPolyline& line, int part) {
     const std::size_t held = std::min(line.m_partx[part].size(), line.m_party[part].size());
     const int count = part < static_cast<int>(line.m_partcount.size()) ? line.m_partcount[part] : 0;
     return std::min(count, static_cast<int>(held));
+}
+
+// Strokes the screen polyline of pixels points and places its label. A
+// piece that shrinks to one pixel has no length to draw or label.
+void strokePixels(KPaintEnv& env, kcp_point* points, int pixels, const kcp_paint* paint,
+                  const char* text, KFeatureLayer* layer) {
+    if (pixels < 2) return;
+    drawPolyline(paint, pixels, points, env.m_hdc);
+    if (text && *text && layer) {
+        placeLineLabel(layer->getLabelCache(), points, pixels, text, layer->getLineLabelRender(),
+                       paint);
+    }
 }
 
 void addLineParts(KFeatureDrawing& drawing, const KPolyline& line) {
@@ -101,26 +114,41 @@ void KDriver::paintPoint(KPaintEnv* env, const kcp_paint* paint, const char* tex
 void KDriver::paintLine(KPaintEnv* env, const double* x, const double* y, int n,
                         const kcp_paint* paint, const char* text, KFeatureLayer* layer,
                         bool closed) {
-    KCPDebug(kLineTag, "getPolylineClip begin");
-    KPolylineClip* clipper = KFeatureDrawing::canDraw(env) ? env->getPolylineClip() : nullptr;
-    KCPDebug(kLineTag, "getPolylineClip end");
+    if (env) drawLine(*env, x, y, n, closed, KClipPlace::kUnknown, paint, text, layer);
+}
+
+void drawLine(KPaintEnv& env, const double* x, const double* y, int n, bool closed,
+              KClipPlace place, const kcp_paint* paint, const char* text, KFeatureLayer* layer) {
+    // Asked once: the trace is off nearly always, and this runs for every
+    // part of every feature.
+    const bool trace = KCPDebugWanted(kLineTag);
+    if (trace) KCPDebug(kLineTag, "getPolylineClip begin");
+    KPolylineClip* clipper = KFeatureDrawing::canDraw(&env) ? env.getPolylineClip() : nullptr;
+    if (trace) KCPDebug(kLineTag, "getPolylineClip end");
     if (!clipper || !x || !y || n < 2) return;
-    const KScreenMapping mapping(*env);
-    clipper->clipLine(x, y, n, closed, [&](const double* px, const double* py, int count) {
-        KCPDebug(kLineTag, "getPolylineClip 1 ptcount=%d", count);
-        kcp_point* points = env->reserveScreenPoints(count);
-        // A piece that shrinks to one pixel has no length to draw or label.
-        const int pixels = points ? mapping.convertRun(px, py, count, points) : 0;
-        if (pixels >= 2) {
-            drawPolyline(paint, pixels, points, env->m_hdc);
-            if (text && *text && layer) {
-                placeLineLabel(layer->getLabelCache(), points, pixels, text,
-                               layer->getLineLabelRender(), paint);
-            }
+    const KScreenMapping mapping(env);
+    if (place == KClipPlace::kInside) {
+        // What the clipper would hand on: the whole line, a closed one with
+        // one more step back to its first point unless it ends there.
+        const bool closes = closed && (!geomEqual(x[0], x[n - 1]) || !geomEqual(y[0], y[n - 1]));
+        if (trace) KCPDebug(kLineTag, "getPolylineClip 1 ptcount=%d", closes ? n + 1 : n);
+        kcp_point* points = env.reserveScreenPoints(n + 1);
+        if (points) {
+            int pixels = mapping.convertRun(x, y, n, points);
+            if (closes) pixels = mapping.continueRun(x, y, 1, points, pixels);
+            strokePixels(env, points, pixels, paint, text, layer);
         }
-        KCPDebug(kLineTag, "getPolylineClip 2");
-    });
-    KCPDebug(kLineTag, "getPolylineClip end");
+        if (trace) KCPDebug(kLineTag, "getPolylineClip 2");
+    } else if (place == KClipPlace::kUnknown) {
+        clipper->clipLine(x, y, n, closed, [&](const double* px, const double* py, int count) {
+            if (trace) KCPDebug(kLineTag, "getPolylineClip 1 ptcount=%d", count);
+            kcp_point* points = env.reserveScreenPoints(count);
+            if (points) strokePixels(env, points, mapping.convertRun(px, py, count, points), paint,
+                                     text, layer);
+            if (trace) KCPDebug(kLineTag, "getPolylineClip 2");
+        });
+    }
+    if (trace) KCPDebug(kLineTag, "getPolylineClip end");
 }
 
 void KDriver::paintPolygonSimple(KPaintEnv* env, const double* x, const double* y, int n,

@@ -37,15 +37,17 @@ struct PartMeasure {
 
 // Keeps the box and the area sum up to date with the next vertex, given
 // relative to the part's first vertex (the area is then exact for parts far
-// from the origin too).
+// from the origin too). Plain comparisons, not fmin/fmax, keep this loop
+// free of calls: a part with a NaN is refused by its finite flag whatever
+// its box says.
 void measureVertex(PartMeasure& measure, double dx, double dy, double& prevDx, double& prevDy) {
     measure.twiceArea += prevDx * dy - dx * prevDy;
     prevDx = dx;
     prevDy = dy;
-    measure.minx = std::fmin(measure.minx, dx);
-    measure.maxx = std::fmax(measure.maxx, dx);
-    measure.miny = std::fmin(measure.miny, dy);
-    measure.maxy = std::fmax(measure.maxy, dy);
+    measure.minx = dx < measure.minx ? dx : measure.minx;
+    measure.maxx = dx > measure.maxx ? dx : measure.maxx;
+    measure.miny = dy < measure.miny ? dy : measure.miny;
+    measure.maxy = dy > measure.maxy ? dy : measure.maxy;
 }
 
 }  // namespace
@@ -101,12 +103,16 @@ void KFeatureDrawing::drawLines() {
     for (int p = 0; p < buffers.partCount; ++p) {
         const KPreparedPart& part = buffers.parts[p];
         if (part.n < 2 || part.degenerate) continue;
-        KDriver::paintLine(&m_env, part.x, part.y, part.n, m_paint, m_text, m_layer, false);
+        drawLine(m_env, part.x, part.y, part.n, false, clipPlace(part), m_paint, m_text,
+                 m_layer);
     }
 }
 
 void KFeatureDrawing::drawPolygon(const char* traceTag) {
     if (!prepare(PartKind::kRing)) return;
+    // Asked once per feature, not for every ring: the trace is nearly always
+    // off.
+    if (traceTag && !KCPDebugWanted(traceTag)) traceTag = nullptr;
     // All fills first: the fill of a later ring would cover the outline of
     // an earlier one.
     fillRings(traceTag);
@@ -115,7 +121,8 @@ void KFeatureDrawing::drawPolygon(const char* traceTag) {
         const KPreparedPart& part = buffers.parts[p];
         if (part.n < 3 || part.degenerate) continue;
         if (traceTag) KCPDebug(traceTag, "paintLine begin");
-        KDriver::paintLine(&m_env, part.x, part.y, part.n, m_paint, nullptr, m_layer, true);
+        drawLine(m_env, part.x, part.y, part.n, true, clipPlace(part), m_paint, nullptr,
+                 m_layer);
         if (traceTag) KCPDebug(traceTag, "paintLine end");
     }
 }
@@ -140,11 +147,30 @@ void KFeatureDrawing::fillRings(const char* traceTag) {
             if (traceTag) KCPDebug(traceTag, "paintPolygon end");
         } else {
             if (traceTag) KCPDebug(traceTag, "paintPolygonSimple begin");
-            clipRingToView(m_env, part.x, part.y, part.n, m_paint, m_text, m_layer, rings);
+            clipRingToView(m_env, part.x, part.y, part.n, m_paint, m_text, m_layer, rings,
+                           clipPlace(part));
             if (traceTag) KCPDebug(traceTag, "paintPolygonSimple endif");
         }
     }
     if (fills) rings.fill(m_paint);
+}
+
+// Where the part's box lies against the clip window, judged a pixel away
+// from its edges (far beyond the clippers' tolerance): a box inside is kept
+// whole by clipping, a box beside the window loses every vertex. Most parts
+// of a view of the whole layer lie inside, most of a close view outside.
+KClipPlace KFeatureDrawing::clipPlace(const KPreparedPart& part) const {
+    const KRect& window = m_env.getClipRect();
+    const double margin = m_env.m_mapscale;
+    if (part.minx > window.m_left + margin && part.maxx < window.m_right - margin &&
+        part.miny > window.m_bottom + margin && part.maxy < window.m_top - margin) {
+        return KClipPlace::kInside;
+    }
+    if (part.maxx < window.m_left - margin || part.minx > window.m_right + margin ||
+        part.maxy < window.m_bottom - margin || part.miny > window.m_top + margin) {
+        return KClipPlace::kOutside;
+    }
+    return KClipPlace::kUnknown;
 }
 
 bool KFeatureDrawing::convertsVertices() const {
@@ -192,6 +218,10 @@ bool KFeatureDrawing::prepare(PartKind kind) {
             }
         }
         if (!measure.finite) return false;
+        part.minx = firstX + measure.minx;
+        part.miny = firstY + measure.miny;
+        part.maxx = firstX + measure.maxx;
+        part.maxy = firstY + measure.maxy;
         if (kind == PartKind::kLine) part.degenerate = !measure.hasLength();
         if (kind == PartKind::kRing) part.degenerate = !measure.hasArea();
         if (converts) {

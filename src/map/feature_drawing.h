@@ -14,6 +14,18 @@ class KCoordinateReferenceSystem;
 class KFeatureLayer;
 class KPaintEnv;
 class kcp_paint;
+struct KPreparedPart;
+enum class KClipPlace;
+
+// Strokes (and labels, given a text) the polyline of n map points: cut by
+// the environment's polyline clipper, each piece converted to pixels
+// without repeats. A closed outline gets one more step back to its first
+// point. place, when known, says the line lies wholly inside the clip
+// window (the clipper would hand it on whole) or wholly outside (nothing
+// would be left): the clipper is then not run. KDriver::paintLine is this
+// with the place unknown.
+void drawLine(KPaintEnv& env, const double* x, const double* y, int n, bool closed,
+              KClipPlace place, const kcp_paint* paint, const char* text, KFeatureLayer* layer);
 
 class KFeatureDrawing {
 public:
@@ -47,6 +59,7 @@ private:
     // Converts, turns and checks every part; false when the feature must
     // not be drawn (a vertex that is not a finite number, no memory).
     bool prepare(PartKind kind);
+    KClipPlace clipPlace(const KPreparedPart& part) const;
     bool convertsVertices() const;
     void fillRings(const char* traceTag);
 

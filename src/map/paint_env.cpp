@@ -1,5 +1,6 @@
 #include "map/paint_env.h"
 
+#include <algorithm>
 #include <new>
 
 #include "kcp/kcp_buffer.h"
@@ -77,6 +78,8 @@ KRect KPaintEnv::getMapBounds() const {
 }
 
 void KPaintEnv::setClipRect(double left, double top, double right, double bottom) {
+    m_cliprect = KRect(std::min(left, right), std::max(top, bottom), std::max(left, right),
+                       std::min(top, bottom));
     if (!m_polygonclip) {
         m_polygonclip = std::make_unique<KPolygonClip>(left, top, right, bottom);
         m_polylineclip = std::make_unique<KPolylineClip>(left, top, right, bottom);

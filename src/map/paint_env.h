@@ -59,6 +59,9 @@ public:
     // The clippers set by setClipRect; none before the first redraw.
     KPolylineClip* getPolylineClip() const { return m_polylineclip.get(); }
     KPolygonClip* getPolygonClip() const { return m_polygonclip.get(); }
+    // The clippers' window as set by setClipRect, left below right and
+    // bottom below top whatever order it was given in.
+    const KRect& getClipRect() const { return m_cliprect; }
 
     // The transform of this redraw.
     KViewTransform getView() const;
@@ -82,6 +85,7 @@ public:
     int m_dodgelabel = 0;
     std::unique_ptr<KPolygonClip> m_polygonclip;
     std::unique_ptr<KPolylineClip> m_polylineclip;
+    KRect m_cliprect;
     // The buffers' sizes are their capacities: they are resized only upwards.
     std::vector<kcp_point> m_screenpoints;
     std::vector<double> m_xbuf;

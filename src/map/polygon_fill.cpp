@@ -161,18 +161,25 @@ const kcp_point* KScreenRings::finishRing(int& count) {
 }
 
 void clipRingToView(KPaintEnv& env, const double* x, const double* y, int n, const kcp_paint* paint,
-                    const char* text, KFeatureLayer* layer, KScreenRings& rings) {
-    KCPDebug(kSimpleTag, "begin");
+                    const char* text, KFeatureLayer* layer, KScreenRings& rings,
+                    KClipPlace place) {
+    // Asked once: this runs for every ring of every polygon.
+    const bool trace = KCPDebugWanted(kSimpleTag);
+    if (trace) KCPDebug(kSimpleTag, "begin");
     KPolygonClip* clipper = env.getPolygonClip();
     const bool fills = paint && kcpBrushFills(paint->m_brush.get());
-    if (clipper && n > 2 && (fills || text)) {
-        clipper->clip(n, x, y);
+    if (clipper && n > 2 && (fills || text) && place != KClipPlace::kOutside) {
         int count = 0;
-        const kcp_point* ring =
-            rings.addRing(clipper->getX(), clipper->getY(), clipper->getCount(), count);
+        const kcp_point* ring = nullptr;
+        if (place == KClipPlace::kInside) {
+            ring = rings.addRing(x, y, n, count);
+        } else {
+            clipper->clip(n, x, y);
+            ring = rings.addRing(clipper->getX(), clipper->getY(), clipper->getCount(), count);
+        }
         labelRing(layer, ring, count, text, paint);
     }
-    KCPDebug(kSimpleTag, "end");
+    if (trace) KCPDebug(kSimpleTag, "end");
 }
 
 bool intersectRingWithView(KPaintEnv& env, const double* x, const double* y, int n,

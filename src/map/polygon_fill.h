@@ -4,6 +4,7 @@
 // together by the even-odd rule, so a ring inside another (a hole) stays
 // open. Each screen ring is labelled by itself as soon as it is made.
 
+#include "map/drawing_buffers.h"
 #include "map/screen_mapping.h"
 
 class KFeatureLayer;
@@ -38,9 +39,13 @@ private:
 
 // Cuts the ring of n map points with the environment's polygon clipper; the
 // piece left, when it has more than 2 points, joins the rings and gets the
-// polygon label. Nothing without a brush and without a text.
+// polygon label. Nothing without a brush and without a text. place, when
+// known, spares the clipper: a ring inside the clip window joins as it is
+// (the clipper gives the same ring from another vertex: the same polygon),
+// a ring outside it adds nothing (the clipper leaves nothing of it).
 void clipRingToView(KPaintEnv& env, const double* x, const double* y, int n, const kcp_paint* paint,
-                    const char* text, KFeatureLayer* layer, KScreenRings& rings);
+                    const char* text, KFeatureLayer* layer, KScreenRings& rings,
+                    KClipPlace place = KClipPlace::kUnknown);
 
 // Intersects the ring of n map points with the view rectangle (GEOS): the
 // exterior ring of every polygon of the result joins the rings and gets the
@@ -61,11 +66,12 @@ const kcp_point* KScreenRings::addRing(int n, Coordinates&& at, int& count) {
     for (int i = 0; i < n; ++i) {
         double x = 0.0, y = 0.0;
         at(i, x, y);
-        const kcp_point pixel = m_mapping.toScreen(x, y);
-        if (count > 0 && out[count - 1].m_x == pixel.m_x && out[count - 1].m_y == pixel.m_y) {
-            continue;
-        }
-        out[count++] = pixel;
+        int px = 0, py = 0;
+        m_mapping.toPixel(x, y, px, py);
+        if (count > 0 && out[count - 1].m_x == px && out[count - 1].m_y == py) continue;
+        out[count].m_x = px;
+        out[count].m_y = py;
+        ++count;
     }
     return finishRing(count);
 }

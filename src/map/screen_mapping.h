@@ -4,6 +4,7 @@
 // whose top-left corner is at or before the point, each coordinate
 // truncated toward zero.
 
+#include "map/view_transform.h"
 #include "symbols/kcp_element.h"
 
 class KPaintEnv;
@@ -13,13 +14,26 @@ public:
     // The view of the environment's current redraw.
     explicit KScreenMapping(const KPaintEnv& env);
 
-    kcp_point toScreen(double x, double y) const;
+    kcp_point toScreen(double x, double y) const {
+        int px = 0, py = 0;
+        toPixel(x, y, px, py);
+        return kcp_point(px, py);
+    }
+    // As toScreen, without making a point: the loops over every vertex of a
+    // feature use it.
+    void toPixel(double x, double y, int& px, int& py) const {
+        px = KTruncateToPixel((x - m_left) / m_scale);
+        py = KTruncateToPixel((m_top - y) / m_scale);
+    }
 
     // Converts the n points into out (room for n), leaving out every point
     // that lands on the pixel of the point before it: the rasterizer gains
     // nothing from them. Answers the number written (1 for n points that
     // all share a pixel, 0 for none).
     int convertRun(const double* x, const double* y, int n, kcp_point* out) const;
+    // As convertRun, appending to the count pixels already in out (room for
+    // count + n), the first new point compared with the last of them.
+    int continueRun(const double* x, const double* y, int n, kcp_point* out, int count) const;
 
 private:
     double m_left;

@@ -8,18 +8,11 @@
 namespace {
 
 constexpr double kDrawingPi = 3.14159265;
-constexpr double kPixelLimit = 1073741824.0;  // 2^30
 
 }  // namespace
 
 double KViewRadians(double degrees) {
     return degrees * kDrawingPi / 180.0;
-}
-
-int KTruncateToPixel(double value) {
-    if (!(value > -kPixelLimit)) return -static_cast<int>(kPixelLimit);
-    if (value > kPixelLimit) return static_cast<int>(kPixelLimit);
-    return static_cast<int>(value);
 }
 
 KRect KViewTransform::getMapBounds() const {

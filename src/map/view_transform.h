@@ -36,4 +36,10 @@ double KViewRadians(double degrees);
 // A screen coordinate computed in doubles as an int, truncated toward zero.
 // Points far off the view are pinned to +/- 2^30 (NaN to the negative end)
 // so that the conversion stays defined and symbol offsets cannot overflow.
-int KTruncateToPixel(double value);
+// Inline: it runs once per vertex of every feature drawn.
+inline int KTruncateToPixel(double value) {
+    constexpr double kPixelLimit = 1073741824.0;  // 2^30
+    if (!(value > -kPixelLimit)) return -static_cast<int>(kPixelLimit);
+    if (value > kPixelLimit) return static_cast<int>(kPixelLimit);
+    return static_cast<int>(value);
+}
