@@ -1,4 +1,6 @@
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <new>
 
 #include "data/shapefile/byte_order_p.h"
@@ -20,10 +22,54 @@ constexpr std::int64_t kMaxParts = 10000000;
 // Where the 8-byte record header and the shape type end.
 constexpr int kContentStart = 12;
 
-bool allocateVertices(SHPObject& object, std::int64_t count) {
+// One coordinate of every vertex of a record's point array (x and y
+// interleaved, 16 bytes a vertex), read in place: the vertex arrays are
+// filled straight from the record, never cleared first.
+class CoordinateReader {
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = double;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const double*;
+    using reference = double;
+
+    explicit CoordinateReader(const unsigned char* at) : m_at(at) {}
+    double operator*() const { return readDoubleLE(m_at); }
+    CoordinateReader& operator++() {
+        m_at += kStride;
+        return *this;
+    }
+    CoordinateReader operator++(int) {
+        CoordinateReader before = *this;
+        m_at += kStride;
+        return before;
+    }
+    CoordinateReader& operator--() {
+        m_at -= kStride;
+        return *this;
+    }
+    CoordinateReader& operator+=(difference_type steps) {
+        m_at += kStride * steps;
+        return *this;
+    }
+    difference_type operator-(const CoordinateReader& other) const {
+        return (m_at - other.m_at) / kStride;
+    }
+    bool operator==(const CoordinateReader& other) const { return m_at == other.m_at; }
+    bool operator!=(const CoordinateReader& other) const { return m_at != other.m_at; }
+
+private:
+    static constexpr int kStride = 16;
+    const unsigned char* m_at;
+};
+
+// Takes count vertices from the point array at points; Z and M are zero
+// until read.
+bool allocateVertices(SHPObject& object, std::int64_t count, const unsigned char* points) {
+    const std::int64_t bytes = 16 * count;
     try {
-        object.arrx.assign(count, 0.0);
-        object.arry.assign(count, 0.0);
+        object.arrx.assign(CoordinateReader(points), CoordinateReader(points + bytes));
+        object.arry.assign(CoordinateReader(points + 8), CoordinateReader(points + 8 + bytes));
         object.arrz.assign(count, 0.0);
         object.arrm.assign(count, 0.0);
     } catch (const std::bad_alloc&) {
@@ -38,13 +84,6 @@ void readBox(const unsigned char* record, SHPObject& object) {
     object.ymin = readDoubleLE(record + 20);
     object.xmax = readDoubleLE(record + 28);
     object.ymax = readDoubleLE(record + 36);
-}
-
-void readPoints(const unsigned char* from, SHPObject& object) {
-    for (int i = 0; i < object.vertex_count; ++i, from += 16) {
-        object.arrx[i] = readDoubleLE(from);
-        object.arry[i] = readDoubleLE(from + 8);
-    }
 }
 
 // A range (minimum, maximum) followed by one value per vertex; answers the
@@ -71,9 +110,7 @@ void readOptionalMeasures(const unsigned char* record, int size, std::int64_t of
 bool decodePoint(const unsigned char* record, int size, SHPObject& object) {
     const bool hasZ = object.shape_type == SHPT_POINTZ;
     if (size < (hasZ ? 36 : 28)) return false;
-    if (!allocateVertices(object, 1)) return false;
-    object.arrx[0] = readDoubleLE(record + 12);
-    object.arry[0] = readDoubleLE(record + 20);
+    if (!allocateVertices(object, 1, record + 12)) return false;
     int measureOffset = 28;
     if (hasZ) {
         object.arrz[0] = readDoubleLE(record + 28);
@@ -127,7 +164,8 @@ bool decodeMultiPart(const unsigned char* record, int size, SHPObject& object) {
         return false;
     }
 
-    bool allocated = allocateVertices(object, points);
+    const std::int64_t pointsAt = 52 + (multipatch ? 8 : 4) * parts;
+    bool allocated = allocateVertices(object, points, record + pointsAt);
     if (allocated) {
         try {
             object.part_panstart.assign(parts, 0);
@@ -150,7 +188,6 @@ bool decodeMultiPart(const unsigned char* record, int size, SHPObject& object) {
             object.part_pantype[i] = readInt32LE(record + offset + 4 * i);
         offset += 4 * parts;
     }
-    readPoints(record + offset, object);
     offset += 16 * points;
     if (hasZ) offset = readRangeAndValues(record, offset, object.zmin, object.zmax, object.arrz);
     readOptionalMeasures(record, size, offset, object);
@@ -164,11 +201,9 @@ bool decodeMultiPoint(const unsigned char* record, int size, SHPObject& object) 
     const bool hasZ = object.shape_type == SHPT_MULTIPOINTZ;
     const std::int64_t required = hasZ ? 64 + 24 * points : 48 + 16 * points;
     if (required > size) return false;
-    if (!allocateVertices(object, points)) return false;
+    if (!allocateVertices(object, points, record + 48)) return false;
 
-    std::int64_t offset = 48;
-    readPoints(record + offset, object);
-    offset += 16 * points;
+    std::int64_t offset = 48 + 16 * points;
     readBox(record, object);
     if (hasZ) offset = readRangeAndValues(record, offset, object.zmin, object.zmax, object.arrz);
     readOptionalMeasures(record, size, offset, object);
