@@ -35,19 +35,43 @@ struct PartMeasure {
     }
 };
 
-// Keeps the box and the area sum up to date with the next vertex, given
-// relative to the part's first vertex (the area is then exact for parts far
-// from the origin too). Plain comparisons, not fmin/fmax, keep this loop
-// free of calls: a part with a NaN is refused by its finite flag whatever
-// its box says.
-void measureVertex(PartMeasure& measure, double dx, double dy, double& prevDx, double& prevDy) {
-    measure.twiceArea += prevDx * dy - dx * prevDy;
-    prevDx = dx;
-    prevDy = dy;
-    measure.minx = dx < measure.minx ? dx : measure.minx;
-    measure.maxx = dx > measure.maxx ? dx : measure.maxx;
-    measure.miny = dy < measure.miny ? dy : measure.miny;
-    measure.maxy = dy > measure.maxy ? dy : measure.maxy;
+// One pass over the part's vertices where they are stored: whether they
+// are all finite numbers, their box relative to the first one and, for a
+// ring, its area, summed relative to the first vertex (exact for parts far
+// from the origin too). Plain comparisons, not fmin/fmax, keep the loop free
+// of calls: a part with a NaN is refused by its finite flag whatever its box
+// says. The ring flag is a template argument so the loop for lines carries
+// no area work at all.
+template <bool kRing>
+PartMeasure measurePart(const double* x, const double* y, int n) {
+    PartMeasure measure;
+    if (n <= 0) return measure;
+    const double firstX = x[0];
+    const double firstY = y[0];
+    bool finite = std::isfinite(firstX) & std::isfinite(firstY);
+    double minx = 0.0, miny = 0.0, maxx = 0.0, maxy = 0.0;
+    double twiceArea = 0.0, prevDx = 0.0, prevDy = 0.0;
+    for (int i = 1; i < n; ++i) {
+        finite &= std::isfinite(x[i]) & std::isfinite(y[i]);
+        const double dx = x[i] - firstX;
+        const double dy = y[i] - firstY;
+        if constexpr (kRing) {
+            twiceArea += prevDx * dy - dx * prevDy;
+            prevDx = dx;
+            prevDy = dy;
+        }
+        minx = dx < minx ? dx : minx;
+        maxx = dx > maxx ? dx : maxx;
+        miny = dy < miny ? dy : miny;
+        maxy = dy > maxy ? dy : maxy;
+    }
+    measure.finite = finite;
+    measure.minx = minx;
+    measure.miny = miny;
+    measure.maxx = maxx;
+    measure.maxy = maxy;
+    measure.twiceArea = twiceArea;
+    return measure;
 }
 
 }  // namespace
@@ -177,6 +201,24 @@ bool KFeatureDrawing::convertsVertices() const {
     return m_target || m_rotated;
 }
 
+// Converts the part's n vertices into outX and outY: to the map's system,
+// then turned by the view rotation.
+void KFeatureDrawing::convertPart(const KPreparedPart& part, double* outX, double* outY) const {
+    for (int i = 0; i < part.n; ++i) {
+        double x = part.x[i];
+        double y = part.y[i];
+        if (m_target) transformPoint(x, y, m_source, m_target, x, y);
+        if (m_rotated) {
+            const double dx = x - m_env.m_mapcenterx;
+            const double dy = y - m_env.m_mapcentery;
+            x = m_env.m_mapcenterx + m_cos * dx - m_sin * dy;
+            y = m_env.m_mapcentery + m_sin * dx + m_cos * dy;
+        }
+        outX[i] = x;
+        outY[i] = y;
+    }
+}
+
 bool KFeatureDrawing::prepare(PartKind kind) {
     KDrawingBuffers& buffers = m_env.m_drawbuffers;
     const bool converts = convertsVertices();
@@ -189,46 +231,26 @@ bool KFeatureDrawing::prepare(PartKind kind) {
     int offset = 0;
     for (int p = 0; p < buffers.partCount; ++p) {
         KPreparedPart& part = buffers.parts[p];
-        double* outX = converts ? m_env.m_xbuf.data() + offset : nullptr;
-        double* outY = converts ? m_env.m_ybuf.data() + offset : nullptr;
-        PartMeasure measure;
-        double prevDx = 0.0, prevDy = 0.0;
-        double firstX = 0.0, firstY = 0.0;
-        // The one pass over the part's vertices.
-        for (int i = 0; i < part.n; ++i) {
-            double x = part.x[i];
-            double y = part.y[i];
-            if (m_target) transformPoint(x, y, m_source, m_target, x, y);
-            if (m_rotated) {
-                const double dx = x - m_env.m_mapcenterx;
-                const double dy = y - m_env.m_mapcentery;
-                x = m_env.m_mapcenterx + m_cos * dx - m_sin * dy;
-                y = m_env.m_mapcentery + m_sin * dx + m_cos * dy;
-            }
-            measure.finite &= std::isfinite(x) & std::isfinite(y);
-            if (outX) {
-                outX[i] = x;
-                outY[i] = y;
-            }
-            if (i == 0) {
-                firstX = x;
-                firstY = y;
-            } else {
-                measureVertex(measure, x - firstX, y - firstY, prevDx, prevDy);
-            }
+        if (converts) {
+            double* outX = m_env.m_xbuf.data() + offset;
+            double* outY = m_env.m_ybuf.data() + offset;
+            convertPart(part, outX, outY);
+            part.x = outX;
+            part.y = outY;
+            offset += part.n;
         }
+        const PartMeasure measure = kind == PartKind::kRing
+                                        ? measurePart<true>(part.x, part.y, part.n)
+                                        : measurePart<false>(part.x, part.y, part.n);
         if (!measure.finite) return false;
+        const double firstX = part.n > 0 ? part.x[0] : 0.0;
+        const double firstY = part.n > 0 ? part.y[0] : 0.0;
         part.minx = firstX + measure.minx;
         part.miny = firstY + measure.miny;
         part.maxx = firstX + measure.maxx;
         part.maxy = firstY + measure.maxy;
         if (kind == PartKind::kLine) part.degenerate = !measure.hasLength();
         if (kind == PartKind::kRing) part.degenerate = !measure.hasArea();
-        if (converts) {
-            part.x = outX;
-            part.y = outY;
-            offset += part.n;
-        }
     }
     return true;
 }

@@ -61,6 +61,7 @@ private:
     bool prepare(PartKind kind);
     KClipPlace clipPlace(const KPreparedPart& part) const;
     bool convertsVertices() const;
+    void convertPart(const KPreparedPart& part, double* outX, double* outY) const;
     void fillRings(const char* traceTag);
 
     KPaintEnv& m_env;
