@@ -25,10 +25,14 @@ KProjectedCoordinateSystem::KProjectedCoordinateSystem(const char* className, st
       m_unit(std::move(unit)) {}
 
 std::string KProjectedCoordinateSystem::toWkt() const {
-    std::string text = "PROJCS[\"" + std::string(getName()) + "\"," + m_geogcs->toWkt() +
-                       ",PROJECTION[\"" + m_projection + "\"]";
-    for (const auto& parameter : m_parameters) text += "," + parameter->toWkt();
-    return text + "," + m_unit->toWkt() + "]";
+    // Appended piece by piece: GCC 12 misreads chains of string operator+
+    // as overlapping copies.
+    std::string text = "PROJCS[\"";
+    text.append(getName()).append("\",").append(m_geogcs->toWkt());
+    text.append(",PROJECTION[\"").append(m_projection).append("\"]");
+    for (const auto& parameter : m_parameters) text.append(",").append(parameter->toWkt());
+    text.append(",").append(m_unit->toWkt()).append("]");
+    return text;
 }
 
 bool KProjectedCoordinateSystem::isSame(const KCoordinateReferenceSystem* other) const {

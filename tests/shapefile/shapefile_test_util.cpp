@@ -103,9 +103,10 @@ Bytes polyContent(int type, const std::vector<int>& starts, int pointCount) {
 namespace {
 
 Bytes fileHeader(int shapeType, std::int32_t lengthBytes) {
-    Bytes header;
-    putBE32(header, 9994);
-    header.resize(24, 0);
+    // The file code 9994 (big-endian), then five unused words.
+    Bytes header(24, 0);
+    header[2] = 0x27;
+    header[3] = 0x0A;
     putBE32(header, lengthBytes / 2);
     putLE32(header, 1000);
     putLE32(header, shapeType);
