@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QByteArray>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,6 +17,8 @@
 #include <QString>
 #include <QTransform>
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -187,15 +190,92 @@ QImage transparentPart(const QImage& image, QRect source, std::uint32_t transpar
 }
 
 // Writes through a temporary file that replaces the target only when complete.
-bool saveImage(const QImage& image, const char* path, const char* format) {
+template <class Write>
+bool saveThrough(const char* path, Write&& write) {
     if (!path || !*path) return false;
     QSaveFile file(QString::fromLocal8Bit(path));
     if (!file.open(QIODevice::WriteOnly)) return false;
-    if (!image.save(&file, format)) {
+    if (!write(file)) {
         file.cancelWriting();
         return false;
     }
     return file.commit();
+}
+
+bool saveImage(const QImage& image, const char* path, const char* format) {
+    return saveThrough(path, [&](QSaveFile& file) { return image.save(&file, format); });
+}
+
+// ---- PNG of a drawn surface ----
+// A surface is opaque RGB, flat colours and thin lines: its rows go to the
+// PNG unfiltered (filter type 0). Choosing a filter for every row, as a
+// general PNG writer does, costs more than compressing the image and gains
+// little on such pictures.
+
+std::uint32_t pngCrc(const char* data, std::size_t size, std::uint32_t crc) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> entries{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            entries[n] = c;
+        }
+        return entries;
+    }();
+    for (std::size_t i = 0; i < size; ++i) {
+        crc = table[(crc ^ static_cast<unsigned char>(data[i])) & 0xff] ^ (crc >> 8);
+    }
+    return crc;
+}
+
+void appendBigEndian32(QByteArray& out, std::uint32_t value) {
+    const char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 8), static_cast<char>(value)};
+    out.append(bytes, 4);
+}
+
+// Length, type, data and the CRC of type and data.
+void appendPngChunk(QByteArray& out, const char* type, const char* data, qsizetype size) {
+    appendBigEndian32(out, static_cast<std::uint32_t>(size));
+    out.append(type, 4);
+    out.append(data, size);
+    const std::uint32_t crc = pngCrc(data, size, pngCrc(type, 4, 0xffffffffu));
+    appendBigEndian32(out, crc ^ 0xffffffffu);
+}
+
+// The image as an 8-bit RGB PNG with unfiltered rows, compressed at zlib's
+// default level; empty when it cannot be made.
+QByteArray encodeOpaquePng(const QImage& source) {
+    const QImage image = source.format() == QImage::Format_RGB32
+                             ? source
+                             : source.convertToFormat(QImage::Format_RGB32);
+    const int width = image.width();
+    const int height = image.height();
+    const qsizetype rowBytes = 1 + qsizetype(3) * width;
+    QByteArray rows(rowBytes * height, Qt::Uninitialized);
+    char* out = rows.data();
+    for (int y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        *out++ = 0;
+        for (int x = 0; x < width; ++x) {
+            *out++ = static_cast<char>(qRed(line[x]));
+            *out++ = static_cast<char>(qGreen(line[x]));
+            *out++ = static_cast<char>(qBlue(line[x]));
+        }
+    }
+    // qCompress puts the uncompressed size before the zlib stream.
+    const QByteArray compressed = qCompress(rows);
+    if (compressed.size() <= 4) return QByteArray();
+
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    appendBigEndian32(header, static_cast<std::uint32_t>(width));
+    appendBigEndian32(header, static_cast<std::uint32_t>(height));
+    header.append("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, filter method 0, no interlace
+    appendPngChunk(png, "IHDR", header.constData(), header.size());
+    appendPngChunk(png, "IDAT", compressed.constData() + 4, compressed.size() - 4);
+    appendPngChunk(png, "IEND", nullptr, 0);
+    return png;
 }
 
 }  // namespace
@@ -494,5 +574,16 @@ std::uint32_t getSurfacePixel(const KSurfaceContext* dc, int x, int y) {
 
 bool saveSurfacePng(const KSurfaceContext* dc, const char* path) {
     const KSurfaceBitmap* bitmap = getSurfaceBitmap(dc);
-    return bitmap && saveImage(bitmap->image, path, "PNG");
+    if (!bitmap || bitmap->image.isNull()) return false;
+    // The rows are held whole while compressed: very large pictures go
+    // through Qt's writer, which streams them.
+    constexpr qint64 kWholeRowsLimit = qint64(256) << 20;
+    const QImage& image = bitmap->image;
+    if (qint64(image.width()) * image.height() * 3 > kWholeRowsLimit) {
+        return saveImage(image, path, "PNG");
+    }
+    return saveThrough(path, [&](QSaveFile& file) {
+        const QByteArray png = encodeOpaquePng(image);
+        return !png.isEmpty() && file.write(png) == png.size();
+    });
 }

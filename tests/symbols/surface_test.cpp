@@ -407,6 +407,9 @@ TEST_F(SurfaceFiles, BitmapSymbolLoadsItsFile) {
 TEST_F(SurfaceTest, SavedSurfaceIsAPng) {
     kcp_paint paint = paintWith(0xff000000, 1, 0xff00ff00);
     fillRect(&paint, m_dc, kcp_rect(0, 0, 4, 4));
+    // Red, green and blue all different: a swapped channel shows.
+    kcp_paint mixed = paintWith(0xff000000, 1, 0xff336699);
+    fillRect(&mixed, m_dc, kcp_rect(6, 2, 9, 5));
     std::string file =
         ::testing::TempDir() + "corvane_surface_" + std::to_string(::getpid()) + ".png";
     ASSERT_TRUE(saveSurfacePng(m_dc, file.c_str()));
@@ -415,6 +418,14 @@ TEST_F(SurfaceTest, SavedSurfaceIsAPng) {
     ASSERT_TRUE(loaded);
     EXPECT_EQ(getBitmapPixel(loaded.get(), 3, 3), 0x00ff00u);
     EXPECT_EQ(getBitmapPixel(loaded.get(), 4, 4), kWhite);
+    EXPECT_EQ(getBitmapPixel(loaded.get(), 7, 3), 0x336699u);
+    const KPixelSize size = getSurfaceSize(m_dc);
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+            ASSERT_EQ(getBitmapPixel(loaded.get(), x, y), getSurfacePixel(m_dc, x, y))
+                << x << "," << y;
+        }
+    }
 }
 
 }  // namespace
