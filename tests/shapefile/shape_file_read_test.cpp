@@ -289,6 +289,71 @@ TEST_F(ShapeFileReadTest, MultiPartRecordsReadPartsZAndOptionalM) {
     EXPECT_EQ(object->mmax, 30);
 }
 
+// A one-part line of count vertices; Z and M values (with their ranges)
+// follow when given.
+Bytes lineContent(int type, int count, double seed, bool withZ, bool withM) {
+    Bytes content = polyHead(type, 1, count);
+    putLE32(content, 0);
+    for (int i = 0; i < count; ++i) {
+        putDouble(content, seed + i);
+        putDouble(content, seed - i);
+    }
+    for (bool present : {withZ, withM}) {
+        if (!present) continue;
+        putDouble(content, seed);
+        putDouble(content, seed + count);
+        for (int i = 0; i < count; ++i) putDouble(content, seed * 10 + i);
+    }
+    return content;
+}
+
+void expectSameRecord(const SHPObject& reused, const SHPObject& fresh, int record) {
+    EXPECT_EQ(reused.shape_type, fresh.shape_type) << record;
+    EXPECT_EQ(reused.shape_id, fresh.shape_id) << record;
+    EXPECT_EQ(reused.vertex_count, fresh.vertex_count) << record;
+    EXPECT_EQ(reused.part_panstart, fresh.part_panstart) << record;
+    EXPECT_EQ(reused.arrx, fresh.arrx) << record;
+    EXPECT_EQ(reused.arry, fresh.arry) << record;
+    EXPECT_EQ(reused.arrz, fresh.arrz) << record;
+    EXPECT_EQ(reused.arrm, fresh.arrm) << record;
+    EXPECT_EQ(reused.measure_used, fresh.measure_used) << record;
+    EXPECT_EQ(reused.mmax, fresh.mmax) << record;
+}
+
+// One object read record after record, in both directions, holds what a
+// new object would: long records before short ones, M present in some
+// records only, Z, and null records between them.
+TEST_F(ShapeFileReadTest, AReusedObjectReadsEveryRecordAsANewOne) {
+    Bytes null;
+    putLE32(null, SHPT_NULL);
+    const std::vector<std::pair<int, std::vector<Bytes>>> files = {
+        {SHPT_ARCM,
+         {lineContent(SHPT_ARCM, 5, 1, false, true), lineContent(SHPT_ARCM, 2, 2, false, false),
+          null, lineContent(SHPT_ARCM, 4, 3, false, true),
+          lineContent(SHPT_ARCM, 3, 4, false, false)}},
+        {SHPT_ARCZ,
+         {lineContent(SHPT_ARCZ, 4, 5, true, true), lineContent(SHPT_ARCZ, 2, 6, true, false),
+          null, lineContent(SHPT_ARCZ, 3, 7, true, false)}},
+    };
+    for (const auto& [type, records] : files) {
+        writeShapefile(base(), type, records);
+        SHPInfoPtr shp(SHPOpen(base() + ".shp"));
+        ASSERT_TRUE(shp);
+        const int count = static_cast<int>(records.size());
+        std::vector<int> order;
+        for (int i = 0; i < count; ++i) order.push_back(i);
+        for (int i = count - 1; i >= 0; --i) order.push_back(i);
+        SHPObject reused;
+        for (int record : order) {
+            SHPObjectPtr fresh(SHPReadObject(shp.get(), record));
+            ASSERT_TRUE(fresh) << record;
+            ASSERT_TRUE(SHPReadObjectInto(shp.get(), record, reused)) << record;
+            expectSameRecord(reused, *fresh, record);
+        }
+        EXPECT_FALSE(SHPReadObjectInto(shp.get(), count, reused));
+    }
+}
+
 TEST_F(ShapeFileReadTest, NullAndUnknownRecordsHaveNoVertices) {
     for (int type : {int(SHPT_NULL), 7}) {
         Bytes content;

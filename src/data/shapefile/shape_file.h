@@ -35,8 +35,9 @@ void SHPClose(SHPInfo* shp);
 SHPObject* SHPReadObject(SHPInfo* shp, int index);
 // As SHPReadObject, into an object the caller keeps for the next record: a
 // walk over many records reuses its arrays instead of taking and returning
-// memory for every record. False when the record cannot be read (the
-// object is then not to be used).
+// memory for every record. The object must be new or last filled here, its
+// arrays unchanged since. False when the record cannot be read (the object
+// is then not to be used).
 bool SHPReadObjectInto(SHPInfo* shp, int index, SHPObject& object);
 
 // Writes the object as record index, -1 (or record_count) appending.

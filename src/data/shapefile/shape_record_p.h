@@ -8,9 +8,11 @@
 namespace shape_record {
 
 // Decodes record index from its bytes (8-byte record header included) into
-// object, whose arrays are reused (their room only grows). False when the
-// record is refused, the object then holding nothing to be used; refusals
-// the format reader names are written to the "SHPReadObject" trace.
+// object, whose arrays are reused (their room only grows). The object must
+// be new or left as the previous decodeInto made it (its Z and M values are
+// trusted to be zero where that record had none). False when the record is
+// refused, the object then holding nothing to be used; refusals the format
+// reader names are written to the "SHPReadObject" trace.
 bool decodeInto(const unsigned char* record, int size, int index, SHPObject& object);
 
 // Assembles the whole record (header included) for record index into out.

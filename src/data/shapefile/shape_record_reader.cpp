@@ -64,14 +64,14 @@ private:
 };
 
 // Takes count vertices from the point array at points; Z and M are zero
-// until read.
+// until read. Only sized: what clearKeepingRoom leaves of them is zero.
 bool allocateVertices(SHPObject& object, std::int64_t count, const unsigned char* points) {
     const std::int64_t bytes = 16 * count;
     try {
         object.arrx.assign(CoordinateReader(points), CoordinateReader(points + bytes));
         object.arry.assign(CoordinateReader(points + 8), CoordinateReader(points + 8 + bytes));
-        object.arrz.assign(count, 0.0);
-        object.arrm.assign(count, 0.0);
+        object.arrz.resize(count);
+        object.arrm.resize(count);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -211,7 +211,12 @@ bool decodeMultiPoint(const unsigned char* record, int size, SHPObject& object) 
 }
 
 // Back to a new object's state, the arrays emptied but keeping their room.
+// The Z and M values of the previous record stay when it read none: they
+// are all zero then, and the next record of a file (one type throughout)
+// only resizes them instead of clearing its values again.
 void clearKeepingRoom(SHPObject& object) {
+    if (SHPTypeHasZ(object.shape_type)) object.arrz.clear();
+    if (object.measure_used) object.arrm.clear();
     object.shape_type = SHPT_NULL;
     object.shape_id = 0;
     object.part_count = 0;
@@ -220,8 +225,6 @@ void clearKeepingRoom(SHPObject& object) {
     object.vertex_count = 0;
     object.arrx.clear();
     object.arry.clear();
-    object.arrz.clear();
-    object.arrm.clear();
     object.xmin = object.ymin = object.zmin = object.mmin = 0;
     object.xmax = object.ymax = object.zmax = object.mmax = 0;
     object.measure_used = 0;
@@ -240,11 +243,21 @@ bool decodeInto(const unsigned char* record, int size, int index, SHPObject& obj
     }
     object.shape_type = readInt32LE(record + 8);
 
-    if (SHPTypeIsPoint(object.shape_type)) return decodePoint(record, size, object);
-    if (SHPTypeIsMultiPart(object.shape_type)) return decodeMultiPart(record, size, object);
-    if (SHPTypeIsMultiPoint(object.shape_type)) return decodeMultiPoint(record, size, object);
-    // Any other type, the null shape included, has no vertices.
-    return true;
+    bool decoded = true;
+    if (SHPTypeIsPoint(object.shape_type)) {
+        decoded = decodePoint(record, size, object);
+    } else if (SHPTypeIsMultiPart(object.shape_type)) {
+        decoded = decodeMultiPart(record, size, object);
+    } else if (SHPTypeIsMultiPoint(object.shape_type)) {
+        decoded = decodeMultiPoint(record, size, object);
+    }
+    // Any other type, the null shape included, has no vertices; nor has a
+    // refused record anything to show in Z and M.
+    if (object.vertex_count == 0 || !decoded) {
+        object.arrz.clear();
+        object.arrm.clear();
+    }
+    return decoded;
 }
 
 }  // namespace shape_record
