@@ -11,12 +11,15 @@
 #include <set>
 #include <sstream>
 
+#include "data/attribute_filter.h"
 #include "data/feature_cursor.h"
 #include "data/shape/shape_edit_session.h"
 #include "data/shape/shape_feature.h"
 #include "data/shapefile/shapefile_write.h"
+#include "data/spatial_filter.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
+#include "geometry/rect.h"
 #include "kcp/kcp_conv.h"
 #include "kcp/kcp_error.h"
 #include "ogr_reader.h"
@@ -631,6 +634,72 @@ TEST(ShapeEditMode, InsertedFeatureTakesTheNextFid) {
     ASSERT_EQ(source.undo(), 1);
     EXPECT_FALSE(fixture.feature(100));
     EXPECT_EQ(cursorCount(*fixture.set), 100);
+}
+
+// Keeps the rows whose NAME starts with a prefix.
+class NamePrefix : public KAttributeFilter {
+public:
+    NamePrefix(int field, const char* prefix) : m_field(field), m_prefix(prefix) {}
+    int evaluate(const KFeatureDataSet*, std::span<const KRef<KData>> row) const override {
+        const auto* text = dynamic_cast<const KDataString*>(row[m_field].get());
+        return text && std::string(text->getValue()).rfind(m_prefix, 0) == 0;
+    }
+
+private:
+    int m_field;
+    std::string m_prefix;
+};
+
+class Intersects : public KSpatialFilter {
+public:
+    explicit Intersects(KRect query) : m_query(query) {}
+    int getNodeKind() const override { return KSPATIAL_LEAF; }
+    int getPredicate() const override { return KSF_Intersects; }
+    const KGeometry* getQueryGeometry() const override { return &m_query; }
+
+private:
+    KRect m_query;
+};
+
+std::vector<int> fidsOf(KFeatureCursor* cursor) {
+    std::vector<int> fids;
+    while (cursor) {
+        KRef<KFeature> feature(cursor->nextFeature());
+        if (!feature) break;
+        fids.push_back(static_cast<KShapeFeature*>(feature.get())->getIndex());
+    }
+    return fids;
+}
+
+TEST(ShapeEditMode, QueriesTestTheEditedRowsAndGeometries) {
+    EditFixture fixture("nc");
+    ASSERT_TRUE(fixture.set);
+    KShapeDataSet& set = *fixture.set;
+    // Out at sea, off the coast: no county there.
+    const std::shared_ptr<KGeometry> atSea = shared(triangle(-76.4, 34.0));
+    ASSERT_EQ(fixture.source->beginEdit(), 1);
+    fixture.source->startEditOperation();
+    fixture.rename(5, "Zed");
+    fixture.reshape(3, *atSea);
+    fixture.insert("Zinserted", *kTriangle);
+    fixture.source->stopEditOperation();
+
+    NamePrefix startsWithZ(fixture.nameField, "Z");
+    KRef<KFeatureCursor> named(set.query(&startsWithZ, nullptr));
+    EXPECT_EQ(fidsOf(named.get()), (std::vector<int>{5, 100}));
+    KRef<KFeatureCursor> values(set.query(&startsWithZ, nullptr));
+    ASSERT_TRUE(values);
+    KRef<KData> first(values->nextValue(fixture.nameField));
+    ASSERT_TRUE(first);
+    EXPECT_STREQ(static_cast<const KDataString*>(first.get())->getValue(), "Zed");
+
+    Intersects sea(KRect(-76.3, 34.2, -76.0, 34.05));
+    KRef<KFeatureCursor> moved(set.query(nullptr, &sea));
+    EXPECT_EQ(fidsOf(moved.get()), std::vector<int>{3});
+    // Undone, the names and the geometry are those of the files again.
+    ASSERT_EQ(fixture.source->undo(), 1);
+    EXPECT_FALSE(KRef<KFeatureCursor>(set.query(&startsWithZ, nullptr)));
+    EXPECT_FALSE(KRef<KFeatureCursor>(set.query(nullptr, &sea)));
 }
 
 TEST(ShapeEditMode, TraceFollowsTheSteps) {
