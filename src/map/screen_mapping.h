@@ -22,8 +22,8 @@ public:
     // As toScreen, without making a point: the loops over every vertex of a
     // feature use it.
     void toPixel(double x, double y, int& px, int& py) const {
-        px = KTruncateToPixel((x - m_left) / m_scale);
-        py = KTruncateToPixel((m_top - y) / m_scale);
+        px = pixelOf(x - m_left);
+        py = pixelOf(m_top - y);
     }
 
     // Converts the n points into out (room for n), leaving out every point
@@ -36,7 +36,28 @@ public:
     int continueRun(const double* x, const double* y, int n, kcp_point* out, int count) const;
 
 private:
+    // KTruncateToPixel(offset / m_scale), the division spared: the product
+    // with the inverse scale lies within 5e-7 pixels of the quotient for
+    // every pixel the view can hold, so it truncates the same whenever it
+    // is more than 1e-6 from a whole pixel. Only products closer than that,
+    // and those far off the view, are divided.
+    int pixelOf(double offset) const {
+        constexpr double kFastLimit = 1 << 29;
+        constexpr double kMargin = 1e-6;
+        const double estimate = offset * m_inverse;
+        if (estimate > -kFastLimit && estimate < kFastLimit) {
+            const int whole = static_cast<int>(estimate);
+            const double fraction = estimate - whole;
+            if (fraction > kMargin ? fraction < 1.0 - kMargin
+                                   : fraction < -kMargin && fraction > kMargin - 1.0) {
+                return whole;
+            }
+        }
+        return KTruncateToPixel(offset / m_scale);
+    }
+
     double m_left;
     double m_top;
     double m_scale;
+    double m_inverse;
 };

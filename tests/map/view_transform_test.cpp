@@ -7,6 +7,8 @@
 
 #include "map/map_control_qt.h"
 #include "map/paint_env.h"
+#include "map/screen_mapping.h"
+#include "map/view_transform.h"
 #include "symbols/surface.h"
 
 namespace {
@@ -118,6 +120,53 @@ TEST(MapToScreen, TruncatesTowardZeroFromTheTopLeftCorner) {
         const kcp_point pixel = control.mapToScreen(KPoint(c.x, c.y));
         EXPECT_EQ(pixel.m_x, c.px);
         EXPECT_EQ(pixel.m_y, c.py);
+    }
+}
+
+// The drawing's conversion of vertices multiplies by the inverse scale
+// where that is safe: it must land on the pixel the view transform's
+// division gives, on whole-pixel boundaries and off them, at scales whose
+// inverse is inexact, and far from the origin.
+TEST(MapToScreen, VertexConversionAgreesWithTheViewTransform) {
+    struct Scale {
+        double scale, centerx, centery;
+    };
+    const Scale scales[] = {{0.1, 3.7, -2.2},  {1.0 / 3.0, 0, 0}, {1.25, 500, 250},
+                            {7e-7, 5e6, 4e6}, {0.35, 0.0, 0.0}, {1e5, -3e9, 1e9}};
+    for (const Scale& s : scales) {
+        SCOPED_TRACE(s.scale);
+        KPaintEnv env;
+        env.m_width = 1024;
+        env.m_height = 768;
+        env.m_mapscale = s.scale;
+        env.m_mapcenterx = s.centerx;
+        env.m_mapcentery = s.centery;
+        const KViewTransform view = env.getView();
+        const KRect bounds = view.getMapBounds();
+        const KScreenMapping mapping(env);
+        unsigned seed = 12345;
+        auto next = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<double>(seed >> 8) / double(1u << 24);
+        };
+        for (int i = -3000; i < 3000; ++i) {
+            // On a pixel boundary (k times the scale), a hair either side of
+            // it, and anywhere.
+            const double k = i * 0.5;
+            const double onBoundary = bounds.m_left + k * s.scale;
+            for (double x : {onBoundary, std::nextafter(onBoundary, -1e300),
+                             std::nextafter(onBoundary, 1e300),
+                             bounds.m_left + (next() * 3000 - 1500) * s.scale}) {
+                const double y = bounds.m_top - (x - bounds.m_left);
+                const kcp_point expected = view.toScreen(x, y);
+                const kcp_point pixel = mapping.toScreen(x, y);
+                ASSERT_EQ(pixel.m_x, expected.m_x) << x;
+                ASSERT_EQ(pixel.m_y, expected.m_y) << y;
+            }
+        }
+        for (double far : {1e300, -1e300, std::nan("")}) {
+            EXPECT_EQ(mapping.toScreen(far, far).m_x, view.toScreen(far, far).m_x);
+        }
     }
 }
 
