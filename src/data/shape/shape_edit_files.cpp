@@ -80,7 +80,10 @@ bool KEditFileSet::replaceOriginals() {
     for (m_backupCount = 0; m_backupCount < kFileCount; ++m_backupCount) {
         const int i = m_backupCount;
         ::unlink(m_backups[i].c_str());
-        if (::link(m_originals[i].c_str(), m_backups[i].c_str()) != 0) {
+        // A folder without hard links gets a copy instead.
+        if (::link(m_originals[i].c_str(), m_backups[i].c_str()) != 0 &&
+            !copyFile(m_originals[i], m_backups[i])) {
+            ::unlink(m_backups[i].c_str());
             KCPError(KCE_Failure, KCPE_AppDefined, "Cannot keep %s while saving",
                      m_originals[i].c_str());
             return false;

@@ -8,7 +8,8 @@ KEditList::KEditList(int intsPerEntry, int firstNumber)
       m_ints(intsPerEntry),
       m_first(firstNumber),
       m_loaded(firstNumber - 1),
-      m_entry(intsPerEntry, 0) {}
+      m_entry(intsPerEntry, 0),
+      m_bytes(std::size_t(intsPerEntry) * 4, 0) {}
 
 void KEditList::clear() {
     m_count = 0;
@@ -24,11 +25,10 @@ void KEditList::cut(int count) {
 bool KEditList::load(int number) {
     if (!m_file || number < m_first || number >= m_first + m_count) return false;
     if (number == m_loaded) return true;
-    std::vector<unsigned char> bytes(m_ints * 4);
     if (KCPFSeek(m_file.get(), offsetOf(number), SEEK_SET) != 0 ||
-        KCPFRead(bytes.data(), bytes.size(), 1, m_file.get()) != 1)
+        KCPFRead(m_bytes.data(), m_bytes.size(), 1, m_file.get()) != 1)
         return false;
-    for (int i = 0; i < m_ints; ++i) m_entry[i] = shapefile_bytes::readInt32LE(&bytes[i * 4]);
+    for (int i = 0; i < m_ints; ++i) m_entry[i] = shapefile_bytes::readInt32LE(&m_bytes[i * 4]);
     m_loaded = number;
     return true;
 }
@@ -61,12 +61,12 @@ bool KEditList::appendZeros(int count) {
 
 bool KEditList::writeEntry(int number, const std::vector<int>& entry) {
     if (!m_file) return false;
-    std::vector<unsigned char> bytes(m_ints * 4, 0);
-    for (int i = 0; i < m_ints && i < static_cast<int>(entry.size()); ++i) {
-        shapefile_bytes::writeInt32LE(&bytes[i * 4], entry[i]);
+    for (int i = 0; i < m_ints; ++i) {
+        const int value = i < static_cast<int>(entry.size()) ? entry[i] : 0;
+        shapefile_bytes::writeInt32LE(&m_bytes[i * 4], value);
     }
     return KCPFSeek(m_file.get(), offsetOf(number), SEEK_SET) == 0 &&
-           std::fwrite(bytes.data(), bytes.size(), 1, m_file.get()) == 1 &&
+           std::fwrite(m_bytes.data(), m_bytes.size(), 1, m_file.get()) == 1 &&
            std::fflush(m_file.get()) == 0;
 }
 

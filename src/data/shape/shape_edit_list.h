@@ -58,6 +58,8 @@ private:
     int m_count = 0;
     int m_loaded;
     std::vector<int> m_entry;
+    // The bytes of one entry, as the file holds them.
+    std::vector<unsigned char> m_bytes;
 };
 
 // Fields of the entries of each list of an edit session.

@@ -223,7 +223,7 @@ int KEditRecordStore::append(const std::vector<unsigned char>& bytes) {
 const std::vector<unsigned char>* KEditRecordStore::read(int number) {
     if (!m_index.load(number)) return nullptr;
     const int size = m_index.get(kIndexSize);
-    if (size > static_cast<int>(m_buffer.capacity())) m_buffer.reserve(size);
+    if (size < 0) return nullptr;
     m_buffer.resize(size);
     if (KCPFSeek(m_data.get(), m_index.get(kIndexOffset), SEEK_SET) != 0 ||
         (size > 0 && KCPFRead(m_buffer.data(), size, 1, m_data.get()) != 1))
