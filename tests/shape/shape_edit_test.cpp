@@ -17,6 +17,7 @@
 #include "data/shape/shape_feature.h"
 #include "data/shapefile/shapefile_write.h"
 #include "data/spatial_filter.h"
+#include "geometry/multi_point.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/rect.h"
@@ -86,13 +87,15 @@ struct Expected {
 // for comparison, opened by the tests' own source.
 class EditFixture : public ShapeSourceTest {
 public:
-    explicit EditFixture(const char* name) : m_name(name) {
+    // textField: the text field the tests name features by.
+    explicit EditFixture(const char* name, const char* textField = "NAME")
+        : m_name(name), m_textField(textField) {
         copyShapefile(name, m_folder.path());
         std::filesystem::create_directory(m_originals.path("original"));
         copyShapefile(name, m_originals.path("original"));
         source = openFolder(m_folder.path());
         set = source ? static_cast<KShapeDataSet*>(source->openDataSet(name)) : nullptr;
-        nameField = set ? set->getFieldIndex("NAME") : -1;
+        nameField = set ? set->getFieldIndex(textField) : -1;
     }
 
     std::string path(const char* extension) const { return m_folder.path(m_name + extension); }
@@ -138,8 +141,9 @@ public:
             OgrFeature read(OGR_L_GetNextFeature(layer));
             if (!read) break;
             features.push_back(
-                {OGR_F_GetFieldAsString(read.get(), OGR_F_GetFieldIndex(read.get(), "NAME")), fid,
-                 nullptr});
+                {OGR_F_GetFieldAsString(read.get(),
+                                        OGR_F_GetFieldIndex(read.get(), m_textField.c_str())),
+                 fid, nullptr});
         }
         return features;
     }
@@ -155,9 +159,9 @@ public:
             SCOPED_TRACE(i);
             OgrFeature read(OGR_L_GetNextFeature(saved.layer()));
             ASSERT_TRUE(read);
-            EXPECT_STREQ(
-                OGR_F_GetFieldAsString(read.get(), OGR_F_GetFieldIndex(read.get(), "NAME")),
-                expected[i].name.c_str());
+            EXPECT_STREQ(OGR_F_GetFieldAsString(
+                             read.get(), OGR_F_GetFieldIndex(read.get(), m_textField.c_str())),
+                         expected[i].name.c_str());
             const FlatGeometry got = flatten(OGR_F_GetGeometryRef(read.get()));
             if (expected[i].geometry) {
                 expectSameGeometry(flatten(expected[i].geometry.get()), got);
@@ -175,6 +179,7 @@ public:
 
 private:
     std::string m_name;
+    std::string m_textField;
     ScratchFolder m_folder;
     ScratchFolder m_originals;
 };
@@ -199,6 +204,7 @@ struct EditCase {
     std::function<void(EditFixture&)> check = nullptr;
     // Leave edit mode with a save instead of saving in it.
     bool endWithSave = false;
+    const char* textField = "NAME";
 };
 
 std::shared_ptr<KGeometry> shared(std::unique_ptr<KGeometry> geometry) {
@@ -207,6 +213,21 @@ std::shared_ptr<KGeometry> shared(std::unique_ptr<KGeometry> geometry) {
 
 const std::shared_ptr<KGeometry> kTriangle = shared(triangle(-80.0, 35.0));
 const std::shared_ptr<KGeometry> kPoint = shared(std::make_unique<KPoint>(12.5, -7.25));
+
+std::shared_ptr<KGeometry> lineWithZ() {
+    auto line = std::make_unique<KPolyline>(0, 1);
+    const double xs[] = {-60.0, -61.5, -63.25};
+    const double ys[] = {20.0, 21.0, 23.5};
+    line->addPart(3, xs, ys);
+    for (int i = 0; i < 3; ++i) line->setZ(0, i, 1000.0 + i);
+    return shared(std::move(line));
+}
+const std::shared_ptr<KGeometry> kLineZ = lineWithZ();
+
+const double kMultiX[] = {-100.0, -101.0, -102.5};
+const double kMultiY[] = {40.0, 41.0, 39.5};
+const std::shared_ptr<KGeometry> kMultiPoint =
+    shared(std::make_unique<KMultiPoint>(kMultiX, kMultiY, 3, 0, 0));
 
 int shxEntryOffset(const std::string& shx, int index) {
     const auto* entry = reinterpret_cast<const unsigned char*>(shx.data()) + 100 + 8 * index;
@@ -268,6 +289,37 @@ const EditCase kEditCases[] = {
      },
      [](std::vector<Expected> all) {
          all.push_back({"Pointland", -1, kPoint});
+         return all;
+     }},
+    {"LineWithZ", "storms_xyz",
+     [](EditFixture& f) {
+         f.source->startEditOperation();
+         f.remove(1);
+         f.reshape(2, *kLineZ);
+         f.rename(0, "T0");
+         f.insert("T-new", *kLineZ);
+         f.source->stopEditOperation();
+     },
+     [](std::vector<Expected> all) {
+         all[0].name = "T0";
+         all[2].geometry = kLineZ;
+         all = without(all, {1});
+         all.push_back({"T-new", -1, kLineZ});
+         return all;
+     },
+     nullptr, false, "Track"},
+    {"MultiPoints", "us_county_points_by_state",
+     [](EditFixture& f) {
+         f.source->startEditOperation();
+         f.remove(0);
+         f.reshape(5, *kMultiPoint);
+         f.insert("Scattered", *kMultiPoint);
+         f.source->stopEditOperation();
+     },
+     [](std::vector<Expected> all) {
+         all[5].geometry = kMultiPoint;
+         all = without(all, {0});
+         all.push_back({"Scattered", -1, kMultiPoint});
          return all;
      }},
     {"ModifyAttributesOnly", "nc",
@@ -400,7 +452,7 @@ class ShapeEditScenario : public testing::TestWithParam<EditCase> {};
 
 TEST_P(ShapeEditScenario, SavedFilesHoldTheEditedFeatures) {
     const EditCase& editCase = GetParam();
-    EditFixture fixture(editCase.dataSet);
+    EditFixture fixture(editCase.dataSet, editCase.textField);
     ASSERT_TRUE(fixture.set);
     ASSERT_GE(fixture.nameField, 0);
     const std::vector<Expected> expected = editCase.expected(fixture.originals());
