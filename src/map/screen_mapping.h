@@ -4,6 +4,8 @@
 // whose top-left corner is at or before the point, each coordinate
 // truncated toward zero.
 
+#include <cmath>
+
 #include "map/view_transform.h"
 #include "symbols/kcp_element.h"
 
@@ -46,12 +48,11 @@ private:
         constexpr double kMargin = 1e-6;
         const double estimate = offset * m_inverse;
         if (estimate > -kFastLimit && estimate < kFastLimit) {
+            // Truncated toward zero, the part left over is below 1 in size
+            // on either side of zero.
             const int whole = static_cast<int>(estimate);
-            const double fraction = estimate - whole;
-            if (fraction > kMargin ? fraction < 1.0 - kMargin
-                                   : fraction < -kMargin && fraction > kMargin - 1.0) {
-                return whole;
-            }
+            const double away = std::fabs(estimate - whole);
+            if (away > kMargin && away < 1.0 - kMargin) return whole;
         }
         return KTruncateToPixel(offset / m_scale);
     }
