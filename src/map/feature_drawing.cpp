@@ -18,7 +18,7 @@ namespace {
 // What one pass over a part's vertices found out.
 struct PartMeasure {
     bool finite = true;
-    // Box of the vertices, relative to the first one.
+    // Box of the vertices.
     double minx = 0.0;
     double miny = 0.0;
     double maxx = 0.0;
@@ -36,36 +36,39 @@ struct PartMeasure {
 };
 
 // One pass over the part's vertices where they are stored: whether they
-// are all finite numbers, their box relative to the first one and, for a
-// ring, its area, summed relative to the first vertex (exact for parts far
-// from the origin too). Plain comparisons, not fmin/fmax, keep the loop free
-// of calls: a part with a NaN is refused by its finite flag whatever its box
-// says. The ring flag is a template argument so the loop for lines carries
-// no area work at all.
+// are all finite numbers, their box and, for a ring, its area, summed
+// relative to the first vertex (exact for parts far from the origin too).
+// Plain comparisons, not fmin/fmax, keep the loop free of calls: a part
+// with a NaN is refused by its finite flag whatever its box says. A value
+// minus itself is 0 for a number and NaN for an infinity or a NaN, so one
+// sum of those differences tells whether every value was finite. The ring
+// flag is a template argument so the loop for lines carries no area work.
 template <bool kRing>
 PartMeasure measurePart(const double* x, const double* y, int n) {
     PartMeasure measure;
     if (n <= 0) return measure;
     const double firstX = x[0];
     const double firstY = y[0];
-    bool finite = std::isfinite(firstX) & std::isfinite(firstY);
-    double minx = 0.0, miny = 0.0, maxx = 0.0, maxy = 0.0;
+    double minx = firstX, miny = firstY, maxx = firstX, maxy = firstY;
     double twiceArea = 0.0, prevDx = 0.0, prevDy = 0.0;
+    double notFinite = (firstX - firstX) + (firstY - firstY);
     for (int i = 1; i < n; ++i) {
-        finite &= std::isfinite(x[i]) & std::isfinite(y[i]);
-        const double dx = x[i] - firstX;
-        const double dy = y[i] - firstY;
+        const double px = x[i];
+        const double py = y[i];
+        notFinite += (px - px) + (py - py);
         if constexpr (kRing) {
+            const double dx = px - firstX;
+            const double dy = py - firstY;
             twiceArea += prevDx * dy - dx * prevDy;
             prevDx = dx;
             prevDy = dy;
         }
-        minx = dx < minx ? dx : minx;
-        maxx = dx > maxx ? dx : maxx;
-        miny = dy < miny ? dy : miny;
-        maxy = dy > maxy ? dy : maxy;
+        minx = px < minx ? px : minx;
+        maxx = px > maxx ? px : maxx;
+        miny = py < miny ? py : miny;
+        maxy = py > maxy ? py : maxy;
     }
-    measure.finite = finite;
+    measure.finite = notFinite == 0.0;
     measure.minx = minx;
     measure.miny = miny;
     measure.maxx = maxx;
@@ -243,12 +246,10 @@ bool KFeatureDrawing::prepare(PartKind kind) {
                                         ? measurePart<true>(part.x, part.y, part.n)
                                         : measurePart<false>(part.x, part.y, part.n);
         if (!measure.finite) return false;
-        const double firstX = part.n > 0 ? part.x[0] : 0.0;
-        const double firstY = part.n > 0 ? part.y[0] : 0.0;
-        part.minx = firstX + measure.minx;
-        part.miny = firstY + measure.miny;
-        part.maxx = firstX + measure.maxx;
-        part.maxy = firstY + measure.maxy;
+        part.minx = measure.minx;
+        part.miny = measure.miny;
+        part.maxx = measure.maxx;
+        part.maxy = measure.maxy;
         if (kind == PartKind::kLine) part.degenerate = !measure.hasLength();
         if (kind == PartKind::kRing) part.degenerate = !measure.hasArea();
     }
