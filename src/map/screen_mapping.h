@@ -6,6 +6,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "map/view_transform.h"
 #include "symbols/kcp_element.h"
 
@@ -24,6 +28,24 @@ public:
     // As toScreen, without making a point: the loops over every vertex of a
     // feature use it.
     void toPixel(double x, double y, int& px, int& py) const {
+#if defined(__SSE2__)
+        // Both coordinates at once, by the same steps as pixelOf.
+        const __m128d offset = _mm_sub_pd(_mm_set_pd(m_top, x), _mm_set_pd(y, m_left));
+        const __m128d estimate = _mm_mul_pd(offset, _mm_set1_pd(m_inverse));
+        const __m128i whole = _mm_cvttpd_epi32(estimate);
+        const __m128d sign = _mm_set1_pd(-0.0);
+        const __m128d size = _mm_andnot_pd(sign, estimate);
+        const __m128d away = _mm_andnot_pd(sign, _mm_sub_pd(estimate, _mm_cvtepi32_pd(whole)));
+        const __m128d fast =
+            _mm_and_pd(_mm_cmplt_pd(size, _mm_set1_pd(kFastLimit)),
+                       _mm_and_pd(_mm_cmpgt_pd(away, _mm_set1_pd(kMargin)),
+                                  _mm_cmplt_pd(away, _mm_set1_pd(1.0 - kMargin))));
+        if (_mm_movemask_pd(fast) == 3) {
+            px = _mm_cvtsi128_si32(whole);
+            py = _mm_cvtsi128_si32(_mm_shuffle_epi32(whole, 1));
+            return;
+        }
+#endif
         px = pixelOf(x - m_left);
         py = pixelOf(m_top - y);
     }
@@ -43,9 +65,10 @@ private:
     // every pixel the view can hold, so it truncates the same whenever it
     // is more than 1e-6 from a whole pixel. Only products closer than that,
     // and those far off the view, are divided.
+    static constexpr double kFastLimit = 1 << 29;
+    static constexpr double kMargin = 1e-6;
+
     int pixelOf(double offset) const {
-        constexpr double kFastLimit = 1 << 29;
-        constexpr double kMargin = 1e-6;
         const double estimate = offset * m_inverse;
         if (estimate > -kFastLimit && estimate < kFastLimit) {
             // Truncated toward zero, the part left over is below 1 in size
