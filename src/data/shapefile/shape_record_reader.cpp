@@ -24,7 +24,8 @@ constexpr int kContentStart = 12;
 
 // One coordinate of every vertex of a record's point array (x and y
 // interleaved, 16 bytes a vertex), read in place: the vertex arrays are
-// filled straight from the record, never cleared first.
+// filled straight from the record, never cleared first. It counts vertices
+// rather than moving a pointer, so its end never points past the record.
 class CoordinateReader {
 public:
     using iterator_category = std::random_access_iterator_tag;
@@ -33,43 +34,44 @@ public:
     using pointer = const double*;
     using reference = double;
 
-    explicit CoordinateReader(const unsigned char* at) : m_at(at) {}
-    double operator*() const { return readDoubleLE(m_at); }
+    CoordinateReader(const unsigned char* first, difference_type vertex)
+        : m_first(first), m_vertex(vertex) {}
+    double operator*() const { return readDoubleLE(m_first + kStride * m_vertex); }
     CoordinateReader& operator++() {
-        m_at += kStride;
+        ++m_vertex;
         return *this;
     }
     CoordinateReader operator++(int) {
         CoordinateReader before = *this;
-        m_at += kStride;
+        ++m_vertex;
         return before;
     }
     CoordinateReader& operator--() {
-        m_at -= kStride;
+        --m_vertex;
         return *this;
     }
     CoordinateReader& operator+=(difference_type steps) {
-        m_at += kStride * steps;
+        m_vertex += steps;
         return *this;
     }
     difference_type operator-(const CoordinateReader& other) const {
-        return (m_at - other.m_at) / kStride;
+        return m_vertex - other.m_vertex;
     }
-    bool operator==(const CoordinateReader& other) const { return m_at == other.m_at; }
-    bool operator!=(const CoordinateReader& other) const { return m_at != other.m_at; }
+    bool operator==(const CoordinateReader& other) const { return m_vertex == other.m_vertex; }
+    bool operator!=(const CoordinateReader& other) const { return m_vertex != other.m_vertex; }
 
 private:
-    static constexpr int kStride = 16;
-    const unsigned char* m_at;
+    static constexpr difference_type kStride = 16;
+    const unsigned char* m_first;
+    difference_type m_vertex;
 };
 
 // Takes count vertices from the point array at points; Z and M are zero
 // until read. Only sized: what clearKeepingRoom leaves of them is zero.
 bool allocateVertices(SHPObject& object, std::int64_t count, const unsigned char* points) {
-    const std::int64_t bytes = 16 * count;
     try {
-        object.arrx.assign(CoordinateReader(points), CoordinateReader(points + bytes));
-        object.arry.assign(CoordinateReader(points + 8), CoordinateReader(points + 8 + bytes));
+        object.arrx.assign(CoordinateReader(points, 0), CoordinateReader(points, count));
+        object.arry.assign(CoordinateReader(points + 8, 0), CoordinateReader(points + 8, count));
         object.arrz.resize(count);
         object.arrm.resize(count);
     } catch (const std::bad_alloc&) {
