@@ -75,11 +75,9 @@ std::string indexFileOf(const std::string& path, KIndexFile& file) {
     const std::string base = dot == std::string::npos || (slash != std::string::npos && dot < slash)
                                  ? path
                                  : path.substr(0, dot);
-    for (const char* extension : {".kai", ".KAI"}) {
-        file = openAttributeIndexFile(base + extension);
-        if (file) return base + extension;
-    }
-    return {};
+    std::string indexPath;
+    file = openDataSetIndexFile(base, indexPath);
+    return file ? indexPath : std::string();
 }
 
 int runList(const IndexOptions& options) {

@@ -94,6 +94,16 @@ KIndexFile openAttributeIndexFile(const std::string& path) {
     return KIndexFile(std::fopen(path.c_str(), "r+b"));
 }
 
+KIndexFile openDataSetIndexFile(const std::string& base, std::string& indexPath) {
+    KIndexFile file;
+    for (const char* extension : {".kai", ".KAI"}) {
+        indexPath = base + extension;
+        file = openAttributeIndexFile(indexPath);
+        if (file) break;
+    }
+    return file;
+}
+
 int hasAttributeIndex(FILE* indexFile, const char* fieldName) {
     return indexFile && KBTreeListFile(indexFile).findIndex(fieldName) != 0 ? 1 : 0;
 }

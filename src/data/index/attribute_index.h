@@ -37,6 +37,12 @@ KIndexValueReader tableValueReader(DBFInfo* table, int field);
 // there is none.
 KIndexFile openAttributeIndexFile(const std::string& path);
 
+// The index file kept beside a data set whose files are base plus their
+// extensions: base.kai, else base.KAI. indexPath is set to the file that
+// opened, or when none did, to the last path tried: where a new index file
+// of the set goes.
+KIndexFile openDataSetIndexFile(const std::string& base, std::string& indexPath);
+
 // 1 when the open file lists an index under exactly this field name.
 int hasAttributeIndex(FILE* indexFile, const char* fieldName);
 

@@ -43,13 +43,8 @@ KDataSet* KKspDataSource::openDataSet(const char* name) {
     KRef<KCoordinateReferenceSystem> crs(KReadProjectionFile(base));
     KRef<KKspDataSet> dataSet(
         new KKspDataSet(this, name, std::move(ksp), std::move(dbf), crs.get()));
-    // The set keeps the last index path tried: where a new index file goes.
-    std::string indexPath = base + ".kai";
-    KIndexFile indexFile = openAttributeIndexFile(indexPath);
-    if (!indexFile) {
-        indexPath = base + ".KAI";
-        indexFile = openAttributeIndexFile(indexPath);
-    }
+    std::string indexPath;
+    KIndexFile indexFile = openDataSetIndexFile(base, indexPath);
     dataSet->setIndexFile(std::move(indexFile), std::move(indexPath));
     addDataSet(dataSet.get());
     return dataSet.get();

@@ -118,13 +118,8 @@ KDataSet* KShapeDataSource::openDataSet(const char* name) {
     KRef<KCoordinateReferenceSystem> crs(KReadProjectionFile(base));
     KRef<KShapeDataSet> dataSet(
         new KShapeDataSet(this, name, std::move(shp), std::move(dbf), crs.get()));
-    // The set keeps the last index path tried: where a new index file goes.
-    std::string indexPath = base + ".kai";
-    KIndexFile indexFile = openAttributeIndexFile(indexPath);
-    if (!indexFile) {
-        indexPath = base + ".KAI";
-        indexFile = openAttributeIndexFile(indexPath);
-    }
+    std::string indexPath;
+    KIndexFile indexFile = openDataSetIndexFile(base, indexPath);
     dataSet->setIndexFile(std::move(indexFile), std::move(indexPath));
     dataSet->setBasePath(base);
     addDataSet(dataSet.get());
