@@ -190,14 +190,7 @@ KIndexValueReader stringValues(std::vector<std::string> values) {
 }
 
 KTableDataSet::KTableDataSet(DBFInfo* table)
-    : KFeatureDataSet("KTableDataSet", nullptr, "table"), m_table(table) {
-    for (int i = 0; i < table->field_count; ++i) {
-        std::string name;
-        DBFGetFieldInfo(table, i, &name);
-        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        m_names.push_back(name);
-    }
-}
+    : KFeatureDataSet("KTableDataSet", nullptr, "table"), m_table(table), m_names(table) {}
 
 int KTableDataSet::getFeatureCount() const {
     return m_table->record_count;
@@ -208,24 +201,15 @@ int KTableDataSet::getFieldCount() const {
 }
 
 int KTableDataSet::getFieldType(int index) const {
-    switch (DBFGetFieldInfo(m_table, index, nullptr)) {
-        case DBF_STRING:
-            return KDT_String;
-        case DBF_INTEGER:
-            return KDT_Integer;
-        case DBF_DOUBLE:
-            return KDT_Double;
-        default:
-            return 0;
-    }
+    return KDbfFieldValueType(m_table, index);
 }
 
 const char* KTableDataSet::getFieldName(int index) const {
-    return index >= 0 && index < getFieldCount() ? m_names[index].c_str() : nullptr;
+    return m_names.name(index);
 }
 
 int KTableDataSet::getFieldIndex(const char* name) const {
-    return name ? DBFGetFieldIndex(m_table, name) : -1;
+    return m_names.indexOf(name);
 }
 
 std::vector<DumpedKey> dumpIndex(FILE* file, int entryOffset) {

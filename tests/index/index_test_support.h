@@ -16,6 +16,7 @@
 #include "data/feature_data_set.h"
 #include "data/index/where_parser.h"
 #include "data/index/attribute_index.h"
+#include "data/shapefile/dbf_field_names.h"
 #include "data/shapefile/dbf_file.h"
 #include "kcp/kdata.h"
 #include "kcp/kref.h"
@@ -44,8 +45,8 @@ KIndexValueReader intValues(std::vector<int> values);
 KIndexValueReader stringValues(std::vector<std::string> values);
 
 // The fields and records of a dBASE table seen as a feature data set, as
-// the filters see any data set: field names matched as the shape data set
-// does, the same type codes, the table's record count. Rows come from
+// the filters see any data set: field names and types as the shape data set
+// gives them, the table's record count. Rows come from
 // DBFReadRow. It draws nothing and makes no features or cursors.
 class KTableDataSet : public KFeatureDataSet {
 public:
@@ -66,7 +67,7 @@ public:
 
 private:
     DBFInfo* m_table;
-    std::vector<std::string> m_names;
+    KDbfFieldNames m_names;
 };
 
 // A field filter that counts the rows it is asked to test.

@@ -21,25 +21,6 @@
 
 namespace {
 
-// Field names are compared over the width the table format gives them.
-constexpr std::size_t kComparedNameLength = 10;
-constexpr std::size_t kCutNameLength = 11;
-
-std::string upperCased(std::string text) {
-    KCPStrToUpper(text.data());
-    return text;
-}
-
-// A name cut the way the table cuts it: 11 characters at most, and when the
-// 11th is a blank, the blanks before it go as well.
-std::string comparableFieldName(const char* name) {
-    std::string cut(name, strnlen(name, kCutNameLength));
-    if (cut.size() == kCutNameLength && cut.back() == ' ') {
-        cut.erase(cut.find_last_not_of(' ') + 1);
-    }
-    return upperCased(cut);
-}
-
 // The bounds a record's header gives, read without its parts.
 bool readRecordBox(KSPInfo* ksp, int record, KBox& box) {
     KSPRecordEntry entry;
@@ -67,13 +48,8 @@ KKspDataSet::KKspDataSet(KKspDataSource* dataSource, const char* name, KSPInfoPt
     : KFeatureDataSet("KKspDataSet", dataSource, name),
       m_ksp(std::move(ksp)),
       m_dbf(std::move(dbf)),
-      m_crs(crs) {
-    for (int i = 0; i < m_dbf->field_count; ++i) {
-        std::string fieldName;
-        DBFGetFieldInfo(m_dbf.get(), i, &fieldName);
-        m_fieldNames.push_back(upperCased(fieldName));
-    }
-}
+      m_fieldNames(m_dbf.get()),
+      m_crs(crs) {}
 
 KKspDataSet::~KKspDataSet() = default;
 
@@ -112,32 +88,15 @@ int KKspDataSet::getFieldCount() const {
 }
 
 int KKspDataSet::getFieldType(int index) const {
-    switch (DBFGetFieldInfo(m_dbf.get(), index, nullptr)) {
-        case DBF_STRING:
-            return KDT_String;
-        case DBF_INTEGER:
-            return KDT_Integer;
-        case DBF_DOUBLE:
-            return KDT_Double;
-        default:
-            return 0;
-    }
+    return KDbfFieldValueType(m_dbf.get(), index);
 }
 
 const char* KKspDataSet::getFieldName(int index) const {
-    if (index < 0 || index >= getFieldCount()) return nullptr;
-    return m_fieldNames[index].c_str();
+    return m_fieldNames.name(index);
 }
 
 int KKspDataSet::getFieldIndex(const char* name) const {
-    if (!name) return -1;
-    const std::string wanted = comparableFieldName(name);
-    for (int i = 0; i < getFieldCount(); ++i) {
-        if (std::strncmp(wanted.c_str(), m_fieldNames[i].c_str(), kComparedNameLength) == 0) {
-            return i;
-        }
-    }
-    return -1;
+    return m_fieldNames.indexOf(name);
 }
 
 KCoordinateReferenceSystem* KKspDataSet::getCRS() const {

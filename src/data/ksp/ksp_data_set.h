@@ -19,6 +19,7 @@
 #include "data/feature_data_set.h"
 #include "data/index/attribute_index.h"
 #include "data/ksp/ksp_file.h"
+#include "data/shapefile/dbf_field_names.h"
 #include "data/shapefile/dbf_file.h"
 #include "geometry/geometry_math.h"
 #include "kcp/kref.h"
@@ -108,7 +109,7 @@ private:
 
     KSPInfoPtr m_ksp;
     DBFInfoPtr m_dbf;
-    std::vector<std::string> m_fieldNames;
+    KDbfFieldNames m_fieldNames;
     KRef<KCoordinateReferenceSystem> m_crs;
     KIndexFile m_indexFile;
     std::string m_indexPath;

@@ -18,42 +18,15 @@
 #include "kcp/kcp_text.h"
 #include "kcp/kdata.h"
 
-namespace {
-
-// Field names are compared over the width the table format gives them.
-constexpr std::size_t kComparedNameLength = 10;
-constexpr std::size_t kCutNameLength = 11;
-
-std::string upperCased(std::string text) {
-    KCPStrToUpper(text.data());
-    return text;
-}
-
-// A name cut the way the table cuts it: 11 characters at most, and when the
-// 11th is a blank, the blanks before it go as well.
-std::string comparableFieldName(const char* name) {
-    std::string cut(name, strnlen(name, kCutNameLength));
-    if (cut.size() == kCutNameLength && cut.back() == ' ') {
-        cut.erase(cut.find_last_not_of(' ') + 1);
-    }
-    return upperCased(cut);
-}
-
-}  // namespace
-
 KShapeDataSet::KShapeDataSet(KShapeDataSource* dataSource, const char* name, SHPInfoPtr shp,
                              DBFInfoPtr dbf, KCoordinateReferenceSystem* crs)
     : KFeatureDataSet("KShapeDataSet", dataSource, name),
       m_shp(std::move(shp)),
       m_dbf(std::move(dbf)),
       m_textCodec(m_dbf->code_page),
-      m_crs(crs) {
-    for (int i = 0; i < m_dbf->field_count; ++i) {
-        std::string fieldName;
-        DBFGetFieldInfo(m_dbf.get(), i, &fieldName);
-        m_fieldNames.push_back(upperCased(m_textCodec.decode(fieldName)));
-    }
-}
+      m_fieldNames(m_dbf.get(),
+                   [this](const std::string& stored) { return m_textCodec.decode(stored); }),
+      m_crs(crs) {}
 
 KShapeDataSet::~KShapeDataSet() = default;
 
@@ -95,32 +68,15 @@ int KShapeDataSet::getFieldCount() const {
 }
 
 int KShapeDataSet::getFieldType(int index) const {
-    switch (DBFGetFieldInfo(m_dbf.get(), index, nullptr)) {
-        case DBF_STRING:
-            return KDT_String;
-        case DBF_INTEGER:
-            return KDT_Integer;
-        case DBF_DOUBLE:
-            return KDT_Double;
-        default:
-            return 0;
-    }
+    return KDbfFieldValueType(m_dbf.get(), index);
 }
 
 const char* KShapeDataSet::getFieldName(int index) const {
-    if (index < 0 || index >= getFieldCount()) return nullptr;
-    return m_fieldNames[index].c_str();
+    return m_fieldNames.name(index);
 }
 
 int KShapeDataSet::getFieldIndex(const char* name) const {
-    if (!name) return -1;
-    const std::string wanted = comparableFieldName(name);
-    for (int i = 0; i < getFieldCount(); ++i) {
-        if (std::strncmp(wanted.c_str(), m_fieldNames[i].c_str(), kComparedNameLength) == 0) {
-            return i;
-        }
-    }
-    return -1;
+    return m_fieldNames.indexOf(name);
 }
 
 KCoordinateReferenceSystem* KShapeDataSet::getCRS() const {

@@ -15,6 +15,7 @@
 #include "data/feature_data_set.h"
 #include "data/index/attribute_index.h"
 #include "data/shape/shape_text_codec.h"
+#include "data/shapefile/dbf_field_names.h"
 #include "data/shapefile/dbf_file.h"
 #include "data/shapefile/shape_file.h"
 #include "kcp/kref.h"
@@ -124,7 +125,7 @@ private:
     SHPInfoPtr m_shp;
     DBFInfoPtr m_dbf;
     KShapeTextCodec m_textCodec;
-    std::vector<std::string> m_fieldNames;
+    KDbfFieldNames m_fieldNames;
     KRef<KCoordinateReferenceSystem> m_crs;
     KIndexFile m_indexFile;
     std::string m_indexPath;
