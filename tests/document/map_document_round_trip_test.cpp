@@ -258,7 +258,7 @@ TEST_F(RoundTrip, ADocumentOfEveryTestDataSet) {
         m_control.getMap()->addLayer(layer.get());
     }
     ASSERT_GE(m_control.getMap()->getLayerCount(), 20u);
-    EXPECT_EQ(rasters, 7);
+    EXPECT_EQ(rasters, 8);
     m_control.setMapBounds(m_control.getMap()->getLayer(0)->getEnvelope());
 
     const auto reloaded = saveAndReload();
