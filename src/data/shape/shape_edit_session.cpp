@@ -131,37 +131,38 @@ void KShapeEditSession::markFid(int fid, int editNo, int delFlag) {
 // The FID goes back to its previous edit, deleted only when that edit was a
 // deletion; an insertion undone leaves a deleted FID without edit.
 int KShapeEditSession::undo(int operation) {
-    if (!m_operations.load(operation)) return 0;
-    const int first = m_operations.get(kFirstEditNo);
-    const int count = m_operations.get(kEditCount);
-    for (int editNo = first; editNo < first + count; ++editNo) {
-        if (!m_edits.load(editNo)) continue;
-        const int fid = m_edits.get(kFid);
-        if (m_edits.get(kEditType) == kEditInsert) {
+    return forEachEdit(operation, [this](int, int fid, int type) {
+        if (type == kEditInsert) {
             markFid(fid, 0, 1);
-            continue;
+            return;
         }
         const int previous = m_edits.get(kPreNo);
         const bool previousDeletes =
             previous != 0 && m_edits.load(previous) && m_edits.get(kEditType) == kEditDelete;
         markFid(fid, previous, previousDeletes ? 1 : 0);
-    }
-    return 1;
+    });
 }
 
 int KShapeEditSession::redo(int operation) {
+    return forEachEdit(operation, [this](int editNo, int fid, int type) {
+        if (!m_fids.load(fid)) return;
+        int delFlag = m_fids.get(kDelFlag);
+        if (type == kEditDelete) delFlag = 1;
+        if (type == kEditInsert) delFlag = 0;
+        markFid(fid, editNo, delFlag);
+    });
+}
+
+// The operation's edits in order, each loaded into the edit list when the
+// visitor is called; 0 when there is no such operation.
+int KShapeEditSession::forEachEdit(int operation,
+                                   const std::function<void(int editNo, int fid, int type)>& visit) {
     if (!m_operations.load(operation)) return 0;
     const int first = m_operations.get(kFirstEditNo);
     const int count = m_operations.get(kEditCount);
     for (int editNo = first; editNo < first + count; ++editNo) {
         if (!m_edits.load(editNo)) continue;
-        const int fid = m_edits.get(kFid);
-        const int type = m_edits.get(kEditType);
-        if (!m_fids.load(fid)) continue;
-        int delFlag = m_fids.get(kDelFlag);
-        if (type == kEditDelete) delFlag = 1;
-        if (type == kEditInsert) delFlag = 0;
-        markFid(fid, editNo, delFlag);
+        visit(editNo, m_edits.get(kFid), m_edits.get(kEditType));
     }
     return 1;
 }

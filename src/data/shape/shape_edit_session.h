@@ -14,6 +14,7 @@
 // and join the edit list only when it stops. Operations nest; each one that
 // stops becomes a numbered operation of its own.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -97,6 +98,7 @@ private:
     struct OpenOperation;
 
     OpenOperation& innermost() { return *m_open.back(); }
+    int forEachEdit(int operation, const std::function<void(int editNo, int fid, int type)>& visit);
     // Appends an entry to the innermost operation's edit list and records
     // the existing FID it changes.
     int addOldEdit(int type, int fid, int geoNo, int recNo);
