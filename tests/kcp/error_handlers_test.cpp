@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include "capture_errors.h"
+#include "ctime_stamp.h"
 #include "kcp/kcp_conv.h"
 #include "kcp/kcp_error.h"
 
@@ -145,11 +145,11 @@ TEST_F(ErrorHandlersTest, LoggingHandlerTimestampsTraceLinesAndHasNoLimit) {
         KCPError(KCE_Warning, 1, "two");
         KCPDebug("redrawNew", "done");
     });
-    std::regex layout(
-        "Warning 1: one\nWarning 1: two\n"
-        "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}: redrawNew: done\n");
-    std::string content = readWholeFile(log);
-    EXPECT_TRUE(std::regex_match(content, layout)) << content;
+    const std::string content = readWholeFile(log);
+    const std::string warnings = "Warning 1: one\nWarning 1: two\n";
+    EXPECT_TRUE(content.rfind(warnings, 0) == 0 &&
+                isCtimeStampThen(content.substr(warnings.size()), ": redrawNew: done\n"))
+        << content;
 }
 
 TEST_F(ErrorHandlersTest, LoggingHandlerWritesToStandardErrorWithoutLog) {

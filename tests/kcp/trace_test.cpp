@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
 #include <string>
 #include <thread>
 
 #include "capture_errors.h"
+#include "ctime_stamp.h"
 #include "kcp/kcp_conv.h"
 #include "kcp/kcp_error.h"
 
@@ -68,10 +68,7 @@ TEST_F(TraceTest, TimestampPrecedesTheCategory) {
     CapturedErrors captured;
     KCPDebug("redrawNew", "done");
     ASSERT_EQ(captured.reports().size(), 1u);
-    // ctime's layout, e.g. "Thu Mar  7 10:15:02 2024".
-    std::regex layout(
-        "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}: redrawNew: done");
-    EXPECT_TRUE(std::regex_match(captured.reports()[0].message, layout))
+    EXPECT_TRUE(isCtimeStampThen(captured.reports()[0].message, ": redrawNew: done"))
         << captured.reports()[0].message;
 }
 
