@@ -8,8 +8,9 @@
 # Environment:
 #   BIGDATA       folder holding countries_coastline_1m_lines.shp and
 #                 countries_land_10m.shp (default /tmp/bigdata); built there with
-#                 MAKE_BIGDATA (default /work/shared/data/make-bigdata.sh) when
-#                 missing, which takes minutes and fetches two npm packages
+#                 MAKE_BIGDATA (default ../shared/data/make-bigdata.sh beside
+#                 the repository) when missing, which takes minutes and
+#                 fetches two npm packages
 #   RUNS          timed runs per tool and case after one warm-up (default 5);
 #                 the best wall time of each is kept
 #   KEEP_IMAGES   a folder to copy both tools' pictures and the mapfiles into
@@ -30,11 +31,11 @@
 # the .shx and the record boxes by bench/shape_boxes_in_view.py.
 set -euo pipefail
 
-case ${1:-} in -h|--help) sed -n '2,32p' "$0"; exit 0 ;; esac
+case ${1:-} in -h|--help) sed -n '2,31p' "$0"; exit 0 ;; esac
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build/bench}
 DATA=${BIGDATA:-/tmp/bigdata}
-MAKE_BIGDATA=${MAKE_BIGDATA:-/work/shared/data/make-bigdata.sh}
+MAKE_BIGDATA=${MAKE_BIGDATA:-$ROOT/../shared/data/make-bigdata.sh}
 RUNS=${RUNS:-5}
 WIDTH=1024
 HEIGHT=768

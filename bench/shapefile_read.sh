@@ -4,7 +4,7 @@
 #
 # Usage: bench/shapefile_read.sh DATA_FOLDER [BUILD_FOLDER]
 #   DATA_FOLDER   holds countries_land_10m.shp and countries_coastline_1m_lines.shp
-#                 (with .shx and .dbf), as /work/shared/data/make-bigdata.sh or any
+#                 (with .shx and .dbf), as ../shared/data/make-bigdata.sh or any
 #                 copy of it builds them
 #   BUILD_FOLDER  a configured build tree; default: build/bench, configured here as a
 #                 Release build
