@@ -29,6 +29,7 @@
 #include "map/simple_render.h"
 #include "map/unique_render.h"
 #include "symbols/kcp_paint.h"
+#include "../support/trace_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -342,33 +343,13 @@ TEST_F(Reading, BackslashesInStoredFoldersAreSeparators) {
     EXPECT_EQ(sourceDir(m_control.getMap()->getLayer(0)), m_folder.file("data/sub"));
 }
 
-// Records the trace lines written while it lives.
-class TraceLines {
-public:
-    TraceLines() {
-        KCPSetConfigOption("KCP_DEBUG", "KMapControl");
-        KCPPushErrorHandlerEx(record, &m_lines);
-    }
-    ~TraceLines() {
-        KCPPopErrorHandler();
-        KCPSetConfigOption("KCP_DEBUG", nullptr);
-    }
-    const std::vector<std::string>& lines() const { return m_lines; }
-
-private:
-    static void record(int eclass, int, const char* message) {
-        if (eclass != KCE_Debug) return;
-        static_cast<std::vector<std::string>*>(KCPGetErrorHandlerUserData())->push_back(message);
-    }
-    std::vector<std::string> m_lines;
-};
 
 TEST_F(Reading, TraceOfALoad) {
     writeText(m_folder.file("city.prj"), readText(testData("vector/nc.prj")));
     writeText(m_folder.file("city.xml"), document(""));
     std::vector<std::string> lines;
     {
-        TraceLines trace;
+        TraceLines trace("KMapControl");
         ASSERT_EQ(m_control.fromCVDOC(m_folder.file("city.xml").c_str()), 1);
         lines = trace.lines();
     }

@@ -25,6 +25,7 @@
 #include "kcp/kcp_error.h"
 #include "ogr_reader.h"
 #include "shape_test_support.h"
+#include "../support/trace_lines.h"
 
 namespace {
 
@@ -50,30 +51,6 @@ std::unique_ptr<KGeometry> triangle(double x, double y) {
     return polygon;
 }
 
-// Catches the trace lines of the categories (and quiets the errors) while
-// it lives.
-class TraceLines {
-public:
-    explicit TraceLines(const char* categories) {
-        KCPSetConfigOption("KCP_DEBUG", categories);
-        KCPPushErrorHandlerEx(record, &m_lines);
-    }
-    ~TraceLines() {
-        KCPPopErrorHandler();
-        KCPSetConfigOption("KCP_DEBUG", nullptr);
-    }
-    bool has(const std::string& line) const {
-        return std::find(m_lines.begin(), m_lines.end(), line) != m_lines.end();
-    }
-    const std::vector<std::string>& lines() const { return m_lines; }
-
-private:
-    static void record(int eclass, int, const char* message) {
-        if (eclass != KCE_Debug) return;
-        static_cast<std::vector<std::string>*>(KCPGetErrorHandlerUserData())->push_back(message);
-    }
-    std::vector<std::string> m_lines;
-};
 
 // What a saved file must hold, feature by feature: the name, and the
 // geometry of a record of the original file (originalFid) or a new one.
