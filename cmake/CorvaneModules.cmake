@@ -1,10 +1,11 @@
 # Each engine folder is one module: an object library named corvane_<module>
 # built from every source file of its folder (drivers are modules of their own).
-# corvane_engine gathers all modules into the one engine library; a test
-# links only the modules it exercises, so a module can be built and tested
-# while the folders above it are still being written.
+# corvane_engine gathers all modules into the one engine library, except
+# those marked OUTSIDE_ENGINE (they go into a shared module of their own); a
+# test links only the modules it exercises, so a module can be built and
+# tested while the folders above it are still being written.
 function(corvane_module name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPENDS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OUTSIDE_ENGINE" "DIR" "DEPENDS;LIBS" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR}/${name})
   endif()
@@ -18,7 +19,9 @@ function(corvane_module name)
     add_library(corvane_${name} OBJECT ${sources})
     set_target_properties(corvane_${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
     set(scope PUBLIC)
-    set_property(GLOBAL APPEND PROPERTY CORVANE_ENGINE_OBJECTS $<TARGET_OBJECTS:corvane_${name}>)
+    if(NOT ARG_OUTSIDE_ENGINE)
+      set_property(GLOBAL APPEND PROPERTY CORVANE_ENGINE_OBJECTS $<TARGET_OBJECTS:corvane_${name}>)
+    endif()
   endif()
   target_include_directories(corvane_${name} ${scope} ${PROJECT_SOURCE_DIR}/src)
   foreach(dep IN LISTS ARG_DEPENDS)
@@ -26,7 +29,9 @@ function(corvane_module name)
   endforeach()
   if(ARG_LIBS)
     target_link_libraries(corvane_${name} ${scope} ${ARG_LIBS})
-    set_property(GLOBAL APPEND PROPERTY CORVANE_ENGINE_LIBS ${ARG_LIBS})
+    if(NOT ARG_OUTSIDE_ENGINE)
+      set_property(GLOBAL APPEND PROPERTY CORVANE_ENGINE_LIBS ${ARG_LIBS})
+    endif()
   endif()
   set_property(GLOBAL PROPERTY CORVANE_MODULE_DEPENDS_${name} ${ARG_DEPENDS})
 endfunction()

@@ -8,17 +8,31 @@
 #include "data/driver_registry.h"
 #include "data/ksp/ksp_driver.h"
 #include "data/memory/memory_driver.h"
-#include "data/ogr/ogr_driver.h"
+#include "data/module_driver.h"
 #include "data/oog/oog_driver.h"
 #include "data/shape/shape_driver.h"
-#include "raster/gdal/gdal_driver.h"
 #include "raster/kvr/kvr_driver.h"
 
+// The drivers built on GDAL are defined here only when the program links
+// them itself (the tests do). Programs linked with the engine library get
+// them from the shared module instead, loaded when the first file of theirs
+// is opened (see data/module_driver.h).
+void registerOGRDriver() __attribute__((weak));
+void registerGDALDriver() __attribute__((weak));
+
 namespace {
+
+// The shared module holding the "OGR" and "GDAL" drivers.
+constexpr const char* kGDALDriversModule = "libcorvane_gdal_drivers.so";
 
 template <class Driver>
 void registerUnlessKnown(const char* name) {
     if (!findDriver(name)) registerDriver(std::make_unique<Driver>());
+}
+
+void registerFromModule(const char* name, const char* entry) {
+    if (!findDriver(name))
+        registerDriver(std::make_unique<KModuleDriver>(name, kGDALDriversModule, entry));
 }
 
 }  // namespace
@@ -29,6 +43,12 @@ void registerDefaultDrivers() {
     registerUnlessKnown<KMemoryDriver>("MEMORY");
     registerUnlessKnown<KKvrDriver>("KVR");
     registerUnlessKnown<KOOGDriver>("OOG");
-    registerOGRDriver();
-    registerGDALDriver();
+    if (registerOGRDriver)
+        registerOGRDriver();
+    else
+        registerFromModule("OGR", "KNewOGRDriver");
+    if (registerGDALDriver)
+        registerGDALDriver();
+    else
+        registerFromModule("GDAL", "KNewGDALDriver");
 }

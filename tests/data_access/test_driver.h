@@ -21,6 +21,8 @@ public:
     KLayer* createLayer() override { return nullptr; }
     int getWidth() const override { return 1; }
     int getHeight() const override { return 1; }
+    int getBandCount() const override { return 1; }
+    KRect getEnvelope() const override { return KRect(0, 1, 1, 0); }
 
     static inline int s_alive = 0;
 };

@@ -7,7 +7,7 @@
 
 #include "raster/gdal/gdal_data_set.h"
 #include "raster/gdal/gdal_data_source.h"
-#include "raster/gdal/gdal_image_reader.h"
+#include "raster/kvr/kvr_raster_source.h"
 #include "raster_test_support.h"
 
 namespace {
@@ -110,17 +110,6 @@ KKvrImageSource gdalImageSource(const std::string& path) {
         stringParameters({{"DRIVER", "GDAL"}, {"DIR", folder.c_str()}, {"EXT", extension.c_str()}});
     auto* dataSet = static_cast<KGDALDataSet*>(
         driver.open(parameters.get())->openDataSet(file.stem().string().c_str()));
-    KKvrImageSource source;
-    if (!dataSet) return source;
-    auto reader =
-        std::make_shared<std::optional<KGDALImageReader>>(KGDALImageReader::open(*dataSet));
-    if (!*reader) return source;
-    source.extent = dataSet->getEnvelope();
-    source.width = dataSet->getWidth();
-    source.height = dataSet->getHeight();
-    source.read = [reader](int column, int row, int columns, int rows, int outWidth, int outHeight,
-                           unsigned char* rgb) {
-        return (*reader)->read(column, row, columns, rows, outWidth, outHeight, rgb);
-    };
-    return source;
+    if (!dataSet) return KKvrImageSource();
+    return KKvrImageSourceOf(*dataSet).value_or(KKvrImageSource());
 }

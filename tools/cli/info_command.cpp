@@ -30,8 +30,6 @@
 #include "kcp/kref.h"
 #include "map/feature_layer.h"
 #include "open_data_file.h"
-#include "raster/gdal/gdal_data_set.h"
-#include "raster/kvr/kvr_data_set.h"
 
 // Keys keep the order they are written in, so the object reads top-down.
 using json = nlohmann::ordered_json;
@@ -80,8 +78,8 @@ std::optional<KRect> extentOf(const DataFileFacts& facts) {
 
 // Bands of a raster: GDAL's count, three for the RGB tiles of a KVR file.
 std::optional<int> bandCountOf(const KDataSet* dataSet) {
-    if (const auto* gdal = dynamic_cast<const KGDALDataSet*>(dataSet)) return gdal->getBandCount();
-    if (const auto* kvr = dynamic_cast<const KKvrDataSet*>(dataSet)) return kvr->getBandCount();
+    if (const auto* raster = dynamic_cast<const KRasterDataSet*>(dataSet))
+        return raster->getBandCount();
     return std::nullopt;
 }
 

@@ -19,9 +19,9 @@
 #include "kcp/kparameters.h"
 #include "kcp/kref.h"
 #include "map/driver_registration.h"
-#include "raster/gdal/gdal_data_set.h"
-#include "raster/gdal/gdal_image_reader.h"
+#include "data/raster_data_set.h"
 #include "raster/kvr/kvr_pyramid.h"
+#include "raster/kvr/kvr_raster_source.h"
 #include "raster/kvr/kvr_writer.h"
 
 namespace {
@@ -41,7 +41,7 @@ void addString(KParameters& parameters, const char* name, const std::string& tex
 
 // The raster through the "GDAL" driver, whatever its extension: the folder
 // as "DIR", the extension as "EXT", the file name without it as the set.
-KGDALDataSet* openRaster(const std::string& path) {
+KRasterDataSet* openRaster(const std::string& path) {
     registerDefaultDrivers();
     KDriver* driver = findDriver("GDAL");
     const std::size_t slash = path.rfind('/');
@@ -55,7 +55,7 @@ KGDALDataSet* openRaster(const std::string& path) {
     addString(*parameters, "EXT", file.substr(dot + 1));
     KDataSource* source = driver->open(parameters.get());
     KDataSet* dataSet = source ? source->openDataSet(file.substr(0, dot).c_str()) : nullptr;
-    return dynamic_cast<KGDALDataSet*>(dataSet);
+    return dynamic_cast<KRasterDataSet*>(dataSet);
 }
 
 // What was written, read back from the file's own header and level table.
@@ -76,27 +76,18 @@ void printPyramid(const std::string& path) {
 }
 
 int runKvrBuild(const KvrBuildOptions& options) {
-    KGDALDataSet* raster = openRaster(options.input);
+    KRasterDataSet* raster = openRaster(options.input);
     if (!raster) {
         std::cerr << "corvane-cli kvr build: cannot open " << options.input
                   << ": GDAL does not read it as a raster\n";
         return kCommandFailed;
     }
-    auto reader =
-        std::make_shared<std::optional<KGDALImageReader>>(KGDALImageReader::open(*raster));
-    if (!*reader) {
+    const std::optional<KKvrImageSource> source = KKvrImageSourceOf(*raster);
+    if (!source) {
         std::cerr << "corvane-cli kvr build: " << options.input << ": its bands make no picture\n";
         return kCommandFailed;
     }
-    KKvrImageSource source;
-    source.extent = raster->getEnvelope();
-    source.width = raster->getWidth();
-    source.height = raster->getHeight();
-    source.read = [reader](int column, int row, int columns, int rows, int outWidth, int outHeight,
-                           unsigned char* rgb) {
-        return (*reader)->read(column, row, columns, rows, outWidth, outHeight, rgb);
-    };
-    if (!KWriteKvrFile(source, options.output.c_str(),
+    if (!KWriteKvrFile(*source, options.output.c_str(),
                        KKvrWriteOptions{options.tile, options.levels})) {
         std::cerr << "corvane-cli kvr build: cannot write " << options.output << "\n";
         return kCommandFailed;

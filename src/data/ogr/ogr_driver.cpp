@@ -15,8 +15,21 @@ KDataSource* KOGRDriver::newDataSource(KParameters* parameters) {
     return new KOGRDataSource(parameters);
 }
 
-void registerOGRDriver() {
+namespace {
+
+void setTextEncodings() {
     CPLSetConfigOption("DXF_ENCODING", "UTF-8");
     CPLSetConfigOption("SHAPE_ENCODING", "UTF-8");
+}
+
+}  // namespace
+
+void registerOGRDriver() {
+    setTextEncodings();
     if (!findDriver("OGR")) registerDriver(std::make_unique<KOGRDriver>());
+}
+
+KDriver* KNewOGRDriver() {
+    setTextEncodings();
+    return new KOGRDriver;
 }

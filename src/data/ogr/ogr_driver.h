@@ -20,3 +20,8 @@ protected:
 // own format drivers are registered when the first file is opened, since
 // registering them all costs about a tenth of a second.
 void registerOGRDriver();
+
+// The entry of the shared module that holds the drivers built on GDAL (see
+// data/module_driver.h): sets the encodings as registerOGRDriver does and
+// answers a new "OGR" driver, owned by the caller.
+extern "C" KDriver* KNewOGRDriver();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "raster/gdal/gdal_data_source.h"
+#include "raster/gdal/gdal_image_reader.h"
 #include "raster/gdal/gdal_layer.h"
 
 KGDALDataSet::KGDALDataSet(const char* name, KGDALDataSource* dataSource, GDALDatasetH handle)
@@ -38,4 +39,8 @@ KRect KGDALDataSet::getEnvelope() const {
     const double right = g[0] + getWidth() * g[1];
     const double yEnd = g[3] + getHeight() * g[5];
     return KRect(g[0], std::max(g[3], yEnd), right, std::min(g[3], yEnd));
+}
+
+std::unique_ptr<KRasterImageReader> KGDALDataSet::newImageReader() const {
+    return KGDALImageReader::open(*this);
 }

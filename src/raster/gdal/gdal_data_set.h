@@ -19,13 +19,14 @@ public:
     KLayer* createLayer() override;
     int getWidth() const override;
     int getHeight() const override;
-    // Number of bands of the raster.
-    int getBandCount() const;
+    int getBandCount() const override;
 
     // The raster's extent from its geotransform: x from g[0] to
     // g[0] + width * g[1], y between g[3] and g[3] + height * g[5]. The
     // rotation terms are not used.
-    KRect getEnvelope() const;
+    KRect getEnvelope() const override;
+    // A KGDALImageReader (see gdal_image_reader.h).
+    std::unique_ptr<KRasterImageReader> newImageReader() const override;
     GDALDatasetH getHandle() const { return m_handle; }
 
 private:

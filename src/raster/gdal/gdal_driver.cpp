@@ -18,9 +18,13 @@ KDataSource* KGDALDriver::newDataSource(KParameters* parameters) {
 
 void registerGDALDriver() {
     if (findDriver("GDAL")) return;
+    registerDriver(std::unique_ptr<KDriver>(KNewGDALDriver()));
+}
+
+KDriver* KNewGDALDriver() {
     CPLSetConfigOption("GDAL_FORCE_CACHING", "YES");
     CPLSetConfigOption("GDAL_FILENAME_IS_UTF8", "NO");
-    registerDriver(std::make_unique<KGDALDriver>());
+    return new KGDALDriver;
 }
 
 void KGDALRegisterFormats() {

@@ -20,6 +20,11 @@ protected:
 // registering them all costs about a tenth of a second of start-up.
 void registerGDALDriver();
 
+// The entry of the shared module that holds the drivers built on GDAL (see
+// data/module_driver.h): sets the options as registerGDALDriver does and
+// answers a new "GDAL" driver, owned by the caller.
+extern "C" KDriver* KNewGDALDriver();
+
 // Registers GDAL's format drivers (those it loads itself, GeoTIFF and ERDAS
 // Imagine among the built-in ones, less its skip list) once per process.
 void KGDALRegisterFormats();

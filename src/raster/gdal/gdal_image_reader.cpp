@@ -32,7 +32,7 @@ std::optional<KGreyStretch> wholeRasterStretch(GDALDatasetH dataset) {
 
 }  // namespace
 
-std::optional<KGDALImageReader> KGDALImageReader::open(const KGDALDataSet& dataSet) {
+std::unique_ptr<KGDALImageReader> KGDALImageReader::open(const KGDALDataSet& dataSet) {
     GDALDatasetH dataset = dataSet.getHandle();
     KGDALImageRequest request;
     request.envelope = request.window = dataSet.getEnvelope();
@@ -41,17 +41,17 @@ std::optional<KGDALImageReader> KGDALImageReader::open(const KGDALDataSet& dataS
     std::optional<KGDALBandLayout> layout = KGDALBandLayout::choose(dataset, request);
     if (!layout) {
         KCPError(KCE_Warning, KGDALW_NoLayout, "%s", "bands only support RGBA PaletteIndex now!");
-        return std::nullopt;
+        return nullptr;
     }
     if (layout->kind() == KGDALBandLayout::SingleBand) {
         std::optional<KGreyStretch> stretch = wholeRasterStretch(dataset);
         if (!stretch) {
             KCPError(KCE_Warning, KGDALW_Read, "%s", "rasterio error!");
-            return std::nullopt;
+            return nullptr;
         }
         layout->setFixedStretch(*stretch);
     }
-    return KGDALImageReader(dataset, std::move(*layout));
+    return std::unique_ptr<KGDALImageReader>(new KGDALImageReader(dataset, std::move(*layout)));
 }
 
 bool KGDALImageReader::read(int column, int row, int columns, int rows, int outWidth, int outHeight,

@@ -5,25 +5,26 @@
 // stretch for the whole raster rather than one per window, so that the
 // pictures fit together.
 
-#include <optional>
+#include <memory>
 #include <vector>
 
+#include "data/raster_image_reader.h"
 #include "raster/gdal/gdal_image.h"
 
 class KGDALDataSet;
 
-class KGDALImageReader {
+class KGDALImageReader : public KRasterImageReader {
 public:
     // None when no band layout fits the raster (warning 22, as the layer
     // reports it).
-    static std::optional<KGDALImageReader> open(const KGDALDataSet& dataSet);
+    static std::unique_ptr<KGDALImageReader> open(const KGDALDataSet& dataSet);
 
     // The whole pixels column..column+columns-1 and row..row+rows-1
     // resampled to outWidth x outHeight, as rows of red, green, blue bytes
     // from the top. False (warning "rasterio error!") when GDAL cannot read
     // them.
     bool read(int column, int row, int columns, int rows, int outWidth, int outHeight,
-              unsigned char* rgb);
+              unsigned char* rgb) override;
 
 private:
     KGDALImageReader(GDALDatasetH dataset, KGDALBandLayout layout)

@@ -31,6 +31,11 @@ int KKvrDataSet::getHeight() const {
     return static_cast<int>(std::min<std::int64_t>(height, INT32_MAX));
 }
 
+KRect KKvrDataSet::getEnvelope() const {
+    const KKvrHeader& header = m_pyramid.header();
+    return KRect(header.minx, header.maxy, header.maxx, header.miny);
+}
+
 std::size_t KKvrDataSet::readTile(int level, int x, int y, unsigned char* bytes,
                                   std::size_t count) const {
     std::fill(bytes, bytes + count, 0);

@@ -30,7 +30,9 @@ public:
     int getWidth() const override;
     int getHeight() const override;
     // Tiles hold red, green and blue.
-    int getBandCount() const { return 3; }
+    int getBandCount() const override { return 3; }
+    // The extent the header records.
+    KRect getEnvelope() const override;
 
     const KKvrPyramid& getPyramid() const { return m_pyramid; }
     // Reads the stored bytes of tile (x, y) of the level (tw x th x 3 of

@@ -34,9 +34,7 @@ KKvrDataSet* KKvrLayer::kvrDataSet() const {
 
 KRect KKvrLayer::getEnvelope() const {
     const KKvrDataSet* dataSet = kvrDataSet();
-    if (!dataSet) return KRect();
-    const KKvrHeader& header = dataSet->getPyramid().header();
-    return KRect(header.minx, header.maxy, header.maxx, header.miny);
+    return dataSet ? dataSet->getEnvelope() : KRect();
 }
 
 int KKvrLayer::getWidth() const {
