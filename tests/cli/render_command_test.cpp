@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -92,6 +95,43 @@ TEST_F(RenderCommand, LayersListedFirstAreDrawnUnderTheOthers) {
             EXPECT_GT(red, 40 * 40 * 9 / 10);
         else
             EXPECT_EQ(red, 0);
+    }
+}
+
+// Whether the program loaded GDAL while drawing the input, from the dynamic
+// loader's own report of the files it loads.
+bool loadsGdalToDraw(const std::string& input, const std::filesystem::path& folder) {
+    const std::filesystem::path report = folder / "loader";
+    std::filesystem::create_directories(report);
+    setenv("LD_DEBUG", "files", 1);
+    setenv("LD_DEBUG_OUTPUT", (report / "files").c_str(), 1);
+    const CliResult result = runCli({"render", input, "-o", (folder / "loaded.png").string()});
+    unsetenv("LD_DEBUG");
+    unsetenv("LD_DEBUG_OUTPUT");
+    EXPECT_EQ(result.status, 0) << result.err;
+    bool gdal = false;
+    for (const auto& entry : std::filesystem::directory_iterator(report)) {
+        std::ifstream in(entry.path());
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        gdal = gdal || text.find("libgdal.so") != std::string::npos;
+    }
+    std::filesystem::remove_all(report);
+    return gdal;
+}
+
+TEST_F(RenderCommand, LoadsGdalOnlyForTheFilesItReads) {
+    struct Case {
+        std::string input;
+        bool gdal;
+    };
+    const Case cases[] = {
+        {vectorFile("nc.shp"), false},
+        {std::string(CORVANE_TEST_DATA) + "/raster/lux_elev_rgb.tif", true},
+        {vectorFile("mapinfo/nc.tab"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(loadsGdalToDraw(c.input, folder), c.gdal);
     }
 }
 
