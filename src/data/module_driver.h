@@ -5,10 +5,10 @@
 // The drivers built on GDAL ("OGR" and "GDAL") come this way to programs
 // linked with the engine library: GDAL brings about 130 libraries whose
 // loading and symbol binding take some 50 ms, which a program drawing a
-// shapefile should not pay at every start. The module is found as a library
-// is (the program's run path, then the system's folders) and never unloaded:
-// the driver it made, and the sources that driver keeps, live until the
-// process ends.
+// shapefile should not pay at every start. The module is loaded by the
+// path given (a bare file name is looked for as a library is) and never
+// unloaded: the driver it made, and the sources that driver keeps, live
+// until the process ends.
 //
 // The module exports an entry function of C linkage that answers a new
 // driver of the same name (KModuleDriverEntry). Everything the module's code
@@ -27,7 +27,7 @@ typedef KDriver* (*KModuleDriverEntry)();
 
 class KModuleDriver : public KDriver {
 public:
-    // name: the driver's name; module: the shared module's file name;
+    // name: the driver's name; module: the shared module's path;
     // entry: the name of the module's entry function.
     KModuleDriver(std::string name, std::string module, std::string entry);
     ~KModuleDriver() override;

@@ -22,8 +22,9 @@ void registerGDALDriver() __attribute__((weak));
 
 namespace {
 
-// The shared module holding the "OGR" and "GDAL" drivers.
-constexpr const char* kGDALDriversModule = "libcorvane_gdal_drivers.so";
+// The shared module holding the "OGR" and "GDAL" drivers, where the build
+// puts it.
+constexpr const char* kGDALDriversModule = CORVANE_GDAL_DRIVERS_MODULE;
 
 template <class Driver>
 void registerUnlessKnown(const char* name) {
