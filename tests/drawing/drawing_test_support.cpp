@@ -3,7 +3,6 @@
 #include "data/feature.h"
 #include "geometry/geometry.h"
 #include "kcp/kcp_conv.h"
-#include "kcp/kcp_error.h"
 #include "kcp/kdata.h"
 #include "kcp/kparameters.h"
 #include "map/feature_layer.h"
@@ -88,27 +87,3 @@ std::string testDataPath(const char* relative) {
     return std::string(CORVANE_TEST_DATA) + "/" + relative;
 }
 
-TraceCatcher::TraceCatcher(const char* categories) {
-    KCPSetConfigOption("KCP_DEBUG", categories);
-    KCPPushErrorHandlerEx(record, &m_lines);
-}
-
-TraceCatcher::~TraceCatcher() {
-    KCPPopErrorHandler();
-    KCPSetConfigOption("KCP_DEBUG", nullptr);
-}
-
-std::vector<std::string> TraceCatcher::linesOf(const std::string& category) const {
-    const std::string prefix = category + ": ";
-    std::vector<std::string> lines;
-    for (const std::string& line : m_lines) {
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            lines.push_back(line.substr(prefix.size()));
-    }
-    return lines;
-}
-
-void TraceCatcher::record(int eclass, int, const char* message) {
-    if (eclass != KCE_Debug) return;
-    static_cast<std::vector<std::string>*>(KCPGetErrorHandlerUserData())->push_back(message);
-}

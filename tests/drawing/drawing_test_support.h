@@ -79,24 +79,5 @@ private:
     KMemoryDataSet* m_set = nullptr;
 };
 
-// Turns the trace on for the given categories and records every trace line
-// ("category: message") for as long as it lives.
-class TraceCatcher {
-public:
-    explicit TraceCatcher(const char* categories);
-    ~TraceCatcher();
-
-    TraceCatcher(const TraceCatcher&) = delete;
-    TraceCatcher& operator=(const TraceCatcher&) = delete;
-
-    // The messages written under the category, without the category prefix.
-    std::vector<std::string> linesOf(const std::string& category) const;
-
-private:
-    static void record(int eclass, int errorNo, const char* message);
-
-    std::vector<std::string> m_lines;
-};
-
 // The path of a file of the test data folder.
 std::string testDataPath(const char* relative);

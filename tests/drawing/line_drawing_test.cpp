@@ -13,6 +13,7 @@
 #include "geometry/polyline.h"
 #include "map/feature_layer.h"
 #include "map/label_cache.h"
+#include "../support/trace_lines.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ TEST(LineDrawing, EveryVisiblePieceIsDrawnLabelledAndTraced) {
     KRef<kcp_paint> paint = makePaint(opaque(kRed), opaque(kBlue));
     // Leaves the view at the top and comes back: two pieces.
     KRef<KPolyline> path(line({{-10, 50}, {30, 50}, {30, 150}, {70, 150}, {70, 50}, {110, 50}}));
-    TraceCatcher trace("KDriver::paintLine");
+    TraceLines trace("KDriver::paintLine");
     KDriver::paintGeometry(canvas.env(), path.get(), paint.get(), "road", layer.get(), nullptr);
     EXPECT_EQ(trace.linesOf("KDriver::paintLine"),
               (Lines{"getPolylineClip begin", "getPolylineClip end", "getPolylineClip 1 ptcount=3",

@@ -15,6 +15,7 @@
 #include "geometry/polygon.h"
 #include "map/feature_layer.h"
 #include "map/label_cache.h"
+#include "../support/trace_lines.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ TEST(ShapeRecordDrawing, PolygonStagesGoToTheTrace) {
     SHPObjectPtr record(
         SHPCreateObject(SHPT_POLYGON, 2, starts, 10, x.data(), y.data(), nullptr, nullptr));
     record->shape_id = 7;
-    TraceCatcher trace("KShapeDriver::paintShpObject,KDriver::paintPolygonSimple");
+    TraceLines trace("KShapeDriver::paintShpObject,KDriver::paintPolygonSimple");
     KShapeDriver::paintShpObject(canvas.env(), record.get(), paint.get(), nullptr, nullptr,
                                  nullptr);
     EXPECT_EQ(trace.linesOf("KShapeDriver::paintShpObject"),

@@ -20,6 +20,7 @@
 #include "map/label_cache.h"
 #include "map/label_record.h"
 #include "shape_layer_test_support.h"
+#include "../support/trace_lines.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST(ShapeLayerPainting, DrawsACountyFileThroughTheControl) {
     view.paintWith(opaque(kRed));
     view.layer()->setLabelExpression("NAME");
     view.control().setMapBounds(view.layer()->getEnvelope());
-    TraceCatcher trace("KShapeLayer::paintLayer");
+    TraceLines trace("KShapeLayer::paintLayer");
     view.control().redrawMapNew();
     // Raleigh (-78.64, 35.78) lies in Wake county.
     const kcp_point raleigh = view.control().mapToScreen(KPoint(-78.64, 35.78));

@@ -48,27 +48,3 @@ void TestRasterLayer::paintCache(KPaintEnv*) {
     m_log->push_back("cache " + m_tag);
 }
 
-TraceCatcher::TraceCatcher(const char* categories) {
-    KCPSetConfigOption("KCP_DEBUG", categories);
-    KCPPushErrorHandlerEx(record, &m_lines);
-}
-
-TraceCatcher::~TraceCatcher() {
-    KCPPopErrorHandler();
-    KCPSetConfigOption("KCP_DEBUG", nullptr);
-}
-
-std::vector<std::string> TraceCatcher::linesOf(const std::string& category) const {
-    const std::string prefix = category + ": ";
-    std::vector<std::string> lines;
-    for (const std::string& line : m_lines) {
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            lines.push_back(line.substr(prefix.size()));
-    }
-    return lines;
-}
-
-void TraceCatcher::record(int eclass, int, const char* message) {
-    if (eclass != KCE_Debug) return;
-    static_cast<std::vector<std::string>*>(KCPGetErrorHandlerUserData())->push_back(message);
-}

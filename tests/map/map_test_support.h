@@ -93,19 +93,3 @@ private:
     CallLog* m_log;
 };
 
-// Turns the trace on for the given categories and records every trace line
-// ("category: message") for as long as it lives.
-class TraceCatcher {
-public:
-    explicit TraceCatcher(const char* categories = "ON");
-    ~TraceCatcher();
-
-    // The messages written under the category, without the category prefix.
-    std::vector<std::string> linesOf(const std::string& category) const;
-    void clear() { m_lines.clear(); }
-
-private:
-    static void record(int eclass, int errorNo, const char* message);
-
-    std::vector<std::string> m_lines;
-};

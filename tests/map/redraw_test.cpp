@@ -11,6 +11,7 @@
 #include "map/map_control_qt.h"
 #include "map_test_support.h"
 #include "symbols/surface.h"
+#include "../support/trace_lines.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ protected:
 };
 
 TEST_F(RedrawTest, WritesEveryStageToTheTrace) {
-    TraceCatcher trace;
+    TraceLines trace("ON");
     control.redrawMapNew();
     EXPECT_EQ(trace.linesOf("KMapControl::redrawMapNew"), (Lines{"begin", "end"}));
     EXPECT_EQ(trace.linesOf("redrawNew"),
@@ -68,7 +69,7 @@ TEST_F(RedrawTest, WritesEveryStageToTheTrace) {
 }
 
 TEST_F(RedrawTest, TheViewSettersTraceTheirValues) {
-    TraceCatcher trace;
+    TraceLines trace("ON");
     control.setMapScale(2.5);
     control.setMapBounds(KRect(-10, 10, 30, -20));
     control.getPaintEnv()->setDodgeLabel(1);
@@ -81,7 +82,7 @@ TEST_F(RedrawTest, TheViewSettersTraceTheirValues) {
 }
 
 TEST_F(RedrawTest, NothingIsTracedWithoutTheOption) {
-    TraceCatcher trace("KMapControl::setMapScale");
+    TraceLines trace("KMapControl::setMapScale");
     control.redrawMapNew();
     EXPECT_TRUE(trace.linesOf("redrawNew").empty());
     EXPECT_TRUE(trace.linesOf("KMapControl::redrawMapNew").empty());
@@ -161,7 +162,7 @@ TEST_F(RedrawTest, BadViewsDrawNoLayerButClear) {
         ASSERT_TRUE(control.resize(10, 10));
         control.setMap(map.get());
         c.spoil(control);
-        TraceCatcher trace;
+        TraceLines trace("ON");
         control.redrawMapNew();
         EXPECT_TRUE(log.empty());
         EXPECT_TRUE(trace.linesOf("redrawNew").empty());
@@ -174,7 +175,7 @@ TEST_F(RedrawTest, BadViewsDrawNoLayerButClear) {
 TEST_F(RedrawTest, DoesNothingWithoutASurfaceOrWhileBusy) {
     KMapControl_qt unsized;
     unsized.setMap(map.get());
-    TraceCatcher trace;
+    TraceLines trace("ON");
     unsized.redrawMapNew();
 
     control.getPaintEnv()->m_busy = 1;

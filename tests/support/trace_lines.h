@@ -26,6 +26,17 @@ public:
         return std::find(m_lines.begin(), m_lines.end(), line) != m_lines.end();
     }
     const std::vector<std::string>& lines() const { return m_lines; }
+    // The messages written under the category, without the "category: "
+    // prefix.
+    std::vector<std::string> linesOf(const std::string& category) const {
+        const std::string prefix = category + ": ";
+        std::vector<std::string> lines;
+        for (const std::string& line : m_lines) {
+            if (line.compare(0, prefix.size(), prefix) == 0) lines.push_back(line.substr(prefix.size()));
+        }
+        return lines;
+    }
+    void clear() { m_lines.clear(); }
 
 private:
     static void record(int eclass, int, const char* message) {
