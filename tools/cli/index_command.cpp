@@ -14,7 +14,7 @@
 #include "data/feature_data_set.h"
 #include "data/index/attribute_index.h"
 #include "kcp/kcp_text.h"
-#include "open_data_file.h"
+#include "document/open_data_file.h"
 
 using json = nlohmann::ordered_json;
 

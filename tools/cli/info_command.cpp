@@ -29,7 +29,7 @@
 #include "kcp/kdata.h"
 #include "kcp/kref.h"
 #include "map/feature_layer.h"
-#include "open_data_file.h"
+#include "document/open_data_file.h"
 
 // Keys keep the order they are written in, so the object reads top-down.
 using json = nlohmann::ordered_json;

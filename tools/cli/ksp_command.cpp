@@ -13,7 +13,7 @@
 #include "cli_command.h"
 #include "data/feature_data_set.h"
 #include "data/ksp/ksp_writer.h"
-#include "open_data_file.h"
+#include "document/open_data_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "open_data_file.h"
+#include "document/open_data_file.h"
 
 #include <filesystem>
 

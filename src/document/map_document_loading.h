@@ -1,5 +1,5 @@
 #pragma once
-// Map documents named on corvane-cli's command line: how they are told from
+// Map documents named by the user (the command line, a file dialog): how they are told from
 // data files and how one is loaded into a map control, with every path made
 // absolute so that the document's folder, and the data folders it stores
 // relative to it, resolve from any working folder.

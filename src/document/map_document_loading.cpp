@@ -1,4 +1,4 @@
-#include "map_document_input.h"
+#include "document/map_document_loading.h"
 
 #include <tinyxml2.h>
 

@@ -1,0 +1,26 @@
+#pragma once
+// CCorvaneApp: start-up of the desktop program.
+//
+//   corvane [DOC.xml]
+//   corvane --screenshot OUT.png [--size WxH] [--show WHAT] [DOC.xml]
+//
+// The first opens the map document named (or starts with a new map). The
+// second lays the window out offscreen, waits for the first complete
+// redraw, saves a picture of the window (with the window --show opened over
+// it) and exits.
+
+#include <QString>
+
+struct CStartOptions {
+    QString document;
+    QString screenshot;
+    int width = 1024;
+    int height = 768;
+    QString show;
+};
+
+class CCorvaneApp {
+public:
+    // Runs the program; answers its exit code.
+    static int run(int argc, char** argv);
+};

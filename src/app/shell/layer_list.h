@@ -1,0 +1,109 @@
+#pragma once
+// CLayerList: the tree of the map's layers in the dock panel. The root
+// "Layers" holds one item per layer in map order (the first drawn at the
+// top); under each feature layer its legend, one item per symbol of its
+// render with a 16x16 preview.
+//
+// The pictures live in an image list: slots 0 to 2 are the root, a visible
+// and a hidden layer; legend previews take the lowest free slot from 3 on,
+// and a removed legend frees its slot for the next preview.
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+#include "shell/layer_tree_nodes.h"
+
+class CCorvaneView;
+class KLayer;
+class QMenu;
+class QTreeWidget;
+class kcp_paint;
+
+class CLayerList : public QWidget {
+    Q_OBJECT
+
+public:
+    CLayerList(CCorvaneView* view, QWidget* parent = nullptr);
+    ~CLayerList() override;
+
+    // Empties the tree and the legend slots, leaving only the root.
+    void ResetTree();
+    // Appends the layer's item under the root, selects it, builds its legend.
+    void AddLayerItem(KLayer* layer);
+    // Rebuilds the legend of the selected layer item from its render.
+    void RebuildLegend();
+    // Sets the selected layer item's text to its layer's name.
+    void RefreshLayerName();
+    // Sets the selected layer item's picture from its layer's visibility.
+    void RefreshLayerIcon();
+
+    // The commands of the context menus, on the selected item.
+    void moveSelectedLayerUp();
+    void moveSelectedLayerDown();
+    void removeSelectedLayer();
+    // The selected item's layer (a layer item's or a legend item's), or none.
+    KLayer* selectedLayer() const;
+    CLayerTreeNode* selectedNode() const;
+
+    // Gives the edited paint of a legend item to its render, renews the
+    // item's preview and redraws the map.
+    void applyLegendPaint(QTreeWidgetItem* item, const kcp_paint& paint);
+    // The paint a legend item shows (the render keeps it), or none.
+    kcp_paint* legendPaint(QTreeWidgetItem* item) const;
+
+    // The editor a click on a legend item opens on a copy of its paint, with
+    // the layer's geometry type; it answers true when the user chose OK.
+    using SymbolEditor = std::function<bool(kcp_paint& paint, int geometryType)>;
+    void setSymbolEditor(SymbolEditor editor) { m_symbolEditor = std::move(editor); }
+
+    QTreeWidget* tree() const { return m_tree; }
+    // Where a tree item's picture is, in the tree's viewport.
+    QRect iconRect(QTreeWidgetItem* item) const;
+    // The slot map and the image list, as the legend uses them.
+    const std::vector<bool>& slotMap() const { return m_slotMap; }
+    int imageCount() const { return int(m_images.size()); }
+    QImage imageAt(int slot) const;
+    // The context menu shown last (kept until the next right-click).
+    QMenu* contextMenu() const { return m_menu; }
+
+    // Clicks on the tree, as the mouse delivers them (viewport positions).
+    void clickAt(const QPoint& position);
+    void rightClickAt(const QPoint& position, const QPoint& globalPosition);
+
+signals:
+    // A context-menu command chosen; the frame routes it to the document.
+    void command(int id);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    CLayerTreeItem* rootItem() const;
+    CLayerTreeItem* selectedItem() const;
+    // Finds the layer item of a layer.
+    int layerIndexInMap(KLayer* layer) const;
+    void setItemImage(CLayerTreeItem* item, int slot);
+    int allocateSlot(const QPixmap& preview);
+    void freeChildren(QTreeWidgetItem* item);
+    void addLegendItem(CLayerTreeItem* parent, KLayer* layer, KFeatureRender* render, int index,
+                       const kcp_paint* paint, const QString& text);
+    QPixmap previewOf(const kcp_paint* paint, int geometryType) const;
+    void moveSelectedLayer(int step);
+    void toggleVisibility(CLayerTreeItem* item);
+    void openLegendEditor(CLayerTreeItem* item);
+    void redrawMap();
+
+    CCorvaneView* m_view;
+    QTreeWidget* m_tree;
+    std::vector<QPixmap> m_images;
+    std::vector<bool> m_slotMap;
+    QMenu* m_menu = nullptr;
+    SymbolEditor m_symbolEditor;
+};
+
+// A unique value's legend text, formatted by its type.
+class KData;
+QString FormatLegendValue(const KData* value);

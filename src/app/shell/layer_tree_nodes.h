@@ -1,0 +1,53 @@
+#pragma once
+// What each item of the layer list stands for: the root "Layers", a layer,
+// or one legend entry (a symbol of a layer's render). The node belongs to
+// its tree item and goes with it.
+
+#include <QTreeWidgetItem>
+
+#include <memory>
+
+class KFeatureRender;
+class KLayer;
+
+enum CLayerNodeType { LNT_Root = 0, LNT_Layer = 1, LNT_Render = 2 };
+
+class CLayerTreeNode {
+public:
+    virtual ~CLayerTreeNode() = default;
+    virtual int GetNodeType() const = 0;
+};
+
+class CLayerTreeRootNode : public CLayerTreeNode {
+public:
+    int GetNodeType() const override { return LNT_Root; }
+};
+
+class CLayerTreeLayerNode : public CLayerTreeNode {
+public:
+    explicit CLayerTreeLayerNode(KLayer* layer) : m_layer(layer) {}
+    int GetNodeType() const override { return LNT_Layer; }
+    KLayer* m_layer;  // not owned: the map holds its layers
+};
+
+class CLayerTreeRenderNode : public CLayerTreeNode {
+public:
+    CLayerTreeRenderNode(KLayer* layer, KFeatureRender* render, int index)
+        : m_layer(layer), m_render(render), m_index(index) {}
+    int GetNodeType() const override { return LNT_Render; }
+    KLayer* m_layer;
+    KFeatureRender* m_render;
+    // -1 for the render's default symbol, else the unique value's index.
+    int m_index;
+};
+
+// A tree item carrying its node and the image-list slot of its picture.
+class CLayerTreeItem : public QTreeWidgetItem {
+public:
+    explicit CLayerTreeItem(std::unique_ptr<CLayerTreeNode> node) : m_node(std::move(node)) {}
+    CLayerTreeNode* node() const { return m_node.get(); }
+    int m_image = -1;
+
+private:
+    std::unique_ptr<CLayerTreeNode> m_node;
+};

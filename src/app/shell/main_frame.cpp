@@ -1,0 +1,488 @@
+#include "shell/main_frame.h"
+
+#include <QActionGroup>
+#include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSettings>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "common/app_resources.h"
+#include "common/user_messages.h"
+#include "shell/about_dialog.h"
+#include "shell/commands.h"
+#include "shell/corvane_doc.h"
+#include "shell/corvane_view.h"
+#include "shell/layer_list.h"
+#include "shell/map_printing.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr int kRecentFiles = 4;
+
+QIcon resourceIcon(const char* name) {
+    return QIcon(QString::fromLatin1(":/icons/%1.xpm").arg(QLatin1String(name)));
+}
+
+bool isMapDocument(const QString& path) {
+    return QFileInfo(path).suffix().compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame() {
+    InitCorvaneResources();
+    setObjectName(QStringLiteral("CMainFrame"));
+    setWindowIcon(resourceIcon("corvane"));
+    m_view = new CCorvaneView(this);
+    setCentralWidget(m_view);
+    m_layerList = new CLayerList(m_view);
+    m_doc = new CCorvaneDoc(m_view, m_layerList, this);
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+
+    createActions();
+    createMenus();
+    createToolBars();
+    createStatusBar();
+    createDockPanel();
+    setAcceptDrops(true);
+
+    connect(m_view, &CCorvaneView::cursorMoved, this, [this](double x, double y, double scale) {
+        SetCoordinatePane(QString::asprintf("%f,%f", x, y));
+        SetScalePane(QString::asprintf("%f", scale));
+    });
+    connect(m_layerList, &CLayerList::command, this, &CMainFrame::runCommand);
+}
+
+CMainFrame::~CMainFrame() = default;
+
+// ---- Commands ----
+
+QAction* CMainFrame::addCommand(int command, const QString& text, const char* icon) {
+    auto* action = new QAction(text, this);
+    action->setData(command);
+    action->setObjectName(QStringLiteral("command%1").arg(command));
+    if (icon) action->setIcon(resourceIcon(icon));
+    connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
+    m_actions[command] = action;
+    return action;
+}
+
+QAction* CMainFrame::action(int command) const {
+    const auto found = m_actions.find(command);
+    return found == m_actions.end() ? nullptr : found->second;
+}
+
+void CMainFrame::createActions() {
+    addCommand(ID_FILE_NEW, QStringLiteral("&New"), "new")->setShortcut(QKeySequence("Ctrl+N"));
+    addCommand(ID_FILE_OPEN, QStringLiteral("&Open..."), "open")
+        ->setShortcut(QKeySequence("Ctrl+O"));
+    addCommand(ID_FILE_SAVE, QStringLiteral("&Save"), "save")->setShortcut(QKeySequence("Ctrl+S"));
+    addCommand(ID_FILE_SAVE_AS, QStringLiteral("Save &As..."));
+    QAction* addData = addCommand(ID_ADD_DATA, QStringLiteral("Add &Data"), "adddata");
+    addData->setStatusTip(QStringLiteral("Add an existing layer data into map"));
+    addData->setToolTip(QStringLiteral("AddData"));
+    addCommand(ID_EXPORT_MAP_IMAGE, QStringLiteral("&Export Map Image..."));
+    addCommand(ID_FILE_PRINT, QStringLiteral("&Print..."), "print")
+        ->setShortcut(QKeySequence("Ctrl+P"));
+    addCommand(ID_FILE_PRINT_DIRECT, QStringLiteral("Print"));
+    addCommand(ID_FILE_PRINT_PREVIEW, QStringLiteral("Print Pre&view"));
+    addCommand(ID_FILE_PRINT_SETUP, QStringLiteral("P&rint Setup..."));
+    addCommand(ID_APP_EXIT, QStringLiteral("E&xit"));
+    // The edit commands exist for their keys and buttons but never apply.
+    const struct {
+        int command;
+        const char* text;
+        const char* icon;
+        const char* keys[2];
+    } edits[] = {{ID_EDIT_UNDO, "&Undo", nullptr, {"Ctrl+Z", "Alt+Backspace"}},
+                 {ID_EDIT_CUT, "Cu&t", "cut", {"Ctrl+X", "Shift+Del"}},
+                 {ID_EDIT_COPY, "&Copy", "copy", {"Ctrl+C", "Ctrl+Ins"}},
+                 {ID_EDIT_PASTE, "&Paste", "paste", {"Ctrl+V", "Shift+Ins"}}};
+    for (const auto& edit : edits) {
+        QAction* action = addCommand(edit.command, QString::fromLatin1(edit.text), edit.icon);
+        action->setShortcuts({QKeySequence(edit.keys[0]), QKeySequence(edit.keys[1])});
+        action->setEnabled(false);
+    }
+    addCommand(ID_VIEW_TOOLBAR, QStringLiteral("&Toolbar"))->setCheckable(true);
+    addCommand(ID_VIEW_STATUS_BAR, QStringLiteral("&Status Bar"))->setCheckable(true);
+    addCommand(ID_VIEW_LAYERLIST, QStringLiteral("Layer List"))->setCheckable(true);
+    addCommand(ID_ZOOM_FULL_EXTENT, QStringLiteral("Zoom to &Full Extent"), "zoomfull");
+    addCommand(ID_APP_ABOUT, QStringLiteral("&About Corvane..."), "about");
+
+    m_toolGroup = new QActionGroup(this);
+    m_toolGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    const struct {
+        int command;
+        const char* tip;
+        const char* icon;
+    } tools[] = {{ID_ZOOM_IN, "Zoom In", "zoomin"},
+                 {ID_ZOOM_OUT, "Zoom Out", "zoomout"},
+                 {ID_PAN, "Pan", "pan"}};
+    for (const auto& tool : tools) {
+        QAction* action = addCommand(tool.command, QString::fromLatin1(tool.tip), tool.icon);
+        action->setCheckable(true);
+        m_toolGroup->addAction(action);
+    }
+    for (const int command : {ID_LAYER_PROPERTIES, ID_LAYER_UP, ID_LAYER_DOWN, ID_LAYER_REMOVE,
+                              ID_MAP_PROPERTIES, ID_OPEN_ATTRIBUTES, ID_ZOOM_TO_LAYER}) {
+        addCommand(command, QString());
+    }
+}
+
+void CMainFrame::createMenus() {
+    m_fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    for (const int command : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS}) {
+        m_fileMenu->addAction(action(command));
+    }
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(action(ID_ADD_DATA));
+    m_fileMenu->addAction(action(ID_EXPORT_MAP_IMAGE));
+    m_fileMenu->addSeparator();
+    for (const int command : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP}) {
+        m_fileMenu->addAction(action(command));
+    }
+    m_fileMenu->addSeparator();
+    m_recentAnchor = m_fileMenu->addSeparator();
+    m_fileMenu->addAction(action(ID_APP_EXIT));
+    rebuildRecentFileMenu();
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->addAction(action(ID_EDIT_UNDO));
+    edit->addSeparator();
+    for (const int command : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE}) {
+        edit->addAction(action(command));
+    }
+    edit->menuAction()->setEnabled(false);
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    for (const int command : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_LAYERLIST}) {
+        view->addAction(action(command));
+    }
+    view->addSeparator();
+    view->addAction(action(ID_ZOOM_FULL_EXTENT));
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(action(ID_APP_ABOUT));
+}
+
+void CMainFrame::createToolBars() {
+    m_standardBar = addToolBar(QStringLiteral("Standard"));
+    m_standardBar->setObjectName(QStringLiteral("toolbar128"));
+    m_standardBar->setIconSize(QSize(16, 15));
+    const int standard[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0,     ID_ADD_DATA, 0,
+                            ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0,   ID_FILE_PRINT,
+                            ID_APP_ABOUT};
+    for (const int command : standard) {
+        if (command == 0) {
+            m_standardBar->addSeparator();
+        } else {
+            m_standardBar->addAction(action(command));
+        }
+    }
+    // The map tools sit on the same row, right of the standard bar.
+    m_toolsBar = addToolBar(QStringLiteral("Map Tools"));
+    m_toolsBar->setObjectName(QStringLiteral("toolbar135"));
+    m_toolsBar->setIconSize(QSize(16, 15));
+    for (const int command : {ID_ZOOM_IN, ID_ZOOM_OUT, ID_PAN}) {
+        m_toolsBar->addAction(action(command));
+    }
+    m_toolsBar->addSeparator();
+    m_toolsBar->addAction(action(ID_ZOOM_FULL_EXTENT));
+
+    action(ID_VIEW_TOOLBAR)->setChecked(true);
+    connect(m_standardBar, &QToolBar::visibilityChanged, action(ID_VIEW_TOOLBAR),
+            &QAction::setChecked);
+}
+
+void CMainFrame::createStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("statusbar"));
+    m_coordPane = new QLabel(QStringLiteral("????"));
+    m_coordPane->setObjectName(QStringLiteral("pane101"));
+    m_scalePane = new QLabel(QStringLiteral("????"));
+    m_scalePane->setObjectName(QStringLiteral("pane102"));
+    bar->addPermanentWidget(m_coordPane);
+    bar->addPermanentWidget(m_scalePane);
+    // The lock-key indicators; Qt cannot read the lock states, so they are
+    // shown as the classic panes without a state.
+    for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
+        auto* pane = new QLabel(QString::fromLatin1(indicator));
+        pane->setObjectName(QStringLiteral("indicator%1").arg(QLatin1String(indicator)));
+        pane->setEnabled(false);
+        bar->addPermanentWidget(pane);
+    }
+    bar->showMessage(QStringLiteral("Ready"));
+    action(ID_VIEW_STATUS_BAR)->setChecked(true);
+}
+
+void CMainFrame::createDockPanel() {
+    m_dock = new QDockWidget(QStringLiteral("LayerList"), this);
+    m_dock->setObjectName(QStringLiteral("DockPageBar"));
+    m_dock->setWindowIcon(resourceIcon("corvane"));
+    m_dock->setWidget(m_layerList);
+    m_layerList->setMinimumWidth(120);
+    addDockWidget(Qt::LeftDockWidgetArea, m_dock);
+    resizeDocks({m_dock}, {230}, Qt::Horizontal);
+    action(ID_VIEW_LAYERLIST)->setChecked(true);
+    connect(m_dock, &QDockWidget::visibilityChanged, this, [this](bool) {
+        action(ID_VIEW_LAYERLIST)->setChecked(m_dock->isVisible());
+    });
+}
+
+void CMainFrame::runCommand(int command) {
+    switch (command) {
+    case ID_FILE_NEW: onNew(); break;
+    case ID_FILE_OPEN: onOpen(); break;
+    case ID_FILE_SAVE: onSave(); break;
+    case ID_FILE_SAVE_AS: onSaveAs(); break;
+    case ID_ADD_DATA: onAddData(); break;
+    case ID_EXPORT_MAP_IMAGE: onExportMapImage(); break;
+    case ID_FILE_PRINT: onPrint(true); break;
+    case ID_FILE_PRINT_DIRECT: onPrint(false); break;
+    case ID_FILE_PRINT_PREVIEW: onPrintPreview(); break;
+    case ID_FILE_PRINT_SETUP: onPrintSetup(); break;
+    case ID_APP_EXIT: close(); break;
+    case ID_APP_ABOUT: onAbout(); break;
+    case ID_VIEW_TOOLBAR: m_standardBar->setVisible(!m_standardBar->isVisible()); break;
+    case ID_VIEW_STATUS_BAR:
+        statusBar()->setVisible(!statusBar()->isVisible());
+        action(ID_VIEW_STATUS_BAR)->setChecked(statusBar()->isVisible());
+        break;
+    case ID_VIEW_LAYERLIST:
+        m_dock->setVisible(!m_dock->isVisible());
+        action(ID_VIEW_LAYERLIST)->setChecked(m_dock->isVisible());
+        break;
+    case ID_ZOOM_IN:
+    case ID_ZOOM_OUT:
+    case ID_PAN: selectTool(command); break;
+    case ID_ZOOM_FULL_EXTENT: m_doc->OnZoomFullExtent(); break;
+    case ID_ZOOM_TO_LAYER: m_doc->OnZoomToLayer(); break;
+    case ID_LAYER_UP: m_doc->OnLayerUp(); break;
+    case ID_LAYER_DOWN: m_doc->OnLayerDown(); break;
+    case ID_LAYER_REMOVE: m_doc->OnLayerRemove(); break;
+    default: break;
+    }
+}
+
+void CMainFrame::selectTool(int command) {
+    if (QAction* button = action(command)) button->setChecked(true);
+    m_view->selectTool(command);
+}
+
+// ---- Files ----
+
+void CMainFrame::onNew() {
+    m_doc->OnNewDocument();
+    selectTool(ID_ZOOM_IN);
+    updateTitle();
+}
+
+void CMainFrame::onOpen() {
+    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                      QStringLiteral("Corvane Files (*.xml)"));
+    if (!path.isEmpty()) openDocument(path);
+}
+
+bool CMainFrame::openDocument(const QString& path) {
+    QString why;
+    if (!m_doc->OnOpenDocument(path, &why)) {
+        TellUser(this, why, QMessageBox::Warning);
+        return false;
+    }
+    statusBar()->showMessage(why.isEmpty() ? QStringLiteral("Ready") : why);
+    rememberRecentFile(m_doc->path());
+    updateTitle();
+    return true;
+}
+
+void CMainFrame::onSave() {
+    if (m_doc->path().isEmpty()) {
+        onSaveAs();
+    } else {
+        saveDocument(m_doc->path());
+    }
+}
+
+void CMainFrame::onSaveAs() {
+    QFileDialog dialog(this, QString(), m_doc->path(), QStringLiteral("Corvane Files (*.xml)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("xml"));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        saveDocument(dialog.selectedFiles().first());
+    }
+}
+
+bool CMainFrame::saveDocument(const QString& path) {
+    QString why;
+    if (!m_doc->OnSaveDocument(path, &why)) {
+        TellUser(this, why, QMessageBox::Warning);
+        return false;
+    }
+    rememberRecentFile(m_doc->path());
+    updateTitle();
+    return true;
+}
+
+void CMainFrame::onAddData() {
+    QFileDialog dialog(this);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilters(CCorvaneDoc::addDataFilter().split(QStringLiteral(";;")));
+    dialog.setDefaultSuffix(QStringLiteral("shp"));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        addData(dialog.selectedFiles().first());
+    }
+}
+
+bool CMainFrame::addData(const QString& path) {
+    QString why;
+    const bool added = m_doc->addDataFile(path, &why);
+    statusBar()->showMessage(added ? QStringLiteral("Ready") : why);
+    return added;
+}
+
+void CMainFrame::onExportMapImage() {
+    QFileDialog dialog(this, QStringLiteral("Export Map Image"), QString(),
+                       QStringLiteral("PNG image (*.png)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        exportMapImage(dialog.selectedFiles().first());
+    }
+}
+
+bool CMainFrame::exportMapImage(const QString& path) {
+    if (!m_view->control()->saveImage(path.toLocal8Bit().constData())) {
+        TellUser(this, QStringLiteral("Cannot write the map image %1.").arg(path),
+                 QMessageBox::Warning);
+        return false;
+    }
+    return true;
+}
+
+void CMainFrame::updateTitle() { setWindowTitle(m_doc->title()); }
+
+// ---- Printing ----
+
+void CMainFrame::onPrint(bool withDialog) {
+    if (withDialog) {
+        QPrintDialog dialog(m_printer.get(), this);
+        if (dialog.exec() != QDialog::Accepted) return;
+    }
+    QString why;
+    if (!PrintMap(m_printer.get(), *m_view->control(), &why)) {
+        TellUser(this, why, QMessageBox::Warning);
+    }
+}
+
+void CMainFrame::onPrintPreview() {
+    QPrintPreviewDialog preview(m_printer.get(), this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* printer) { PrintMap(printer, *m_view->control(), nullptr); });
+    preview.exec();
+}
+
+void CMainFrame::onPrintSetup() {
+    QPageSetupDialog dialog(m_printer.get(), this);
+    dialog.exec();
+}
+
+void CMainFrame::onAbout() {
+    CAboutDlg about(this);
+    about.exec();
+}
+
+// ---- Status panes ----
+
+void CMainFrame::setPaneText(QLabel* pane, const QString& text) {
+    // The pane is as wide as its text in the frame's font.
+    pane->setFixedWidth(QFontMetrics(font()).horizontalAdvance(text) + 2 * pane->margin() + 4);
+    pane->setText(text);
+}
+
+void CMainFrame::SetCoordinatePane(const QString& text) { setPaneText(m_coordPane, text); }
+void CMainFrame::SetScalePane(const QString& text) { setPaneText(m_scalePane, text); }
+
+// ---- Recent files ----
+
+QStringList CMainFrame::recentFiles() const {
+    QSettings settings = CorvaneSettings();
+    QStringList files;
+    for (int i = 1; i <= kRecentFiles; ++i) {
+        const QString file = settings.value(QStringLiteral("Recent File List/File%1").arg(i)).toString();
+        if (!file.isEmpty()) files << file;
+    }
+    return files;
+}
+
+void CMainFrame::rememberRecentFile(const QString& path) {
+    QStringList files = recentFiles();
+    files.removeAll(path);
+    files.prepend(path);
+    QSettings settings = CorvaneSettings();
+    for (int i = 1; i <= kRecentFiles; ++i) {
+        const QString key = QStringLiteral("Recent File List/File%1").arg(i);
+        if (i <= files.size()) {
+            settings.setValue(key, files[i - 1]);
+        } else {
+            settings.remove(key);
+        }
+    }
+    rebuildRecentFileMenu();
+}
+
+void CMainFrame::rebuildRecentFileMenu() {
+    for (QAction* old : m_fileMenu->actions()) {
+        if (old->property("recentFile").isValid()) {
+            m_fileMenu->removeAction(old);
+            old->deleteLater();
+        }
+    }
+    const QStringList files = recentFiles();
+    if (files.isEmpty()) {
+        auto* none = new QAction(QStringLiteral("Recent File"), m_fileMenu);
+        none->setEnabled(false);
+        none->setProperty("recentFile", -1);
+        m_fileMenu->insertAction(m_recentAnchor, none);
+        return;
+    }
+    for (int i = 0; i < files.size(); ++i) {
+        auto* entry = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(files[i]), m_fileMenu);
+        entry->setProperty("recentFile", i);
+        entry->setData(ID_FILE_MRU_FILE1 + i);
+        const QString file = files[i];
+        connect(entry, &QAction::triggered, this, [this, file] { openDocument(file); });
+        m_fileMenu->insertAction(m_recentAnchor, entry);
+    }
+}
+
+// ---- Dropped files ----
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (!url.isLocalFile()) continue;
+        const QString path = url.toLocalFile();
+        // A map document replaces the map; a data file is added to it.
+        if (isMapDocument(path)) {
+            openDocument(path);
+        } else {
+            addData(path);
+        }
+    }
+    event->acceptProposedAction();
+}
