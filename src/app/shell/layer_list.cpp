@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "common/symbol_editing.h"
 #include "common/symbol_preview.h"
 #include "kcp/kdata.h"
 #include "map/feature_layer.h"
@@ -305,11 +306,11 @@ void CLayerList::toggleVisibility(CLayerTreeItem* item) {
 void CLayerList::openLegendEditor(CLayerTreeItem* item) {
     m_tree->setCurrentItem(item);
     const kcp_paint* current = legendPaint(item);
-    if (!current || !m_symbolEditor) return;
+    if (!current) return;
     const auto* node = static_cast<const CLayerTreeRenderNode*>(item->node());
-    kcp_paint edited(*current);
-    if (m_symbolEditor(edited, featureLayer(node->m_layer)->getGeometryType())) {
-        applyLegendPaint(item, edited);
+    KRef<kcp_paint> edited(new kcp_paint(*current));
+    if (EditSymbol(this, *edited, featureLayer(node->m_layer)->getGeometryType(), true)) {
+        applyLegendPaint(item, *edited);
     }
 }
 

@@ -11,7 +11,6 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include <functional>
 #include <vector>
 
 #include "shell/layer_tree_nodes.h"
@@ -53,11 +52,6 @@ public:
     void applyLegendPaint(QTreeWidgetItem* item, const kcp_paint& paint);
     // The paint a legend item shows (the render keeps it), or none.
     kcp_paint* legendPaint(QTreeWidgetItem* item) const;
-
-    // The editor a click on a legend item opens on a copy of its paint, with
-    // the layer's geometry type; it answers true when the user chose OK.
-    using SymbolEditor = std::function<bool(kcp_paint& paint, int geometryType)>;
-    void setSymbolEditor(SymbolEditor editor) { m_symbolEditor = std::move(editor); }
 
     QTreeWidget* tree() const { return m_tree; }
     // Where a tree item's picture is, in the tree's viewport.
@@ -101,7 +95,6 @@ private:
     std::vector<QPixmap> m_images;
     std::vector<bool> m_slotMap;
     QMenu* m_menu = nullptr;
-    SymbolEditor m_symbolEditor;
 };
 
 // A unique value's legend text, formatted by its type.
