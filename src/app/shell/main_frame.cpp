@@ -235,9 +235,10 @@ void CMainFrame::createDockPanel() {
     addDockWidget(Qt::LeftDockWidgetArea, m_dock);
     resizeDocks({m_dock}, {230}, Qt::Horizontal);
     action(ID_VIEW_LAYERLIST)->setChecked(true);
-    connect(m_dock, &QDockWidget::visibilityChanged, this, [this](bool) {
-        action(ID_VIEW_LAYERLIST)->setChecked(m_dock->isVisible());
-    });
+    QAction* toggle = action(ID_VIEW_LAYERLIST);
+    QDockWidget* dock = m_dock;
+    connect(dock, &QDockWidget::visibilityChanged, toggle,
+            [toggle, dock](bool) { toggle->setChecked(dock->isVisible()); });
 }
 
 void CMainFrame::runCommand(int command) {
