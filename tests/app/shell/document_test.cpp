@@ -1,0 +1,145 @@
+// Map documents in the desktop: open, change, save, reopen; bad documents.
+#include <QAction>
+#include <QDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "map/layer.h"
+#include "map/map.h"
+#include "shell/commands.h"
+#include "shell/corvane_doc.h"
+#include "shell/corvane_view.h"
+#include "shell/layer_list.h"
+#include "shell/main_frame.h"
+#include "shell_tests.h"
+#include "support/app_test_support.h"
+
+namespace {
+
+// The tree as text: every item with its depth and picture slot kind.
+QStringList treeDump(const CMainFrame& frame) {
+    QStringList lines;
+    std::function<void(const QTreeWidgetItem*, int)> walk = [&](const QTreeWidgetItem* item,
+                                                                 int depth) {
+        lines << QString(depth, QLatin1Char(' ')) + item->text(0);
+        for (int i = 0; i < item->childCount(); ++i) walk(item->child(i), depth + 1);
+    };
+    walk(frame.layerList()->tree()->topLevelItem(0), 0);
+    return lines;
+}
+
+QStringList visibility(const CMainFrame& frame) {
+    QStringList states;
+    const KMap* map = frame.view()->control()->getMap();
+    for (int i = 0; i < int(map->getLayerCount()); ++i) {
+        states << QString::fromLocal8Bit(map->getLayer(i)->getName()) +
+                      (map->getLayer(i)->m_visible ? "+" : "-");
+    }
+    return states;
+}
+
+// The sample map and its data in a scratch folder.
+QString copySampleMap(const QTemporaryDir& folder) {
+    QDir(folder.path()).mkdir(QStringLiteral("data"));
+    const QDir data(SamplesPath("data"));
+    for (const QString& file : data.entryList(QDir::Files)) {
+        QFile::copy(data.filePath(file), folder.filePath(QStringLiteral("data/") + file));
+    }
+    QFile::copy(SamplesPath("sample-map.xml"), folder.filePath("map.xml"));
+    return folder.filePath("map.xml");
+}
+
+}  // namespace
+
+class DocumentTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void changedMapSavesAndReopensTheSame() {
+        QTemporaryDir folder;
+        const QString document = copySampleMap(folder);
+        CopyDataSet(TestDataPath("vector/nc.shp"), folder.filePath("data"));
+        auto frame = MakeMainFrame();
+        QVERIFY(frame->openDocument(document));
+        QVERIFY(frame->addData(folder.filePath("data/nc.shp")));
+        CLayerList* list = frame->layerList();
+        QTreeWidgetItem* root = list->tree()->topLevelItem(0);
+        list->tree()->setCurrentItem(root->child(4));
+        frame->runCommand(ID_LAYER_UP);
+        list->tree()->setCurrentItem(root->child(2));
+        frame->runCommand(ID_LAYER_REMOVE);
+        frame->layerList()->tree()->setCurrentItem(root->child(0));
+        QTest::mouseClick(list->tree()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->iconRect(root->child(0)).center());
+        const QString saved = folder.filePath("saved.xml");
+        QVERIFY(frame->saveDocument(saved));
+        QCOMPARE(frame->windowTitle(), QStringLiteral("saved.xml - Corvane"));
+
+        auto reopened = MakeMainFrame();
+        QVERIFY(reopened->openDocument(saved));
+        QCOMPARE(visibility(*reopened), visibility(*frame));
+        QCOMPARE(treeDump(*reopened), treeDump(*frame));
+        QCOMPARE(ViewImage(*reopened), ViewImage(*frame));
+        // The hidden layer shows the hidden picture after opening.
+        QCOMPARE(reopened->layerList()->tree()->topLevelItem(0)->child(0)->icon(0).pixmap(16, 16).toImage(),
+                 reopened->layerList()->imageAt(2));
+        QCOMPARE(reopened->recentFiles().value(0), saved);
+    }
+
+    void badDocumentsLeaveEverythingAsItWas_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("not XML") << QByteArray("\x89PNG not a map at all");
+        QTest::newRow("truncated") << QByteArray("<?xml version=\"1.0\"?><CVDOC VERSION=\"1.0\"><MAP CENT");
+        QTest::newRow("other root") << QByteArray("<?xml version=\"1.0\"?><svg><MAP/></svg>");
+        QTest::newRow("wrong version") << QByteArray("<CVDOC VERSION=\"2.0\"><MAP/></CVDOC>");
+    }
+    void badDocumentsLeaveEverythingAsItWas() {
+        QFETCH(QByteArray, content);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("bad.xml");
+        if (!content.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        auto frame = MakeMainFrame();
+        QVERIFY(frame->openDocument(copySampleMap(folder)));
+        const QStringList tree = treeDump(*frame);
+        const QString title = frame->windowTitle();
+        const QImage image = ViewImage(*frame);
+        CMessageCatcher messages;
+        QVERIFY(!frame->openDocument(path));
+        QCOMPARE(messages.messages.size(), 1);
+        QVERIFY(messages.messages[0].contains(path));
+        QCOMPARE(treeDump(*frame), tree);
+        QCOMPARE(frame->windowTitle(), title);
+        QCOMPARE(ViewImage(*frame), image);
+        QCOMPARE(frame->document()->path(), folder.filePath("map.xml"));
+    }
+
+    void failedSaveSaysWhyAndKeepsTheFile() {
+        QTemporaryDir folder;
+        const QString document = copySampleMap(folder);
+        QFile original(document);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray before = original.readAll();
+        original.close();
+        auto frame = MakeMainFrame();
+        QVERIFY(frame->openDocument(document));
+        CMessageCatcher messages;
+        QVERIFY(!frame->saveDocument(folder.filePath("no/such/folder/x.xml")));
+        QCOMPARE(messages.messages.size(), 1);
+        // A folder where the document should go cannot be replaced.
+        QVERIFY(QDir(folder.path()).mkdir("taken.xml"));
+        QVERIFY(!frame->saveDocument(folder.filePath("taken.xml")));
+        QVERIFY(QFileInfo(folder.filePath("taken.xml")).isDir());
+        QCOMPARE(frame->document()->path(), document);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(original.readAll(), before);
+    }
+};
+
+static CShellTestRegistration registration([]() -> QObject* { return new DocumentTest; });
+
+#include "document_test.moc"
