@@ -475,7 +475,12 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CMainFrame::dropEvent(QDropEvent* event) {
-    for (const QUrl& url : event->mimeData()->urls()) {
+    openDroppedFiles(event->mimeData()->urls());
+    event->acceptProposedAction();
+}
+
+void CMainFrame::openDroppedFiles(const QList<QUrl>& urls) {
+    for (const QUrl& url : urls) {
         if (!url.isLocalFile()) continue;
         const QString path = url.toLocalFile();
         // A map document replaces the map; a data file is added to it.
@@ -485,5 +490,4 @@ void CMainFrame::dropEvent(QDropEvent* event) {
             addData(path);
         }
     }
-    event->acceptProposedAction();
 }

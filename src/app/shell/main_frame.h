@@ -6,6 +6,7 @@
 // handles it.
 
 #include <QMainWindow>
+#include <QUrl>
 
 #include <map>
 #include <memory>
@@ -44,6 +45,9 @@ public:
     bool saveDocument(const QString& path);
     bool addData(const QString& path);
     bool exportMapImage(const QString& path);
+    // Files dropped on the window: a map document replaces the map, a data
+    // file is added to it.
+    void openDroppedFiles(const QList<QUrl>& urls);
     // Chooses a tool as its toolbar button does: the button alone checked.
     void selectTool(int command);
 

@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <QLabel>
+#include <QUrl>
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -219,6 +220,20 @@ private slots:
         toggle->trigger();
         QVERIFY(toggle->isChecked());
         QVERIFY(frame->layerList()->isVisible());
+    }
+
+    void droppedFilesOpenOrAdd() {
+        auto frame = MakeMainFrame();
+        auto drop = [&frame](const QString& path) {
+            frame->openDroppedFiles({QUrl::fromLocalFile(path)});
+        };
+        drop(SamplesPath("sample-map.xml"));
+        QCOMPARE(mapOf(*frame)->getLayerCount(), 4u);
+        drop(TestDataPath("vector/nc.shp"));
+        QCOMPARE(mapOf(*frame)->getLayerCount(), 5u);
+        QCOMPARE(layerItemTexts(*frame).last(), QStringLiteral("nc"));
+        drop(TestDataPath("vector/mapinfo/nc.tab"));
+        QCOMPARE(mapOf(*frame)->getLayerCount(), 6u);
     }
 
     void addDataFilterListsEightTypesInOrder() {
