@@ -19,6 +19,23 @@ void settle() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
+// Offscreen windows have no frame: the picture gets a title bar and a
+// border drawn around the window, centred over the main window as a dialog
+// opens.
+void drawWindowOver(QImage& picture, QWidget& window) {
+    const QImage content = window.grab().toImage();
+    const int titleHeight = 26;
+    const QRect frame((picture.width() - content.width()) / 2 - 1,
+                      (picture.height() - content.height() - titleHeight) / 2 - 1,
+                      content.width() + 2, content.height() + titleHeight + 2);
+    QPainter painter(&picture);
+    painter.fillRect(frame, QColor(0x3c, 0x3f, 0x45));
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(frame.left() + 8, frame.top() + 1, frame.width() - 16, titleHeight),
+                     Qt::AlignVCenter | Qt::AlignLeft, window.windowTitle());
+    painter.drawImage(frame.left() + 1, frame.top() + 1 + titleHeight, content);
+}
+
 }  // namespace
 
 bool TakeScreenshot(CMainFrame& frame, const CStartOptions& options, QString* why) {
@@ -38,11 +55,7 @@ bool TakeScreenshot(CMainFrame& frame, const CStartOptions& options, QString* wh
         QWidget* shown = OpenShowTarget(&frame, options.show, why);
         if (!shown) return false;
         settle();
-        const QImage over = shown->grab().toImage();
-        // The window sits where a dialog opens: centred over the main window.
-        QPainter painter(&picture);
-        painter.drawImage((picture.width() - over.width()) / 2,
-                          (picture.height() - over.height()) / 2, over);
+        drawWindowOver(picture, *shown);
     }
     if (!picture.save(options.screenshot, "PNG")) {
         if (why) *why = QStringLiteral("cannot write %1").arg(options.screenshot);
