@@ -1,5 +1,6 @@
 // Map documents in the desktop: open, change, save, reopen; bad documents.
 #include <QAction>
+#include <QPrinter>
 #include <QDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -11,6 +12,7 @@
 #include "shell/corvane_view.h"
 #include "shell/layer_list.h"
 #include "shell/main_frame.h"
+#include "shell/map_printing.h"
 #include "shell_tests.h"
 #include "support/app_test_support.h"
 
@@ -116,6 +118,33 @@ private slots:
         QCOMPARE(frame->windowTitle(), title);
         QCOMPARE(ViewImage(*frame), image);
         QCOMPARE(frame->document()->path(), folder.filePath("map.xml"));
+    }
+
+    void exportWritesTheViewAndPrintingDrawsThePage() {
+        QTemporaryDir folder;
+        auto frame = MakeMainFrame();
+        QVERIFY(frame->openDocument(SamplesPath("sample-map.xml")));
+        const QString png = folder.filePath("view.png");
+        QVERIFY(frame->exportMapImage(png));
+        QCOMPARE(QImage(png).convertToFormat(QImage::Format_RGB32), ViewImage(*frame));
+        CMessageCatcher messages;
+        QVERIFY(!frame->exportMapImage(folder.filePath("no/such/folder/view.png")));
+        QCOMPARE(messages.messages.size(), 1);
+
+        // Print to PDF: the map drawn for the page at the printer's resolution.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = folder.filePath("map.pdf");
+        printer.setOutputFileName(pdf);
+        QString why;
+        QVERIFY(PrintMap(&printer, *frame->view()->control(), &why));
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray content = file.readAll();
+        QVERIFY(content.startsWith("%PDF"));
+        // One page image far larger than the screen's.
+        QVERIFY(content.contains("/Subtype /Image"));
+        QVERIFY(content.size() > 100000);
     }
 
     void failedSaveSaysWhyAndKeepsTheFile() {
