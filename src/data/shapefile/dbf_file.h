@@ -15,6 +15,8 @@
 #include <variant>
 #include <vector>
 
+#include "data/shapefile/shapefile_access.h"
+
 struct DBFInfo;
 
 // Field kinds answered by DBFGetFieldInfo.
@@ -25,10 +27,12 @@ enum { DBF_STRING = 0, DBF_INTEGER = 1, DBF_DOUBLE = 2, DBF_LOGICAL = 3 };
 using DBFValue = std::variant<double, std::string_view>;
 
 // Opens the path's table (its extension replaced by the given one,
-// lower-cased, else by "DBF") for reading and writing. Null when it is
-// missing or its header is bad. The caller owns the answer (DBFClose, or a
-// DBFInfoPtr at once).
-DBFInfo* DBFOpen(const std::string& path, const std::string& extension);
+// lower-cased, else by "DBF") for reading and writing, or for reading only.
+// Null when it is missing (or, for writing, cannot be written: "cannot
+// write FILE: reason" goes to the error channel) or its header is bad. The
+// caller owns the answer (DBFClose, or a DBFInfoPtr at once).
+DBFInfo* DBFOpen(const std::string& path, const std::string& extension,
+                 ShapefileAccess access = ShapefileAccess::ReadWrite);
 
 // Creates path + ".dbf" (an extension already in the path stays) with no
 // field; the header is written when the first record or DBFFlush needs it.
