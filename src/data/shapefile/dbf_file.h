@@ -56,6 +56,11 @@ int DBFGetFieldIndex(const DBFInfo* dbf, const std::string& name);
 // field is out of range or the record cannot be read.
 std::optional<DBFValue> DBFReadAttribute(DBFInfo* dbf, int record, int field, char kind);
 
+// Whether a numeric field of the record holds no number (blank, or filled
+// with '*'); false for a number, another kind of field or a record that
+// cannot be read.
+bool DBFIsNumberAbsent(DBFInfo* dbf, int record, int field);
+
 // Writes a field of a record; record_count appends a record. No value writes
 // the field's empty value. 1 on success; 0 when the value was cut to the
 // field width (it is still written), has the wrong kind for the field, or
