@@ -12,5 +12,7 @@ struct KLineEquation {
 KLineEquation lineThrough(double x1, double y1, double x2, double y2);
 
 // Where the two lines meet. Answers false, leaving x and y untouched, when
-// they are parallel (determinant below 1e-10 in absolute value).
+// they are parallel: the sine of the angle between them below 1e-10 (the
+// determinant below 1e-10 times the lengths of both normals), whatever
+// their scale.
 bool intersectLines(const KLineEquation& first, const KLineEquation& second, double* x, double* y);

@@ -39,11 +39,27 @@ TEST(LineEquation, ParallelLinesDoNotMeet) {
     double y = 99;
     EXPECT_FALSE(intersectLines(lineThrough(0, 0, 4, 4), lineThrough(0, 1, 4, 5), &x, &y));
     EXPECT_FALSE(intersectLines(lineThrough(0, 0, 4, 4), lineThrough(8, 8, 2, 2), &x, &y));
-    // Determinant 1e-11: below the 1e-10 limit, so taken as parallel.
-    EXPECT_FALSE(intersectLines(KLineEquation{1e-11, 0, 0}, KLineEquation{0, 1, 0}, &x, &y));
+    // Lines whose directions differ by less than 1e-10 radians are taken as
+    // parallel, however long or short the segments that give them.
+    EXPECT_FALSE(intersectLines(lineThrough(0, 0, 1, 0), lineThrough(0, 1, 1e10, 1.5), &x, &y));
+    EXPECT_FALSE(intersectLines(lineThrough(0, 0, 1e-7, 0), lineThrough(0, 1, 1, 1 + 1e-11), &x, &y));
     EXPECT_EQ(x, 99);
     EXPECT_EQ(y, 99);
-    EXPECT_TRUE(intersectLines(KLineEquation{1e-9, 0, 0}, KLineEquation{0, 1, 0}, &x, &y));
+}
+
+// The test is scale-free: a determinant of 1e-11 from short perpendicular
+// segments is a crossing, not parallel lines.
+TEST(LineEquation, ShortSegmentsStillMeet) {
+    double x = 99;
+    double y = 99;
+    ASSERT_TRUE(intersectLines(KLineEquation{1e-11, 0, 0}, KLineEquation{0, 1, 0}, &x, &y));
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    ASSERT_TRUE(
+        intersectLines(lineThrough(3, 2 - 5e-8, 3, 2 + 5e-8), lineThrough(0, 2, 10, 2), &x, &y));
+    // The line form loses digits on a segment this short.
+    EXPECT_NEAR(x, 3, 1e-7);
+    EXPECT_NEAR(y, 2, 1e-7);
 }
 
 }  // namespace

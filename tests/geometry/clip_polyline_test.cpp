@@ -223,4 +223,25 @@ TEST(PolylineClip, NonFiniteCoordinatesStayOut) {
     }
 }
 
+// A segment a ten-millionth of a degree long crossing the right edge of a
+// view a ten-thousandth of a degree wide (a street, zoomed in) still ends
+// the piece inside: the determinant of its line and the edge's is 1e-11,
+// yet they are perpendicular. Taken as parallel, the crossing was lost and
+// the piece ran on into the next one, drawn as a line across the view.
+TEST(PolylineClip, ShortSegmentCrossingAnEdgeEndsThePiece) {
+    const double size = 1e-4;
+    KPolylineClip clipper(0, size, size, 0);
+    const Points line{{size / 2, size / 2},   {size - 5e-8, size / 2}, {size + 5e-8, size / 2},
+                      {3 * size, 3 * size},   {size / 4, 3 * size},    {size / 4, size * 0.75}};
+    const Pieces pieces = clipLine(clipper, line, false);
+    ASSERT_EQ(pieces.size(), 2u);
+    ASSERT_EQ(pieces[0].size(), 3u);
+    EXPECT_EQ(pieces[0][2].x, size);
+    EXPECT_NEAR(pieces[0][2].y, size / 2, 1e-15);
+    ASSERT_EQ(pieces[1].size(), 2u);
+    EXPECT_NEAR(pieces[1][0].x, size / 4, 1e-15);
+    EXPECT_EQ(pieces[1][0].y, size);
+}
+
 }  // namespace
+

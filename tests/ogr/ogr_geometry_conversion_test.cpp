@@ -43,6 +43,7 @@ std::vector<Part> partsOf(const KGeometry& geometry) {
 }
 
 const Part kSquare{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}};
+const Part kHole{{2, 2, 0}, {3, 2, 0}, {3, 3, 0}, {2, 2, 0}};
 
 const ConversionCase kCases[] = {
     {"POINT (1 2)", KGT_Point, {{{1, 2, 0}}}},
@@ -52,8 +53,8 @@ const ConversionCase kCases[] = {
     {"LINESTRING (0 0,1 1,2 0)", KGT_Polyline, {{{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}}},
     {"LINESTRING Z (0 0 1,1 1 5)", KGT_Polyline, {{{0, 0, 1}, {1, 1, 5}}}},
     {"LINESTRING EMPTY", KGT_Polyline, {{}}},
-    // A hole is left out: the polygon keeps its exterior ring.
-    {"POLYGON ((0 0,10 0,10 10,0 10,0 0),(2 2,3 2,3 3,2 2))", KGT_Polygon, {kSquare}},
+    // A hole is kept as a part after its exterior ring.
+    {"POLYGON ((0 0,10 0,10 10,0 10,0 0),(2 2,3 2,3 3,2 2))", KGT_Polygon, {kSquare, kHole}},
     {"POLYGON Z ((0 0 4,1 0 4,1 1 6,0 0 4))",
      KGT_Polygon,
      {{{0, 0, 4}, {1, 0, 4}, {1, 1, 6}, {0, 0, 4}}}},
@@ -65,7 +66,7 @@ const ConversionCase kCases[] = {
      {{{0, 0, 0}, {1, 1, 0}}, {{2, 2, 0}, {3, 3, 0}, {4, 4, 0}}}},
     {"MULTIPOLYGON (((0 0,10 0,10 10,0 10,0 0),(2 2,3 2,3 3,2 2)),((20 20,21 20,21 21,20 20)))",
      KGT_Polygon,
-     {kSquare, {{20, 20, 0}, {21, 20, 0}, {21, 21, 0}, {20, 20, 0}}}},
+     {kSquare, kHole, {{20, 20, 0}, {21, 20, 0}, {21, 21, 0}, {20, 20, 0}}}},
     {"MULTIPOLYGON Z (((0 0 1,1 0 2,1 1 3,0 0 1)))",
      KGT_Polygon,
      {{{0, 0, 1}, {1, 0, 2}, {1, 1, 3}, {0, 0, 1}}}},

@@ -325,4 +325,58 @@ TEST(OGRLayerGeometryType, FromTheDeclaredKind) {
     }
 }
 
+// South Africa alone, from the MapInfo file and from its shapefile twin:
+// Lesotho, a hole in it, stays unpainted in both (the OGR driver drew only
+// the exterior ring and filled the hole).
+TEST(OGRLayerHoles, HoleStaysOpenLikeInTheShapefileTwin) {
+    registerDefaultDrivers();
+    KRef<KParameters> parameters(new KParameters);
+    addString(*parameters, "DRIVER", "SHAPE");
+    addString(*parameters, "DIR", testDataPath("vector").c_str());
+    KDataSource* shapeSource = openDataSource(parameters.get());
+    ASSERT_NE(shapeSource, nullptr);
+    KDataSet* shapefile = shapeSource->openDataSet(kShapefileCountries.name);
+    ASSERT_NE(shapefile, nullptr);
+    KOGRDriver driver;
+    KOGRDataSource* source =
+        openOGRSource(driver, testDataPath(kMapInfoCountries.folder), kMapInfoCountries.extension);
+    ASSERT_NE(source, nullptr);
+    KDataSet* mapInfo = source->openDataSet(kMapInfoCountries.name);
+    ASSERT_NE(mapInfo, nullptr);
+
+    const NameIs southAfrica("'South Africa'");
+    const KRect view{16.0, -35.0, 33.0, -22.0};
+    const double lesothoX = 28.25;
+    const double lesothoY = -29.5;
+    std::vector<KRef<KFeatureLayer>> layers;
+    for (KDataSet* dataSet : {mapInfo, shapefile}) {
+        layers.emplace_back(static_cast<KFeatureLayer*>(dataSet->createLayer()));
+        ASSERT_TRUE(layers.back());
+        layers.back()->m_attributefilter = const_cast<NameIs*>(&southAfrica);
+    }
+    // The shape driver evaluates rows; its filter is the real one.
+    struct SouthAfricaRow : KAttributeFilter {
+        int evaluate(const KFeatureDataSet* dataSet, std::span<const KRef<KData>> row) const override {
+            const int field = dataSet->getFieldIndex("NAME");
+            const KData* name = field >= 0 && field < static_cast<int>(row.size()) ? row[field].get()
+                                                                                  : nullptr;
+            return name && name->getType() == KDT_String &&
+                   std::string(static_cast<const KDataString*>(name)->getValue()) == "South Africa";
+        }
+    } southAfricaRow;
+    layers[1]->m_attributefilter = &southAfricaRow;
+
+    LayerView ogr(layers[0].get(), 340, 260);
+    LayerView shape(layers[1].get(), 340, 260);
+    ogr.draw(view);
+    shape.draw(view);
+    for (auto& layer : layers) layer->m_attributefilter = nullptr;
+    EXPECT_EQ(shape.pixelAt(lesothoX, lesothoY), kWhite);
+    EXPECT_EQ(ogr.pixelAt(lesothoX, lesothoY), kWhite);
+    EXPECT_EQ(ogr.pixelAt(24.0, -30.0), kBlack & 0xffffff);
+    const Comparison result = compare(ogr, shape);
+    EXPECT_GT(result.painted, 340 * 260 / 5);
+    EXPECT_LE(result.different, result.painted / 100);
+}
+
 }  // namespace

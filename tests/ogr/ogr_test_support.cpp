@@ -36,6 +36,10 @@ Part peerPart(OGRGeometryH curve) {
 }
 
 PeerValue peerValue(OGRFeatureH feature, int index) {
+    // A null number is absent; a null text reads as an empty one.
+    const OGRFieldType type = OGR_Fld_GetType(OGR_F_GetFieldDefnRef(feature, index));
+    if ((type == OFTInteger || type == OFTReal) && !OGR_F_IsFieldSetAndNotNull(feature, index))
+        return std::monostate{};
     switch (OGR_Fld_GetType(OGR_F_GetFieldDefnRef(feature, index))) {
         case OFTInteger:
             return OGR_F_GetFieldAsInteger(feature, index);
@@ -106,7 +110,8 @@ PeerFeature peerGeometry(OGRGeometryH geometry) {
             break;
         case wkbPolygon:
             peer.geometryType = KGT_Polygon;
-            if (members > 0) peer.parts.push_back(peerPart(OGR_G_GetGeometryRef(geometry, 0)));
+            for (int i = 0; i < members; ++i)
+                peer.parts.push_back(peerPart(OGR_G_GetGeometryRef(geometry, i)));
             break;
         case wkbMultiPoint:
         case wkbMultiLineString:
@@ -121,7 +126,8 @@ PeerFeature peerGeometry(OGRGeometryH geometry) {
             peer.geometryType = KGT_Polygon;
             for (int i = 0; i < members; ++i) {
                 OGRGeometryH polygon = OGR_G_GetGeometryRef(geometry, i);
-                peer.parts.push_back(peerPart(OGR_G_GetGeometryRef(polygon, 0)));
+                for (int ring = 0; ring < OGR_G_GetGeometryCount(polygon); ++ring)
+                    peer.parts.push_back(peerPart(OGR_G_GetGeometryRef(polygon, ring)));
             }
             break;
         default:

@@ -29,6 +29,10 @@ struct OGRFixtureFile {
 
 inline constexpr OGRFixtureFile kMapInfoCounties{"vector/mapinfo", "tab", "nc"};
 inline constexpr OGRFixtureFile kDxfCounties{"vector/dxf", "dxf", "nc"};
+// Countries whose polygons have holes (South Africa around Lesotho), and
+// their MapInfo twin.
+inline constexpr OGRFixtureFile kShapefileCountries{"vector", "shp", "ne_countries_110m"};
+inline constexpr OGRFixtureFile kMapInfoCountries{"vector/mapinfo", "tab", "ne_countries_110m"};
 inline constexpr OGRFixtureFile kShapefileCounties{"vector", "shp", "nc"};
 
 std::string testDataPath(const char* relative);
@@ -46,8 +50,8 @@ struct PeerFeature {
     std::vector<PeerValue> values;
     // The engine type code the geometry should have; 0 for no geometry.
     int geometryType = 0;
-    // Points of a point or multipoint, one part per line string, exterior
-    // ring of each polygon.
+    // Points of a point or multipoint, one part per line string, every
+    // ring of each polygon, its holes after it.
     std::vector<Part> parts;
 };
 

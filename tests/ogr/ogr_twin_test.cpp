@@ -175,4 +175,41 @@ TEST(OGRTwinAttributes, MapInfoKeepsTheShapefileAttributes) {
     EXPECT_EQ(county, shapefile.features.size());
 }
 
+// Every ring of the countries' polygons, holes included, comes through the
+// MapInfo twin as a part of the feature's polygon.
+TEST(OGRTwinHoles, MapInfoKeepsEveryRingOfTheShapefile) {
+    const PeerLayer shapefile = readPeerLayer(fixturePath(kShapefileCountries));
+    KOGRDriver driver;
+    KOGRDataSource* source =
+        openOGRSource(driver, testDataPath(kMapInfoCountries.folder), kMapInfoCountries.extension);
+    ASSERT_NE(source, nullptr);
+    auto* dataSet = dynamic_cast<KOGRDataSet*>(source->openDataSet(kMapInfoCountries.name));
+    ASSERT_NE(dataSet, nullptr);
+    KRef<KFeatureCursor> cursor(dataSet->query(nullptr, nullptr));
+    ASSERT_TRUE(cursor);
+    std::size_t index = 0;
+    int manyRings = 0;
+    while (KFeature* next = cursor->nextFeature()) {
+        KRef<KFeature> feature(next);
+        ASSERT_LT(index, shapefile.features.size());
+        const std::vector<Part>& rings = shapefile.features[index].parts;
+        const auto* polygon = static_cast<const KPolygon*>(feature->getGeometry());
+        ASSERT_TRUE(polygon);
+        ASSERT_EQ(polygon->m_partnum, static_cast<int>(rings.size())) << "feature " << index;
+        std::vector<int> got;
+        std::vector<int> expected;
+        for (int p = 0; p < polygon->m_partnum; ++p) got.push_back(polygon->m_partcount[p]);
+        for (const Part& ring : rings) expected.push_back(static_cast<int>(ring.size()));
+        std::sort(got.begin(), got.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(got, expected) << "feature " << index;
+        ++index;
+    }
+    EXPECT_EQ(index, shapefile.features.size());
+    // South Africa, with its hole, among them.
+    for (const PeerFeature& feature : shapefile.features) manyRings += feature.parts.size() > 1;
+    EXPECT_GT(manyRings, 0);
+}
+
 }  // namespace
+

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <type_traits>
 
 #include "raster/gdal/gdal_image.h"
@@ -88,7 +89,8 @@ TEST(GDALBandLayout, UnusablePalettesWarnAndFallThroughToGrey) {
         {"grey table", GDT_Byte, GPI_Gray, true, 24,
          "color table open fiald, only support RGB now!"},
         {"no table", GDT_Byte, GPI_RGB, false, 24, "color table open fiald, only support RGB now!"},
-        {"16-bit indices", GDT_UInt16, GPI_RGB, true, 23, "index bands only support Byte now!"},
+        {"real-valued indices", GDT_Float32, GPI_RGB, true, 23,
+         "index bands only support Byte now!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -106,14 +108,130 @@ TEST(GDALBandLayout, ColourBandsAreFoundByTheirInterpretation) {
     DatasetPtr raster =
         memoryRaster(4, GDT_Byte, {GCI_BlueBand, GCI_AlphaBand, GCI_RedBand, GCI_GreenBand});
     fillBand(raster.get(), 1, 10);
-    fillBand(raster.get(), 2, 0);
+    fillBand(raster.get(), 2, 255);
     fillBand(raster.get(), 3, 30);
     fillBand(raster.get(), 4, 20);
     std::optional<KGDALBandLayout> layout = KGDALBandLayout::choose(raster.get(), kRequest);
     ASSERT_TRUE(layout);
     EXPECT_EQ(layout->kind(), KGDALBandLayout::Rgba);
-    // A transparent alpha leaves the colours as they are.
     EXPECT_EQ(firstPixel(*layout, raster.get()), (std::array<int, 3>{30, 20, 10}));
+}
+
+// ---- Values at their own type, nodata and alpha ----
+
+// The picture of the whole 8 x 8 raster.
+KRgbImage wholePicture(GDALDatasetH dataset) {
+    std::optional<KGDALBandLayout> layout = KGDALBandLayout::choose(dataset, kRequest);
+    KRgbImage image;
+    std::vector<unsigned char> scratch;
+    EXPECT_TRUE(layout && layout->read(dataset, kAll, 8, 8, image, scratch));
+    return image;
+}
+
+void writeBand(GDALDatasetH dataset, int band, std::vector<double> values) {
+    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(dataset, band), GF_Write, 0, 0, 8, 8, values.data(), 8,
+                           8, GDT_Float64, 0, 0),
+              CE_None);
+}
+
+// The grey of each pixel, -1 for a transparent one.
+std::vector<int> greys(const KRgbImage& image) {
+    std::vector<int> grey;
+    for (std::size_t i = 0; i < image.rgb.size() / 3; ++i) {
+        const bool shown = !image.hasTransparency || image.opaque[i];
+        grey.push_back(shown ? image.rgb[3 * i] : -1);
+    }
+    return grey;
+}
+
+TEST(GDALBandLayout, AlphaZeroAndNodataAreTransparent) {
+    DatasetPtr colours =
+        memoryRaster(4, GDT_Byte, {GCI_RedBand, GCI_GreenBand, GCI_BlueBand, GCI_AlphaBand});
+    fillBand(colours.get(), 1, 1);
+    fillBand(colours.get(), 2, 254);
+    fillBand(colours.get(), 3, 3);
+    std::vector<double> alpha(64, 255);
+    alpha[0] = 0;
+    writeBand(colours.get(), 4, alpha);
+    const KRgbImage picture = wholePicture(colours.get());
+    ASSERT_TRUE(picture.hasTransparency);
+    EXPECT_EQ(picture.opaque[0], 0);
+    EXPECT_EQ(picture.opaque[1], 1);
+    // An opaque pixel of the key colour is moved off it.
+    EXPECT_EQ((std::array<int, 3>{picture.rgb[3], picture.rgb[4], picture.rgb[5]}),
+              (std::array<int, 3>{1, 254, 2}));
+
+    // A grey band with an alpha band draws; alpha 0 and nodata are left
+    // out of the picture and of the stretch.
+    DatasetPtr grey = memoryRaster(2, GDT_Byte, {GCI_GrayIndex, GCI_AlphaBand});
+    std::vector<double> values(64, 100);
+    values[1] = 200;
+    values[2] = 7;  // nodata
+    values[3] = 50;
+    values[4] = 250;  // under alpha 0
+    writeBand(grey.get(), 1, values);
+    GDALSetRasterNoDataValue(GDALGetRasterBand(grey.get(), 1), 7);
+    alpha.assign(64, 255);
+    alpha[4] = 0;
+    writeBand(grey.get(), 2, alpha);
+    const std::vector<int> shown = greys(wholePicture(grey.get()));
+    EXPECT_EQ(shown[2], -1);
+    EXPECT_EQ(shown[4], -1);
+    // The stretch of the 62 values left: 60 of 100, one 200 and one 50.
+    std::vector<double> left(60, 100);
+    left.push_back(200);
+    left.push_back(50);
+    const KGreyStretch stretch = KGreyStretch::of(left.data(), nullptr, left.size());
+    EXPECT_EQ(shown[0], stretch.grey(100));
+    EXPECT_EQ(shown[1], stretch.grey(200));
+    EXPECT_EQ(shown[3], stretch.grey(50));
+}
+
+TEST(GDALBandLayout, SingleBandsAreStretchedAtTheirOwnType) {
+    const struct {
+        const char* what;
+        GDALDataType type;
+        std::vector<double> values;
+    } cases[] = {
+        // 16-bit values above 255 (read as bytes they were all white).
+        {"UInt16", GDT_UInt16, {300, 1000, 5000, 40000}},
+        // Negative and fractional heights (read as bytes they were cut).
+        {"Float32", GDT_Float32, {-1.0, 0.25, 12.5, 88.0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DatasetPtr raster = memoryRaster(1, c.type);
+        std::vector<double> values(64);
+        for (int i = 0; i < 64; ++i) values[i] = c.values[i % 4];
+        writeBand(raster.get(), 1, values);
+        const std::vector<int> shown = greys(wholePicture(raster.get()));
+        const KGreyStretch stretch = KGreyStretch::of(values.data(), nullptr, values.size());
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(shown[i], stretch.grey(c.values[i])) << i;
+        // Four different values, four different greys.
+        EXPECT_EQ(std::set<int>(shown.begin(), shown.end()).size(), 4u);
+    }
+}
+
+TEST(GDALBandLayout, SixteenBitPaletteIndicesAreLookedUp) {
+    DatasetPtr raster = memoryRaster(1, GDT_UInt16, {GCI_PaletteIndex});
+    setPalette(raster.get(), GPI_RGB, 300);
+    std::vector<double> values(64, 290);
+    values[1] = 5;
+    values[2] = 299;  // nodata
+    values[3] = 1000;  // beyond the table
+    writeBand(raster.get(), 1, values);
+    GDALSetRasterNoDataValue(GDALGetRasterBand(raster.get(), 1), 299);
+    CaughtReports reports;
+    const KRgbImage picture = wholePicture(raster.get());
+    EXPECT_TRUE(reports.warnings().empty());
+    EXPECT_EQ((std::array<int, 3>{picture.rgb[0], picture.rgb[1], picture.rgb[2]}),
+              (std::array<int, 3>{290 & 255, 2 * 290 % 256, (255 - 290) & 255}));
+    EXPECT_EQ((std::array<int, 3>{picture.rgb[3], picture.rgb[4], picture.rgb[5]}),
+              (std::array<int, 3>{5, 10, 250}));
+    ASSERT_TRUE(picture.hasTransparency);
+    EXPECT_EQ(picture.opaque[2], 0);
+    EXPECT_EQ((std::array<int, 3>{picture.rgb[9], picture.rgb[10], picture.rgb[11]}),
+              (std::array<int, 3>{0, 0, 0}));
 }
 
 TEST(GDALBandLayout, ThreeBandsWithoutColoursAreReadInOrder) {
@@ -173,13 +291,13 @@ TEST(GDALBandLayout, FixedStretchReplacesTheWindowsOwn) {
 }
 
 TEST(GreyStretch, EqualValuesAreMiddleGreyAndOthersStillCut) {
-    const unsigned char same[] = {7, 7, 7, 7};
-    const KGreyStretch flat = KGreyStretch::of(same, 4);
+    const double same[] = {7, 7, 7, 7};
+    const KGreyStretch flat = KGreyStretch::of(same, nullptr, 4);
     EXPECT_EQ(flat.sigma, 0.0);
     EXPECT_EQ(flat.grey(7), 128);
     // Values a fraction apart truncate to no deviation too.
-    const unsigned char close[] = {10, 11};
-    const KGreyStretch near = KGreyStretch::of(close, 2);
+    const double close[] = {10, 11};
+    const KGreyStretch near = KGreyStretch::of(close, nullptr, 2);
     EXPECT_EQ(near.sigma, 0.0);
     EXPECT_EQ(near.grey(10), 0);
     EXPECT_EQ(near.grey(11), 255);

@@ -110,6 +110,18 @@ void expectWhiteAround(const MapView& view, const ExpectedDraw& at) {
 
 class ColourRasterTest : public GDALRenderTest, public ::testing::WithParamInterface<RasterFile> {};
 
+// Where the alpha band is 0 the picture shows the white background, as a
+// viewer draws the raster over its map.
+void whiteWhereTransparent(Picture& picture, const std::vector<unsigned char>& alpha) {
+    ASSERT_EQ(alpha.size() * 3, picture.rgb.size());
+    for (std::size_t i = 0; i < alpha.size(); ++i)
+        if (alpha[i] == 0) std::fill_n(&picture.rgb[3 * i], 3, 255);
+}
+
+bool hasAlpha(const RasterFile& file) {
+    return std::string(file.name).find("rgba") != std::string::npos;
+}
+
 TEST_P(ColourRasterTest, WholeRasterMatchesGdalTranslate) {
     const RasterFile& file = GetParam();
     MapView view(240, 230);
@@ -119,6 +131,10 @@ TEST_P(ColourRasterTest, WholeRasterMatchesGdalTranslate) {
     std::optional<Picture> reference = gdalTranslatePicture(
         path, at.column, at.row, at.columns, at.rows, at.width, at.height, file.palette);
     if (!reference) GTEST_SKIP() << "gdal_translate is not installed";
+    if (hasAlpha(file)) {
+        whiteWhereTransparent(*reference, readBandBytes(path, 4, at.column, at.row, at.columns,
+                                                        at.rows, at.width, at.height));
+    }
     const Picture drawn = surfacePart(view, at.x, at.y, at.width, at.height);
     for (double difference : meanDifferences(drawn, *reference)) EXPECT_LE(difference, 1.0);
     expectWhiteAround(view, at);
@@ -145,6 +161,12 @@ TEST_P(ColourRasterTest, ZoomedInViewMatchesGdalwarp) {
         std::optional<Picture> reference =
             gdalWarpPicture(path, view.control().getMapBounds(), v.width, v.height, file.palette);
         if (!reference) GTEST_SKIP() << "gdalwarp is not installed";
+        if (hasAlpha(file)) {
+            std::optional<std::vector<unsigned char>> alpha =
+                gdalWarpBytes(path, view.control().getMapBounds(), v.width, v.height, 4);
+            ASSERT_TRUE(alpha);
+            whiteWhereTransparent(*reference, *alpha);
+        }
         const Picture drawn = surfacePart(view, 0, 0, v.width, v.height);
         for (double difference : meanDifferences(drawn, *reference)) EXPECT_LE(difference, 1.0);
     }
@@ -157,19 +179,63 @@ INSTANTIATE_TEST_SUITE_P(RealRasters, ColourRasterTest,
                                            RasterFile{"lux_elev_png", "png"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The grey each byte should get, from the bytes GDAL reads for the window.
-std::vector<int> stretchedGreys(const std::vector<unsigned char>& bytes) {
+// Band 1 read through GDAL at its own type, the whole window resampled to
+// the output size; nodata values (and NaN) come back as none.
+std::vector<std::optional<double>> readBandValues(const std::string& path, int column, int row,
+                                                  int columns, int rows, int outWidth,
+                                                  int outHeight) {
+    GDALAllRegister();
+    std::vector<double> values(static_cast<std::size_t>(outWidth) * outHeight);
+    GDALDatasetH dataset = GDALOpen(path.c_str(), GA_ReadOnly);
+    if (!dataset) return {};
+    GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
+    int hasNoData = 0;
+    const double noData = GDALGetRasterNoDataValue(band, &hasNoData);
+    const CPLErr result = GDALRasterIO(band, GF_Read, column, row, columns, rows, values.data(),
+                                       outWidth, outHeight, GDT_Float64, 0, 0);
+    GDALClose(dataset);
+    if (result != CE_None) return {};
+    std::vector<std::optional<double>> read;
+    for (double v : values) {
+        const bool absent = std::isnan(v) || (hasNoData && v == noData);
+        read.push_back(absent ? std::nullopt : std::optional<double>(v));
+    }
+    return read;
+}
+
+// The bytes as values, those equal to the nodata value left out.
+std::vector<std::optional<double>> asValues(const std::vector<unsigned char>& bytes,
+                                            int noData) {
+    std::vector<std::optional<double>> values;
+    for (unsigned char b : bytes)
+        values.push_back(b == noData ? std::nullopt : std::optional<double>(b));
+    return values;
+}
+
+// The grey each value should get, from the values GDAL reads for the
+// window: the stretch of the values present; -1 where there is none (the
+// pixel is transparent).
+std::vector<int> stretchedGreys(const std::vector<std::optional<double>>& values) {
     double sum = 0.0;
-    for (unsigned char v : bytes) sum += v;
-    const double mean = sum / bytes.size();
+    int count = 0;
+    for (const auto& v : values) {
+        if (v) sum += *v, ++count;
+    }
+    const double mean = sum / count;
     double squares = 0.0;
-    for (unsigned char v : bytes) {
-        const double d = std::floor(std::fabs(v - mean));
+    for (const auto& v : values) {
+        if (!v) continue;
+        const double d = std::floor(std::fabs(*v - mean));
         squares += d * d;
     }
-    const double sigma = std::sqrt(squares / bytes.size());
+    const double sigma = std::sqrt(squares / count);
     std::vector<int> greys;
-    for (unsigned char v : bytes) {
+    for (const auto& value : values) {
+        if (!value) {
+            greys.push_back(-1);
+            continue;
+        }
+        const double v = *value;
         const double low = mean - 2 * sigma, high = mean + 2 * sigma;
         if (v <= low) {
             greys.push_back(0);
@@ -182,19 +248,24 @@ std::vector<int> stretchedGreys(const std::vector<unsigned char>& bytes) {
     return greys;
 }
 
-// The bytes are those GDAL reads for the window (whole pixels), or given.
+// The values are those GDAL reads for the window (whole pixels), or given.
+// Pixels without a value show the white background.
 void expectGreyStretch(const MapView& view, const ExpectedDraw& at, const std::string& path,
-                       std::vector<unsigned char> bytes = {}) {
-    if (bytes.empty()) {
-        bytes = readBandBytes(path, 1, at.column, at.row, at.columns, at.rows, at.width, at.height);
+                       std::vector<std::optional<double>> values = {}) {
+    if (values.empty()) {
+        values = readBandValues(path, at.column, at.row, at.columns, at.rows, at.width, at.height);
     }
-    ASSERT_EQ(bytes.size(), static_cast<std::size_t>(at.width) * at.height);
-    const std::vector<int> greys = stretchedGreys(bytes);
+    ASSERT_EQ(values.size(), static_cast<std::size_t>(at.width) * at.height);
+    const std::vector<int> greys = stretchedGreys(values);
     int wrong = 0;
     for (int y = 0; y < at.height; ++y) {
         for (int x = 0; x < at.width; ++x) {
             const std::uint32_t pixel = view.pixel(at.x + x, at.y + y);
             const int grey = greys[std::size_t(y) * at.width + x];
+            if (grey < 0) {
+                wrong += pixel != 0x00ffffff;
+                continue;
+            }
             const bool isGrey =
                 (pixel & 0xff) == ((pixel >> 8) & 0xff) && (pixel & 0xff) == ((pixel >> 16) & 0xff);
             wrong += !isGrey || std::abs(int(pixel & 0xff) - grey) > 1;
@@ -247,7 +318,8 @@ TEST_F(GDALRenderTest, ElevationScaledToBytesUsesTheWholeStretch) {
         gdalWarpBytes(folder.file("elev_bytes.tif"), view.control().getMapBounds(), 200, 190);
     if (!bytes) GTEST_SKIP() << "gdalwarp is not installed";
     ASSERT_FALSE(bytes->empty());
-    expectGreyStretch(view, inside, folder.file("elev_bytes.tif"), *bytes);
+    // The elevation's nodata value, out of the byte range, became 0.
+    expectGreyStretch(view, inside, folder.file("elev_bytes.tif"), asValues(*bytes, 0));
 }
 
 }  // namespace

@@ -234,7 +234,7 @@ std::optional<Picture> gdalWarpPicture(const std::string& path, const KRect& win
 
 std::optional<std::vector<unsigned char>> gdalWarpBytes(const std::string& path,
                                                         const KRect& window, int outWidth,
-                                                        int outHeight) {
+                                                        int outHeight, int band) {
     if (!hasTool("gdalwarp")) return std::nullopt;
     ScratchFolder folder;
     const std::string output = folder.file("reference.tif");
@@ -244,7 +244,7 @@ std::optional<std::vector<unsigned char>> gdalWarpBytes(const std::string& path,
             << ' ' << window.m_bottom << ' ' << window.m_right << ' ' << window.m_top << " -ts "
             << outWidth << ' ' << outHeight << ' ' << quoted(path) << ' ' << quoted(output);
     if (!run(command.str())) return std::vector<unsigned char>();
-    return readBandBytes(output, 1, 0, 0, outWidth, outHeight, outWidth, outHeight);
+    return readBandBytes(output, band, 0, 0, outWidth, outHeight, outWidth, outHeight);
 }
 
 std::vector<double> meanDifferences(const Picture& a, const Picture& b) {

@@ -129,11 +129,12 @@ std::optional<Picture> gdalTranslatePicture(const std::string& path, int column,
 // rasters only (bands 1 to 3, palettes expanded first).
 std::optional<Picture> gdalWarpPicture(const std::string& path, const KRect& window, int outWidth,
                                        int outHeight, bool expandPalette);
-// The bytes of band 1 that gdalwarp draws of the map window (nearest
-// pixel); none when gdalwarp is not installed, empty when it fails.
+// The bytes of the band (1 unless given) that gdalwarp draws of the map
+// window (nearest pixel); none when gdalwarp is not installed, empty when it
+// fails.
 std::optional<std::vector<unsigned char>> gdalWarpBytes(const std::string& path,
                                                         const KRect& window, int outWidth,
-                                                        int outHeight);
+                                                        int outHeight, int band = 1);
 
 // Mean absolute difference of each channel between two pictures of the
 // same size.

@@ -3,6 +3,9 @@
 // parameters of a new shapefile.
 
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,7 +15,10 @@
 #include "crs/coordinate_reference_system.h"
 #include "data/feature.h"
 #include "data/feature_cursor.h"
+#include "data/shape/shape_feature.h"
+#include "data/shape/shape_record_writer.h"
 #include "geometry/geometry.h"
+#include "kcp/kcp_error.h"
 #include "shape_test_support.h"
 
 namespace {
@@ -295,6 +301,82 @@ TEST_F(ShapeDataSourceTest, CreateFailsCleanlyWhereNothingCanBeWritten) {
     addString(*parameters, "HASM", "FALSE");
     EXPECT_EQ(source->createDataSet(parameters.get()), 0);
     EXPECT_EQ(source->createDataSet(nullptr), 0);
+}
+
+// ---- Data nobody may write ----
+
+// Every message the error channel sends while the object lives.
+class ErrorMessages {
+public:
+    ErrorMessages() { KCPPushErrorHandlerEx(record, &m_messages); }
+    ~ErrorMessages() { KCPPopErrorHandler(); }
+    bool has(const std::string& part) const {
+        for (const std::string& message : m_messages)
+            if (message.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+private:
+    static void record(int, int, const char* message) {
+        static_cast<std::vector<std::string>*>(KCPGetErrorHandlerUserData())->push_back(message);
+    }
+    std::vector<std::string> m_messages;
+};
+
+// This thread checks file permissions as an ordinary user for as long as
+// the object lives: the superuser, who runs the tests on CI, may write
+// anything, so read-only files alone would prove nothing.
+class OrdinaryUser {
+public:
+    OrdinaryUser() {
+        if (geteuid() == 0) setfsuid(65534);
+    }
+    ~OrdinaryUser() {
+        if (geteuid() == 0) setfsuid(0);
+    }
+};
+
+// The folder and the files in it readable by all and writable by none.
+void makeReadOnly(const std::string& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        chmod(entry.path().c_str(), 0444);
+    chmod(folder.c_str(), 0555);
+}
+
+TEST_F(ShapeDataSourceTest, ReadOnlyDataOpensAndSaysWhyItCannotBeWritten) {
+    const std::string folder = m_folder.path("read-only");
+    std::filesystem::create_directory(folder);
+    copyShapefile("nc", folder);
+    chmod(m_folder.path().c_str(), 0755);
+    makeReadOnly(folder);
+    {
+        OrdinaryUser user;
+        FILE* writable = std::fopen((folder + "/nc.dbf").c_str(), "r+b");
+        if (writable) std::fclose(writable);
+        ASSERT_FALSE(writable) << "the files are still writable";
+        KShapeDataSource* source = openFolder(folder);
+        ASSERT_TRUE(source);
+        auto* set = static_cast<KShapeDataSet*>(source->openDataSet("nc"));
+        ASSERT_TRUE(set);
+        EXPECT_EQ(set->getFeatureCount(), 100);
+        KRef<KFeatureCursor> all(set->query(nullptr, nullptr));
+        ASSERT_TRUE(all);
+        EXPECT_EQ(all->getCount(), 100);
+
+        // What must write says so, and changes nothing.
+        ErrorMessages errors;
+        EXPECT_EQ(set->createIndex("NAME"), 0);
+        ASSERT_EQ(source->beginEdit(), 1);
+        source->startEditOperation();
+        KRef<KShapeFeature>(set->readFeature(0))->deleteFeature();
+        source->stopEditOperation();
+        EXPECT_EQ(source->endEdit(true), 0);
+        EXPECT_TRUE(errors.has("cannot write " + folder + "/nc")) << folder;
+        EXPECT_EQ(source->endEdit(false), 1);
+        EXPECT_EQ(writeShapeRow(*set, 0, {}), 0);
+        EXPECT_TRUE(errors.has("cannot write " + folder + "/nc.shp: Permission denied"));
+    }
+    chmod(folder.c_str(), 0755);
 }
 
 }  // namespace

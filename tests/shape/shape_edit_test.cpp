@@ -550,6 +550,254 @@ TEST(ShapeEditSave, CompletedSaveLeavesNoOtherFiles) {
     fixture.expectSaved(without(fixture.originals(), {0}));
 }
 
+// ---- Numbers that are absent ----
+
+// Fills a field of a record in the table with the given character, as
+// writers do for a number they do not know ('*', or blanks).
+void fillTableField(const std::string& dbfPath, int record, const char* field, char fill) {
+    std::string bytes = fileBytes(dbfPath);
+    const auto word = [&bytes](std::size_t at) {
+        return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
+    };
+    const std::size_t headerLength = word(8);
+    const std::size_t recordLength = word(10);
+    std::size_t offset = 1;
+    for (std::size_t descriptor = 32; bytes[descriptor] != 0x0D; descriptor += 32) {
+        const std::size_t width = static_cast<unsigned char>(bytes[descriptor + 16]);
+        if (std::string(bytes.data() + descriptor) == field) {
+            const std::size_t at = headerLength + record * recordLength + offset;
+            bytes.replace(at, width, width, fill);
+            std::ofstream(dbfPath, std::ios::binary) << bytes;
+            return;
+        }
+        offset += width;
+    }
+    FAIL() << "no field " << field;
+}
+
+// Whether OGR reads the field of the saved files' feature as null.
+bool ogrReadsNull(const std::string& shpPath, int fid, const char* field) {
+    OgrShapefile ogr(shpPath);
+    OgrFeature feature(ogr.layer() ? OGR_L_GetFeature(ogr.layer(), fid) : nullptr);
+    return feature && !OGR_F_IsFieldSetAndNotNull(feature.get(),
+                                                  OGR_F_GetFieldIndex(feature.get(), field));
+}
+
+TEST(ShapeEditValues, AbsentNumbersStayAbsentThroughReadsAndSaves) {
+    ScratchFolder folder;
+    copyShapefile("nc", folder.path());
+    const std::string dbf = folder.path("nc.dbf");
+    fillTableField(dbf, 0, "SID74", '*');
+    fillTableField(dbf, 1, "SID74", ' ');
+    fillTableField(dbf, 2, "CRESS_ID", '*');
+    for (int fid : {0, 1}) ASSERT_TRUE(ogrReadsNull(folder.path("nc.shp"), fid, "SID74"));
+    ASSERT_TRUE(ogrReadsNull(folder.path("nc.shp"), 2, "CRESS_ID"));
+
+    struct Opener : ShapeSourceTest {
+        using ShapeSourceTest::openFolder;
+    } opener;
+    KShapeDataSource* source = opener.openFolder(folder.path());
+    ASSERT_TRUE(source);
+    auto* set = static_cast<KShapeDataSet*>(source->openDataSet("nc"));
+    ASSERT_TRUE(set);
+    const int sid74 = set->getFieldIndex("SID74");
+    const int cressId = set->getFieldIndex("CRESS_ID");
+    EXPECT_FALSE(KRef<KData>(set->readValue(sid74, 0)));
+    EXPECT_FALSE(KRef<KData>(set->readValue(sid74, 1)));
+    EXPECT_FALSE(KRef<KData>(set->readValue(cressId, 2)));
+    EXPECT_TRUE(KRef<KData>(set->readValue(sid74, 3)));
+    KRef<KShapeFeature> first(set->readFeature(0));
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->getValue(sid74));
+    // A row rewritten by an edit keeps its absent numbers absent.
+    ASSERT_EQ(source->beginEdit(), 1);
+    source->startEditOperation();
+    for (int fid : {0, 2}) {
+        KRef<KShapeFeature> feature(set->readFeature(fid));
+        KRef<KData> text(new KDataString("Renamed"));
+        feature->setValue(set->getFieldIndex("NAME"), text.get());
+        EXPECT_EQ(feature->save(), 1);
+    }
+    source->stopEditOperation();
+    EXPECT_FALSE(KRef<KData>(set->readValue(sid74, 0)));
+    EXPECT_FALSE(KRef<KData>(set->readValue(cressId, 2)));
+    ASSERT_EQ(source->endEdit(true), 1);
+    EXPECT_TRUE(ogrReadsNull(folder.path("nc.shp"), 0, "SID74"));
+    EXPECT_TRUE(ogrReadsNull(folder.path("nc.shp"), 2, "CRESS_ID"));
+    EXPECT_FALSE(ogrReadsNull(folder.path("nc.shp"), 2, "SID74"));
+    EXPECT_FALSE(KRef<KData>(set->readValue(sid74, 0)));
+}
+
+// A double saved into an integer field is held within the range of int
+// (it was cast, undefined for 3e9, which read back as -2147483648).
+TEST(ShapeEditValues, LargeDoublesInIntegerFieldsAreClamped) {
+    EditFixture fixture("nc");
+    ASSERT_TRUE(fixture.set);
+    const int cressId = fixture.set->getFieldIndex("CRESS_ID");
+    ASSERT_EQ(fixture.set->getFieldType(cressId), KDT_Integer);
+    ASSERT_EQ(fixture.source->beginEdit(), 1);
+    fixture.source->startEditOperation();
+    for (const auto& [fid, number] : {std::pair{0, 3e9}, std::pair{1, -3e9}, std::pair{2, 12.75}}) {
+        KRef<KShapeFeature> feature = fixture.feature(fid);
+        KRef<KData> value(new KDataDouble(number));
+        feature->setValue(cressId, value.get());
+        EXPECT_EQ(feature->save(), 1);
+    }
+    fixture.source->stopEditOperation();
+    const int expected[] = {2147483647, -2147483647 - 1, 12};
+    for (int fid = 0; fid < 3; ++fid) {
+        KRef<KData> read(fixture.set->readValue(cressId, fid));
+        ASSERT_TRUE(read && read->getType() == KDT_Integer) << fid;
+        EXPECT_EQ(static_cast<const KDataInt*>(read.get())->getValue(), expected[fid]) << fid;
+    }
+}
+
+// ---- A save over several data sets of one source ----
+
+// Copies of nc named a, b, c, ... in one folder, opened by one source.
+class SeveralSetsFixture : public ShapeSourceTest {
+public:
+    explicit SeveralSetsFixture(int count) {
+        for (int i = 0; i < count; ++i) {
+            const std::string name(1, static_cast<char>('a' + i));
+            for (const char* extension : {".shp", ".shx", ".dbf", ".prj", ".cpg"})
+                std::filesystem::copy_file(vectorDataFolder() + "/nc" + extension,
+                                           m_folder.path(name + extension));
+            names.push_back(name);
+        }
+        source = openFolder(m_folder.path());
+        for (const std::string& name : names)
+            sets.push_back(source ? static_cast<KShapeDataSet*>(source->openDataSet(name.c_str()))
+                                  : nullptr);
+    }
+
+    const std::string& folder() const { return m_folder.path(); }
+    std::string path(int set, const char* extension) const {
+        return m_folder.path(names[set] + extension);
+    }
+    KRef<KShapeFeature> feature(int set, int fid) const {
+        return KRef<KShapeFeature>(sets[set]->readFeature(fid));
+    }
+    void rename(int set, int fid, const char* name) const {
+        KRef<KShapeFeature> found = feature(set, fid);
+        ASSERT_TRUE(found) << fid;
+        KRef<KData> text(new KDataString(name));
+        found->setValue(sets[set]->getFieldIndex("NAME"), text.get());
+        EXPECT_EQ(found->save(), 1);
+    }
+    // The names OGR reads from the set's files, in record order.
+    std::vector<std::string> savedNames(int set) const {
+        std::vector<std::string> read;
+        OgrShapefile ogr(path(set, ".shp"));
+        if (!ogr.layer()) return read;
+        OGR_L_ResetReading(ogr.layer());
+        while (OgrFeature feature{OGR_L_GetNextFeature(ogr.layer())})
+            read.push_back(OGR_F_GetFieldAsString(feature.get(), OGR_F_GetFieldIndex(feature.get(), "NAME")));
+        return read;
+    }
+
+    KShapeDataSource* source = nullptr;
+    std::vector<KShapeDataSet*> sets;
+    std::vector<std::string> names;
+
+private:
+    ScratchFolder m_folder;
+};
+
+// Set a deletes FID 1 and inserts a feature, every other set renames its
+// feature 98 and deletes 99; then a save fails at the chosen write, FID 0
+// of a is renamed and the source saved again. Before saves were all or
+// nothing, a failure in a later set left a's saved files under its old FID
+// list: the second save then dropped a feature and wrote the inserted one
+// twice.
+class SaveOverSeveralSets : public testing::TestWithParam<int> {};
+
+TEST_P(SaveOverSeveralSets, FailureAtAnyWriteSavesNoSetAndLosesNoEdit) {
+    const int setCount = GetParam();
+    std::vector<std::string> originalNames;
+    int failAt = 1;
+    for (;; ++failAt) {
+        SCOPED_TRACE(failAt);
+        SeveralSetsFixture f(setCount);
+        for (KShapeDataSet* set : f.sets) ASSERT_TRUE(set);
+        if (originalNames.empty()) originalNames = f.savedNames(0);
+        ASSERT_EQ(originalNames.size(), 100u);
+        ASSERT_EQ(f.source->beginEdit(), 1);
+        f.source->startEditOperation();
+        KRef<KShapeFeature>(f.feature(0, 1))->deleteFeature();
+        KRef<KShapeFeature> added(static_cast<KShapeFeature*>(f.sets[0]->createFeature()));
+        added->setGeometry(std::unique_ptr<KGeometry>(kTriangle->clone()));
+        KRef<KData> text(new KDataString("Inserted"));
+        added->setValue(f.sets[0]->getFieldIndex("NAME"), text.get());
+        EXPECT_EQ(added->save(), 1);
+        for (int set = 1; set < setCount; ++set) {
+            f.rename(set, 98, "Renamed");
+            KRef<KShapeFeature>(f.feature(set, 99))->deleteFeature();
+        }
+        f.source->stopEditOperation();
+
+        const std::set<std::string> entries = folderEntries(f.folder());
+        bool failed = false;
+        {
+            TraceLines quiet("none");
+            WriteFault fault(failAt);
+            // Alternately the save in edit mode and the one that ends it.
+            const int ended = failAt % 2 ? f.source->endEdit(true) : (f.source->saveEdit(), 1);
+            failed = s_writes >= failAt;
+            if (failAt % 2) {
+                EXPECT_EQ(ended, failed ? 0 : 1);
+            }
+        }
+        if (failed) {
+            // No set was saved, and every edit is still there.
+            for (int set = 0; set < setCount; ++set) {
+                for (const char* extension : {".shp", ".shx", ".dbf"})
+                    ASSERT_TRUE(fileBytes(f.path(set, extension)) ==
+                                fileBytes(vectorDataFolder() + "/nc" + extension))
+                        << "set " << set << extension << " changed";
+            }
+            ASSERT_EQ(folderEntries(f.folder()), entries);
+            ASSERT_EQ(f.source->isEditing(), 1);
+            ASSERT_FALSE(f.feature(0, 1));
+            ASSERT_TRUE(f.feature(0, 100));
+        } else if (failAt % 2) {
+            ASSERT_EQ(f.source->beginEdit(), 1);
+        }
+        f.source->startEditOperation();
+        f.rename(0, 0, "Again");
+        f.source->stopEditOperation();
+        ASSERT_EQ(f.source->endEdit(true), 1);
+
+        std::vector<std::string> expectedA = originalNames;
+        expectedA.erase(expectedA.begin() + 1);
+        expectedA[0] = "Again";
+        expectedA.push_back("Inserted");
+        EXPECT_EQ(f.savedNames(0), expectedA);
+        EXPECT_EQ(f.sets[0]->getFeatureCount(), 100);
+        std::vector<std::string> expectedOthers = originalNames;
+        expectedOthers.pop_back();
+        expectedOthers[98] = "Renamed";
+        for (int set = 1; set < setCount; ++set) {
+            EXPECT_EQ(f.savedNames(set), expectedOthers) << set;
+            EXPECT_EQ(f.sets[set]->getFeatureCount(), 99) << set;
+        }
+        // The sets read their saved files.
+        KRef<KShapeFeature> last = f.feature(0, 99);
+        ASSERT_TRUE(last);
+        EXPECT_STREQ(static_cast<const KDataString*>(last->getValue(f.sets[0]->getFieldIndex("NAME")))
+                         ->getValue(),
+                     "Inserted");
+        if (!failed) break;
+    }
+    // Copies, records moved down, renames: many failure points per set.
+    EXPECT_GT(failAt, 10 * setCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, SaveOverSeveralSets, testing::Values(2, 3),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "Sets";
+                         });
+
 // ---- Operations and what features, counts and queries show meanwhile ----
 
 int cursorCount(KShapeDataSet& set) {
@@ -641,11 +889,10 @@ TEST(ShapeEditMode, InsertedFeatureTakesTheNextFid) {
     EXPECT_EQ(read->getIndex(), 100);
     EXPECT_STREQ(static_cast<const KDataString*>(read->getValue(fixture.nameField))->getValue(),
                  "Inserted");
-    // Fields the feature never set read back as empty values of their type.
+    // Numbers the feature never set read back as absent, not as 0.
     const int cressId = fixture.set->getFieldIndex("CRESS_ID");
     ASSERT_GE(cressId, 0);
-    ASSERT_TRUE(read->getValue(cressId));
-    EXPECT_EQ(static_cast<const KDataInt*>(read->getValue(cressId))->getValue(), 0);
+    EXPECT_FALSE(read->getValue(cressId));
     expectSameGeometry(flatten(kTriangle.get()), flatten(read->getGeometry()));
     EXPECT_EQ(cursorCount(*fixture.set), 101);
     // Its operation has stopped: the object records nothing more, the

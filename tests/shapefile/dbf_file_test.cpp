@@ -240,8 +240,9 @@ TEST_F(DbfFileTest, RowsFollowTheFieldKinds) {
     const auto blank = DBFReadRow(dbf.get(), 1);
     ASSERT_TRUE(blank);
     EXPECT_STREQ(static_cast<KDataString*>((*blank)[0].get())->getValue(), " ");
-    EXPECT_EQ(static_cast<KDataInt*>((*blank)[3].get())->getValue(), 0);
-    EXPECT_EQ(static_cast<KDataDouble*>((*blank)[5].get())->getValue(), 0);
+    // Numbers written as absent read back as absent, not as 0.
+    EXPECT_FALSE((*blank)[3]);
+    EXPECT_FALSE((*blank)[5]);
 
     KRef<KData> value(DBFReadValue(dbf.get(), 3, 0));
     ASSERT_TRUE(value);

@@ -99,15 +99,23 @@ void PeerCheck::compareValue(OGRFeatureH feature, const KData* value, int record
             break;
         }
         case DBF_INTEGER:
+            // A number the peer reads as null is absent for us too.
+            if (peer.isNull) {
+                EXPECT_FALSE(value) << where;
+                break;
+            }
             ASSERT_TRUE(value && value->getType() == KDT_Integer) << where;
-            EXPECT_EQ(static_cast<const KDataInt*>(value)->getValue(),
-                      peer.isNull ? 0 : saturatedInt(peer.number))
+            EXPECT_EQ(static_cast<const KDataInt*>(value)->getValue(), saturatedInt(peer.number))
                 << where;
             break;
         case DBF_DOUBLE: {
+            if (peer.isNull) {
+                EXPECT_FALSE(value) << where;
+                break;
+            }
             ASSERT_TRUE(value && value->getType() == KDT_Double) << where;
             const double number = static_cast<const KDataDouble*>(value)->getValue();
-            EXPECT_TRUE(sameBits(number, peer.isNull ? 0.0 : peer.number))
+            EXPECT_TRUE(sameBits(number, peer.number))
                 << where << ": ours " << number << ", peer " << peer.number;
             break;
         }

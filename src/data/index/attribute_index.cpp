@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "data/index/btree_file.h"
 #include "data/index/btree_list_file.h"
 #include "data/index/kai_io_p.h"
@@ -62,7 +65,11 @@ std::string buildCopy(FILE* current, const std::string& path, const char* fieldN
                       int recordCount, const KIndexValueReader& readValue) {
     std::string temporary = path + ".XXXXXX";
     const int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0) return {};
+    if (descriptor < 0) {
+        KCPError(KCE_Failure, KCPE_AppDefined, "cannot write %s: %s", path.c_str(),
+                 std::strerror(errno));
+        return {};
+    }
     setFileMode(descriptor, path);
     FILE* file = fdopen(descriptor, "w+b");
     if (!file) {
@@ -91,7 +98,8 @@ KIndexValueReader tableValueReader(DBFInfo* table, int field) {
 }
 
 KIndexFile openAttributeIndexFile(const std::string& path) {
-    return KIndexFile(std::fopen(path.c_str(), "r+b"));
+    // Read only: a build writes a new file and puts it in place.
+    return KIndexFile(std::fopen(path.c_str(), "rb"));
 }
 
 KIndexFile openDataSetIndexFile(const std::string& base, std::string& indexPath) {

@@ -37,7 +37,7 @@ KDataSet* KKspDataSource::openDataSet(const char* name) {
     if (!ksp) return nullptr;
     // The extension is given so that a name holding a dot keeps it: the
     // table reader cuts the last extension off the path it is given.
-    DBFInfoPtr dbf(DBFOpen(base + ".kdb", "KDB"));
+    DBFInfoPtr dbf(DBFOpen(base + ".kdb", "KDB", ShapefileAccess::ReadOnly));
     if (!dbf) return nullptr;
 
     KRef<KCoordinateReferenceSystem> crs(KReadProjectionFile(base));

@@ -45,9 +45,14 @@ bool addPart(KPolyline& target, OGRGeometryH curve) {
     return true;
 }
 
-// A polygon's first ring is its exterior; none for an empty polygon.
-OGRGeometryH exteriorRing(OGRGeometryH polygon) {
-    return OGR_G_GetGeometryCount(polygon) > 0 ? OGR_G_GetGeometryRef(polygon, 0) : nullptr;
+// Appends every ring of an OGR polygon, its exterior and its holes, as
+// parts: the engine's polygons are filled and tested by the even-odd rule,
+// as a shapefile's are, so a hole stays a hole.
+bool addRings(KPolyline& target, OGRGeometryH polygon) {
+    for (int i = 0; i < OGR_G_GetGeometryCount(polygon); ++i) {
+        if (!addPart(target, OGR_G_GetGeometryRef(polygon, i))) return false;
+    }
+    return true;
 }
 
 std::unique_ptr<KGeometry> convertPoint(OGRGeometryH geometry) {
@@ -67,8 +72,7 @@ std::unique_ptr<KGeometry> convertLineString(OGRGeometryH geometry) {
 
 std::unique_ptr<KGeometry> convertPolygon(OGRGeometryH geometry) {
     auto polygon = std::make_unique<KPolygon>(kNoM, kWithZ);
-    OGRGeometryH ring = exteriorRing(geometry);
-    if (ring && !addPart(*polygon, ring)) return nullptr;
+    if (!addRings(*polygon, geometry)) return nullptr;
     return polygon;
 }
 
@@ -99,8 +103,7 @@ std::unique_ptr<KGeometry> convertMultiLineString(OGRGeometryH geometry) {
 std::unique_ptr<KGeometry> convertMultiPolygon(OGRGeometryH geometry) {
     auto polygon = std::make_unique<KPolygon>(kNoM, kWithZ);
     for (int i = 0; i < OGR_G_GetGeometryCount(geometry); ++i) {
-        OGRGeometryH ring = exteriorRing(OGR_G_GetGeometryRef(geometry, i));
-        if (ring && !addPart(*polygon, ring)) return nullptr;
+        if (!addRings(*polygon, OGR_G_GetGeometryRef(geometry, i))) return nullptr;
     }
     return polygon;
 }

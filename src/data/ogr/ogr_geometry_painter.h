@@ -40,6 +40,9 @@ private:
     void paintGeometry(const Target& target, OGRGeometryH geometry);
     // Draws one point, line string or ring.
     void paintPart(const Target& target, OGRGeometryH part, Kind kind);
+    // Draws a polygon with all its rings.
+    void paintPolygon(const Target& target, OGRGeometryH polygon);
+    int readPart(OGRGeometryH part);
 
     std::vector<double> m_x;
     std::vector<double> m_y;

@@ -89,20 +89,21 @@ public:
     void stopEditOperation(int currentOperation);
     int undoOperation(int operation);
     int redoOperation(int operation);
-    // Writes the committed edits into the files; false when that failed
-    // (the files are then unchanged and the edits kept).
-    bool saveEditSingle();
-    // saveEditSingle, then a fresh start of the lists over the saved files.
-    bool saveEditAndRestart();
     // The edit state while the set is in edit mode, else none.
     KShapeEditSession* getEditSession() const;
+    // Starts the lists again over the (saved) files, staying in edit mode.
+    void restartEdit();
 
     // The path of the set's files without extension.
     void setBasePath(std::string basePath) { m_basePath = std::move(basePath); }
     const std::string& getBasePath() const { return m_basePath; }
-    // Opens the files at the base path again (after a save replaced them);
-    // false, keeping the old handles, when they cannot be opened.
-    bool reopenFiles();
+    // Reads the files a save put in place of the old ones, through handles
+    // opened on them by the save.
+    void adoptSavedFiles(SHPInfoPtr shp, DBFInfoPtr dbf);
+    // The set's files are opened for reading only; a caller that writes
+    // records into them directly opens them for writing first. False (the
+    // reason reported) when they cannot be written.
+    bool openForWriting();
 
     SHPInfo* getShapeHandle() const { return m_shp.get(); }
     DBFInfo* getTableHandle() const { return m_dbf.get(); }
@@ -132,4 +133,5 @@ private:
     std::string m_basePath;
     std::unique_ptr<KShapeEditSession> m_edit;
     bool m_editing = false;
+    bool m_writable = false;
 };

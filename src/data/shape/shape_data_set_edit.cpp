@@ -53,33 +53,30 @@ int KShapeDataSet::redoOperation(int operation) {
     return edit ? edit->redo(operation) : 0;
 }
 
-bool KShapeDataSet::saveEditSingle() {
-    KShapeEditSession* edit = getEditSession();
-    return !edit || saveShapeEdits(*this, *edit);
-}
-
-bool KShapeDataSet::saveEditAndRestart() {
-    KShapeEditSession* edit = getEditSession();
-    if (!edit) return true;
-    if (!saveShapeEdits(*this, *edit)) return false;
-    edit->restart(m_shp->record_count);
-    return true;
-}
-
 KShapeEditSession* KShapeDataSet::getEditSession() const {
     return m_editing ? m_edit.get() : nullptr;
 }
 
-bool KShapeDataSet::reopenFiles() {
-    SHPInfoPtr shp(SHPOpen(m_basePath + ".shp"));
-    DBFInfoPtr dbf(DBFOpen(m_basePath + ".dbf", "DBF"));
-    if (!shp || !dbf) {
-        KCPError(KCE_Failure, KCPE_AppDefined, "Cannot open the saved files of %s", getName());
-        return false;
-    }
+void KShapeDataSet::restartEdit() {
+    if (KShapeEditSession* edit = getEditSession()) edit->restart(m_shp->record_count);
+}
+
+bool KShapeDataSet::openForWriting() {
+    if (m_writable) return true;
+    SHPInfoPtr shp(SHPOpen(m_basePath + ".shp", ShapefileAccess::ReadWrite));
+    DBFInfoPtr dbf(shp ? DBFOpen(m_basePath + ".dbf", "DBF", ShapefileAccess::ReadWrite) : nullptr);
+    if (!shp || !dbf) return false;
+    adoptSavedFiles(std::move(shp), std::move(dbf));
+    m_writable = true;
+    return true;
+}
+
+void KShapeDataSet::adoptSavedFiles(SHPInfoPtr shp, DBFInfoPtr dbf) {
+    // The copies' table has no .cpg beside it; the set's encoding stays.
+    dbf->code_page = m_dbf->code_page;
     m_shp = std::move(shp);
     m_dbf = std::move(dbf);
-    return true;
+    m_writable = false;
 }
 
 KShapeFeature* KShapeDataSet::readEditedFeature(int fid) {

@@ -111,8 +111,8 @@ KDataSet* KShapeDataSource::openDataSet(const char* name) {
     // The extensions are given so that a name holding a dot keeps it: the
     // readers cut the last extension off the path they are given.
     const std::string base = dataSetPath(folder, name);
-    SHPInfoPtr shp(SHPOpen(base + ".shp"));
-    DBFInfoPtr dbf(DBFOpen(base + ".dbf", "DBF"));
+    SHPInfoPtr shp(SHPOpen(base + ".shp", ShapefileAccess::ReadOnly));
+    DBFInfoPtr dbf(DBFOpen(base + ".dbf", "DBF", ShapefileAccess::ReadOnly));
     if (!shp || !dbf) return nullptr;
 
     KRef<KCoordinateReferenceSystem> crs(KReadProjectionFile(base));

@@ -3,7 +3,11 @@
 // shapefile of the folder is a data set named after the file without its
 // extension.
 
+#include <vector>
+
 #include "data/feature_data_source.h"
+
+class KShapeDataSet;
 
 class KShapeDataSource : public KFeatureDataSource {
 public:
@@ -43,6 +47,9 @@ private:
     // The open data sets, each through the given action.
     template <typename Action>
     void forEachDataSet(Action action) const;
+
+    // The open data sets of the driver's own kind.
+    std::vector<KShapeDataSet*> getShapeDataSets() const;
 
     // The "DIR" text; none when it is missing or not a string.
     const char* getFolder() const;

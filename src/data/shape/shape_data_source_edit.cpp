@@ -3,6 +3,7 @@
 
 #include "data/shape/shape_data_set.h"
 #include "data/shape/shape_data_source.h"
+#include "data/shape/shape_edit_save.h"
 
 template <typename Action>
 void KShapeDataSource::forEachDataSet(Action action) const {
@@ -19,11 +20,18 @@ int KShapeDataSource::beginEdit() {
     return 1;
 }
 
-// A set whose save failed keeps its edits; the numbers still start again,
-// as they do for the sets that were saved.
+std::vector<KShapeDataSet*> KShapeDataSource::getShapeDataSets() const {
+    std::vector<KShapeDataSet*> sets;
+    forEachDataSet([&sets](KShapeDataSet& dataSet) { sets.push_back(&dataSet); });
+    return sets;
+}
+
+// The sets are saved together or not at all (saveShapeEdits). When the
+// save fails every set keeps its edits; the numbers still start again.
 void KShapeDataSource::saveEdit() {
     if (!m_editing) return;
-    forEachDataSet([](KShapeDataSet& dataSet) { dataSet.saveEditAndRestart(); });
+    if (saveShapeEdits(getShapeDataSets()))
+        forEachDataSet([](KShapeDataSet& dataSet) { dataSet.restartEdit(); });
     m_lastoperno = m_opendepth = m_curoperno = 0;
 }
 
@@ -31,13 +39,7 @@ void KShapeDataSource::saveEdit() {
 // is lost: the answer is then 0, as when edit mode was off.
 int KShapeDataSource::endEdit(bool save) {
     if (!m_editing) return 0;
-    bool saved = true;
-    if (save) {
-        forEachDataSet([&saved](KShapeDataSet& dataSet) {
-            if (!dataSet.saveEditSingle()) saved = false;
-        });
-    }
-    if (!saved) return 0;
+    if (save && !saveShapeEdits(getShapeDataSets())) return 0;
     forEachDataSet([](KShapeDataSet& dataSet) { dataSet.endEdit(); });
     m_editing = 0;
     m_lastoperno = m_opendepth = m_curoperno = 0;

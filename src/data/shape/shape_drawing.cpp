@@ -58,7 +58,8 @@ int truncateToInt(double number) {
 }
 
 // The label text of a table field of the record; none for a negative
-// field, a field of another kind, an unreadable record or an empty text.
+// field, a field of another kind, an unreadable record, an empty text or
+// a number that is absent.
 std::optional<std::string> tableLabel(DBFInfo* table, int record, int field,
                                       const KFeatureLayer* layer) {
     if (!table || field < 0) return std::nullopt;
@@ -66,7 +67,8 @@ std::optional<std::string> tableLabel(DBFInfo* table, int record, int field,
     if (kind != DBF_INTEGER && kind != DBF_DOUBLE && kind != DBF_STRING) return std::nullopt;
     const std::optional<DBFValue> value =
         DBFReadAttribute(table, record, field, kind == DBF_STRING ? 'C' : 'N');
-    if (!value) return std::nullopt;
+    if (!value || (kind != DBF_STRING && DBFIsNumberAbsent(table, record, field)))
+        return std::nullopt;
     if (kind == DBF_INTEGER) {
         char text[32];
         std::snprintf(text, sizeof text, "%d", truncateToInt(std::get<double>(*value)));

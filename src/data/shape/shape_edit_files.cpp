@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -32,10 +34,12 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 // Copies the file through the shapefile writers' one write path, so a
-// failed write is seen like any other.
-bool copyFile(const std::string& from, const std::string& to) {
+// failed write is seen like any other. A copy that cannot be made says why
+// when the system told (error, else 0).
+bool copyFile(const std::string& from, const std::string& to, int* error = nullptr) {
     FilePtr in(std::fopen(from.c_str(), "rb"));
     FILE* out = in ? std::fopen(to.c_str(), "wb") : nullptr;
+    if (error) *error = out ? 0 : errno;
     if (!out) return false;
     std::vector<char> buffer(1 << 16);
     bool ok = true;
@@ -68,8 +72,10 @@ KEditFileSet::~KEditFileSet() {
 
 bool KEditFileSet::makeCopies() {
     for (int i = 0; i < kFileCount; ++i) {
-        if (!copyFile(m_originals[i], m_copies[i])) {
-            KCPError(KCE_Failure, KCPE_AppDefined, "Cannot write %s", m_copies[i].c_str());
+        int error = 0;
+        if (!copyFile(m_originals[i], m_copies[i], &error)) {
+            KCPError(KCE_Failure, KCPE_AppDefined, "cannot write %s: %s", m_copies[i].c_str(),
+                     error ? std::strerror(error) : "the write failed");
             return false;
         }
     }
@@ -96,6 +102,22 @@ bool KEditFileSet::replaceOriginals() {
             restoreOriginals(i);
             return false;
         }
+    }
+    m_replaced = true;
+    return true;
+}
+
+void KEditFileSet::restoreReplaced() {
+    if (!m_replaced) return;
+    restoreOriginals(kFileCount);
+    m_replaced = false;
+}
+
+bool KEditFileSet::replaceAll(const std::vector<KEditFileSet*>& sets) {
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        if (sets[i]->replaceOriginals()) continue;
+        while (i-- > 0) sets[i]->restoreReplaced();
+        return false;
     }
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 class KEditFileSet {
 public:
@@ -28,6 +29,13 @@ public:
     // fails the ones already replaced get their original back. False when
     // the originals are (again) as they were.
     bool replaceOriginals();
+    // Puts the originals of a set whose copies replaced them back in place
+    // (when a later set of the same save could not be replaced).
+    void restoreReplaced();
+
+    // Replaces the originals of every set, or of none: when one set cannot
+    // be replaced, the sets replaced before it get their originals back.
+    static bool replaceAll(const std::vector<KEditFileSet*>& sets);
 
 private:
     enum { kShp, kShx, kDbf, kFileCount };
@@ -41,4 +49,5 @@ private:
     std::array<std::string, kFileCount> m_backups;
     std::string m_copyBase;
     int m_backupCount = 0;
+    bool m_replaced = false;
 };

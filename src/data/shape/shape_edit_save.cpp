@@ -271,22 +271,60 @@ bool compactCopies(KShapeDataSet& dataSet, KShapeEditSession& session, KEditFile
     return closeCopies(std::move(shp), std::move(dbf)) && compacted;
 }
 
+// One set's part of a save: its compacted copies and, once they are
+// complete, the handles that read them.
+struct StagedSet {
+    KShapeDataSet* dataSet = nullptr;
+    KShapeEditSession* session = nullptr;
+    std::unique_ptr<KEditFileSet> files;
+    SHPInfoPtr shp;
+    DBFInfoPtr dbf;
+};
+
+// Compacts the set's copies and opens them for reading; false when the set
+// cannot be saved.
+bool stage(StagedSet& staged) {
+    KShapeDataSet& dataSet = *staged.dataSet;
+    staged.files = std::make_unique<KEditFileSet>(dataSet.getBasePath());
+    if (!compactCopies(dataSet, *staged.session, *staged.files)) return false;
+    staged.shp.reset(SHPOpen(staged.files->getCopyBase() + ".shp", ShapefileAccess::ReadOnly));
+    staged.dbf.reset(
+        DBFOpen(staged.files->getCopyBase() + ".dbf", "dbf", ShapefileAccess::ReadOnly));
+    return staged.shp && staged.dbf;
+}
+
 }  // namespace
 
-bool saveShapeEdits(KShapeDataSet& dataSet, KShapeEditSession& session) {
-    KCPDebug(kTag, "begin %s", dataSet.getName());
-    if (!session.hasEdits()) {
-        KCPDebug(kTag, "no edit");
-        return true;
+bool saveShapeEdits(const std::vector<KShapeDataSet*>& dataSets) {
+    std::vector<StagedSet> staged;
+    for (KShapeDataSet* dataSet : dataSets) {
+        KShapeEditSession* session = dataSet->getEditSession();
+        if (!session) continue;
+        KCPDebug(kTag, "begin %s", dataSet->getName());
+        if (!session->hasEdits()) {
+            KCPDebug(kTag, "no edit");
+            continue;
+        }
+        staged.push_back({dataSet, session, nullptr, nullptr, nullptr});
+        if (!stage(staged.back())) {
+            KCPError(KCE_Failure, KCPE_AppDefined,
+                     "The edits of %s were not saved; no file of its source was changed",
+                     dataSet->getName());
+            return false;
+        }
     }
-    KEditFileSet files(dataSet.getBasePath());
-    if (!compactCopies(dataSet, session, files) || !files.replaceOriginals()) {
+    std::vector<KEditFileSet*> files;
+    for (StagedSet& set : staged) files.push_back(set.files.get());
+    if (!KEditFileSet::replaceAll(files)) {
         KCPError(KCE_Failure, KCPE_AppDefined,
-                 "The edits of %s were not saved; its files are unchanged", dataSet.getName());
+                 "The edits were not saved; no file of the source was changed");
         return false;
     }
-    // The index no longer matches the records.
-    dataSet.dropIndexes();
-    session.clearChangeFlags();
-    return dataSet.reopenFiles();
+    for (StagedSet& set : staged) {
+        // The index no longer matches the records.
+        set.dataSet->dropIndexes();
+        set.session->clearChangeFlags();
+        set.dataSet->adoptSavedFiles(std::move(set.shp), std::move(set.dbf));
+    }
+    return true;
 }

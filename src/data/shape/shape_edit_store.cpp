@@ -1,6 +1,9 @@
 #include "data/shape/shape_edit_store.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "data/shapefile/byte_order_p.h"
 #include "geometry/multi_point.h"
@@ -168,15 +171,29 @@ std::unique_ptr<KGeometry> getParts(RecordReader& in, int type, int hasZ, int ha
     return line;
 }
 
+// A double stored in an integer field: truncated, and held within the
+// range of int as the table's reader does (3e9 gives the largest int).
+int truncatedToInt(double number) {
+    if (std::isnan(number)) return 0;
+    constexpr double low = std::numeric_limits<int>::min();
+    constexpr double high = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(number, low, high));
+}
+
+// A number is stored behind a presence flag (1, or 0 for an absent number
+// followed by a 0): an unknown number must come back unknown, not 0.
 void putValue(RecordWriter& out, int fieldType, const KData* value) {
     const int type = value ? value->getType() : 0;
+    const bool isNumber = type == KDT_Integer || type == KDT_Double;
     double number = 0.0;
     if (type == KDT_Integer) number = static_cast<const KDataInt*>(value)->getValue();
     if (type == KDT_Double) number = static_cast<const KDataDouble*>(value)->getValue();
     if (fieldType == KDT_Integer) {
+        out.putInt(isNumber ? 1 : 0);
         out.putInt(type == KDT_Integer ? static_cast<const KDataInt*>(value)->getValue()
-                                       : static_cast<int>(number));
+                                       : truncatedToInt(number));
     } else if (fieldType == KDT_Double) {
+        out.putInt(isNumber ? 1 : 0);
         out.putDouble(number);
     } else if (fieldType == KDT_String) {
         const char* text =
@@ -188,8 +205,16 @@ void putValue(RecordWriter& out, int fieldType, const KData* value) {
 }
 
 KData* getValue(RecordReader& in, int fieldType) {
-    if (fieldType == KDT_Integer) return new KDataInt(in.getInt());
-    if (fieldType == KDT_Double) return new KDataDouble(in.getDouble());
+    if (fieldType == KDT_Integer) {
+        const bool present = in.getInt() != 0;
+        const int number = in.getInt();
+        return present ? new KDataInt(number) : nullptr;
+    }
+    if (fieldType == KDT_Double) {
+        const bool present = in.getInt() != 0;
+        const double number = in.getDouble();
+        return present ? new KDataDouble(number) : nullptr;
+    }
     if (fieldType == KDT_String) return new KDataString(in.getText(in.getInt()).c_str());
     return nullptr;
 }
@@ -287,8 +312,7 @@ KData* readEditValue(KEditRecordStore& store, const std::vector<int>& fieldTypes
     RecordReader in(*bytes);
     // The fields before it are stepped over without building their values.
     for (int i = 0; i < field; ++i) {
-        if (fieldTypes[i] == KDT_Integer) in.getInt();
-        if (fieldTypes[i] == KDT_Double) in.getDouble();
+        if (fieldTypes[i] != KDT_String) KRef<KData>(getValue(in, fieldTypes[i]));
         if (fieldTypes[i] == KDT_String) in.getText(in.getInt());
     }
     KRef<KData> value(getValue(in, fieldTypes[field]));

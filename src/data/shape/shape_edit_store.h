@@ -6,7 +6,8 @@
 //
 // Geometries are stored as their type, Z and M flags and coordinate
 // arrays; rows as one item per field by the field's type code (1 int,
-// 2 double, 3 length-prefixed text, 0 nothing).
+// 2 double, each behind a presence flag; 3 length-prefixed text; 0
+// nothing).
 
 #include <memory>
 #include <optional>
@@ -53,12 +54,14 @@ int appendEditGeometry(KEditRecordStore& store, const KGeometry* geometry);
 // or of a type the store does not keep.
 std::unique_ptr<KGeometry> readEditGeometry(KEditRecordStore& store, int number);
 
-// Appends the values, one item per field type code; absent values are
-// stored as 0, 0.0 or an empty text. 0 when it cannot be written.
+// Appends the values, one item per field type code; absent numbers are
+// stored as absent, absent texts as empty ones; a double in an integer
+// field is truncated and held within the range of int. 0 when it cannot be
+// written.
 int appendEditRow(KEditRecordStore& store, const std::vector<int>& fieldTypes,
                   std::span<const KRef<KData>> values);
-// One new value per field (none for a type-0 field); none when the record
-// cannot be read.
+// One new value per field (none for a type-0 field and an absent number);
+// none when the record cannot be read.
 std::optional<std::vector<KRef<KData>>> readEditRow(KEditRecordStore& store,
                                                     const std::vector<int>& fieldTypes, int number);
 // One field's value of a stored row, owned by the caller, without building

@@ -51,6 +51,7 @@ std::optional<DBFValue> fieldValue(char type, const KData* value, const KShapeTe
 }  // namespace
 
 int writeShapeGeometry(KShapeDataSet& dataSet, int index, const KGeometry* geometry) {
+    if (!dataSet.openForWriting()) return -1;
     SHPInfo* shp = dataSet.getShapeHandle();
     SHPObjectPtr record = geometryToShapeObject(geometry, shp->shape_type);
     if (!record) return -1;
@@ -63,6 +64,7 @@ int writeShapeGeometry(KShapeDataSet& dataSet, int index, const KGeometry* geome
 }
 
 int writeShapeRow(KShapeDataSet& dataSet, int index, std::span<const KRef<KData>> row) {
+    if (!dataSet.openForWriting()) return 0;
     return writeShapeRow(dataSet.getTableHandle(), dataSet.getTextCodec(), index, row);
 }
 

@@ -73,6 +73,12 @@ std::optional<DBFValue> DBFReadAttribute(DBFInfo* dbf, int record, int field, ch
     return DBFValue(std::string_view(text));
 }
 
+bool DBFIsNumberAbsent(DBFInfo* dbf, int record, int field) {
+    if (!fieldInRange(dbf, field) || !isNumericType(dbf->field_type[field])) return false;
+    if (record < 0 || record >= dbf->record_count || !DBFLoadRecord(dbf, record)) return false;
+    return dbf_field::isAbsentNumber(copyField(*dbf, field));
+}
+
 int DBFWriteAttribute(DBFInfo* dbf, const std::optional<DBFValue>& value, int field, int record) {
     if (!fieldInRange(dbf, field) || record < 0 || record > dbf->record_count) return 0;
     const char type = dbf->field_type[field];

@@ -31,6 +31,11 @@ char emptyCharacter(char type) {
     }
 }
 
+bool isAbsentNumber(const char* text) {
+    while (*text == ' ') ++text;
+    return *text == '\0' || *text == '*';
+}
+
 double parseNumber(const char* text) {
     return strtod_l(text, nullptr, cLocale());
 }

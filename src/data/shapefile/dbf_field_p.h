@@ -9,6 +9,11 @@ namespace dbf_field {
 // 'F' and 'N', '?' for 'L', a blank otherwise.
 char emptyCharacter(char type);
 
+// Whether a numeric field's text holds no number: empty or blank, or
+// starting with '*' after any blanks (what writers put in a field whose
+// number is absent, ours among them).
+bool isAbsentNumber(const char* text);
+
 // The number at the start of a field's text, as the C library's atof reads
 // it in the "C" locale (a "." is the decimal point whatever the user's
 // locale); 0 when there is none.

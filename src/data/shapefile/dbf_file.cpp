@@ -104,7 +104,7 @@ bool readHeader(DBFInfo& dbf) {
 
 // The .cpg next to the table names its encoding in a short text.
 std::string readCodePage(const std::string& base) {
-    FILE* file = shapefile_path::openEitherCase(base, "cpg", "rb");
+    FILE* file = shapefile_path::openEitherCase(base, "cpg", ShapefileAccess::ReadOnly);
     if (!file) return {};
     char text[64];
     const std::size_t length = std::fread(text, 1, sizeof text, file);
@@ -148,13 +148,14 @@ std::vector<unsigned char> makeDescriptor(const std::string& name, char type, in
 
 }  // namespace
 
-DBFInfo* DBFOpen(const std::string& path, const std::string& extension) {
+DBFInfo* DBFOpen(const std::string& path, const std::string& extension,
+                 ShapefileAccess access) {
     const std::string base = shapefile_path::baseName(path);
     std::string lower = extension;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    FILE* file = std::fopen((base + "." + lower).c_str(), "r+b");
-    if (!file) file = std::fopen((base + ".DBF").c_str(), "r+b");
+    FILE* file = shapefile_path::openFile(base + "." + lower, access);
+    if (!file) file = shapefile_path::openFile(base + ".DBF", access);
     if (!file) return nullptr;
 
     DBFInfoPtr dbf(new DBFInfo);

@@ -15,6 +15,8 @@
 #include <variant>
 #include <vector>
 
+#include "data/shapefile/shapefile_access.h"
+
 struct DBFInfo;
 
 // Field kinds answered by DBFGetFieldInfo.
@@ -25,10 +27,12 @@ enum { DBF_STRING = 0, DBF_INTEGER = 1, DBF_DOUBLE = 2, DBF_LOGICAL = 3 };
 using DBFValue = std::variant<double, std::string_view>;
 
 // Opens the path's table (its extension replaced by the given one,
-// lower-cased, else by "DBF") for reading and writing. Null when it is
-// missing or its header is bad. The caller owns the answer (DBFClose, or a
-// DBFInfoPtr at once).
-DBFInfo* DBFOpen(const std::string& path, const std::string& extension);
+// lower-cased, else by "DBF") for reading and writing, or for reading only.
+// Null when it is missing (or, for writing, cannot be written: "cannot
+// write FILE: reason" goes to the error channel) or its header is bad. The
+// caller owns the answer (DBFClose, or a DBFInfoPtr at once).
+DBFInfo* DBFOpen(const std::string& path, const std::string& extension,
+                 ShapefileAccess access = ShapefileAccess::ReadWrite);
 
 // Creates path + ".dbf" (an extension already in the path stays) with no
 // field; the header is written when the first record or DBFFlush needs it.
@@ -51,6 +55,11 @@ int DBFGetFieldIndex(const DBFInfo* dbf, const std::string& name);
 // itself, untrimmed (valid until the next read). None when the record or
 // field is out of range or the record cannot be read.
 std::optional<DBFValue> DBFReadAttribute(DBFInfo* dbf, int record, int field, char kind);
+
+// Whether a numeric field of the record holds no number (blank, or filled
+// with '*'); false for a number, another kind of field or a record that
+// cannot be read.
+bool DBFIsNumberAbsent(DBFInfo* dbf, int record, int field);
 
 // Writes a field of a record; record_count appends a record. No value writes
 // the field's empty value. 1 on success; 0 when the value was cut to the

@@ -33,6 +33,8 @@ KData* DBFReadValue(DBFInfo* dbf, int field, int record) {
         DBFReadAttribute(dbf, record, field, kind == DBF_STRING ? 'C' : 'N');
     if (!value) return nullptr;
     if (kind == DBF_STRING) return stringValue(std::get<std::string_view>(*value));
+    // An unknown number is no value, not 0.
+    if (DBFIsNumberAbsent(dbf, record, field)) return nullptr;
     const double number = std::get<double>(*value);
     if (kind == DBF_INTEGER) return new KDataInt(truncatedToInt(number));
     return new KDataDouble(number);

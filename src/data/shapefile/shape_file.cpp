@@ -164,12 +164,12 @@ bool fitsInPlace(const SHPInfo& shp, int oldOffset, int oldSize, int size) {
 
 }  // namespace
 
-SHPInfo* SHPOpen(const std::string& path) {
+SHPInfo* SHPOpen(const std::string& path, ShapefileAccess access) {
     const std::string base = shapefile_path::baseName(path);
     SHPInfoPtr shp(new SHPInfo);
-    shp->fp_shp = shapefile_path::openEitherCase(base, "shp", "r+b");
+    shp->fp_shp = shapefile_path::openEitherCase(base, "shp", access);
     if (!shp->fp_shp) return nullptr;
-    shp->fp_shx = shapefile_path::openEitherCase(base, "shx", "r+b");
+    shp->fp_shx = shapefile_path::openEitherCase(base, "shx", access);
     if (!shp->fp_shx) return nullptr;
     shp->shp_length = shapefile_path::fileLength(shp->fp_shp);
     shp->shx_length = shapefile_path::fileLength(shp->fp_shx);

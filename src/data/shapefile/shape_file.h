@@ -13,14 +13,16 @@
 #include <vector>
 
 #include "data/shapefile/shape_object.h"
+#include "data/shapefile/shapefile_access.h"
 
 struct SHPInfo;
 
 // Opens path's .shp and .shx (extension in the path ignored; lower-case
-// names first, then upper-case) for reading and writing. Null when either
-// is missing or a header is bad. The caller owns the answer (SHPClose, or an
-// SHPInfoPtr at once).
-SHPInfo* SHPOpen(const std::string& path);
+// names first, then upper-case) for reading and writing, or for reading
+// only. Null when either is missing (or, for writing, cannot be written:
+// "cannot write FILE: reason" goes to the error channel) or a header is
+// bad. The caller owns the answer (SHPClose, or an SHPInfoPtr at once).
+SHPInfo* SHPOpen(const std::string& path, ShapefileAccess access = ShapefileAccess::ReadWrite);
 
 // Creates path + ".shp" and path + ".shx" anew, each holding only its
 // header. Answers false when either cannot be written.

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 
 #include "data/shapefile/shapefile_path_p.h"
+#include "kcp/kcp_error.h"
 
 namespace shapefile_path {
 
@@ -13,12 +16,23 @@ std::string baseName(const std::string& path) {
     return path.substr(0, cut);
 }
 
-FILE* openEitherCase(const std::string& base, const std::string& extension, const char* mode) {
-    if (FILE* file = std::fopen((base + "." + extension).c_str(), mode)) return file;
+FILE* openFile(const std::string& path, ShapefileAccess access) {
+    if (access == ShapefileAccess::ReadOnly) return std::fopen(path.c_str(), "rb");
+    FILE* file = std::fopen(path.c_str(), "r+b");
+    if (!file && errno != ENOENT) {
+        KCPError(KCE_Failure, KCPE_AppDefined, "cannot write %s: %s", path.c_str(),
+                 std::strerror(errno));
+    }
+    return file;
+}
+
+FILE* openEitherCase(const std::string& base, const std::string& extension,
+                     ShapefileAccess access) {
+    if (FILE* file = openFile(base + "." + extension, access)) return file;
     std::string upper = extension;
     std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return std::fopen((base + "." + upper).c_str(), mode);
+    return openFile(base + "." + upper, access);
 }
 
 std::int64_t fileLength(FILE* file) {

@@ -2,22 +2,29 @@
 
 #include <cmath>
 
-KGreyStretch KGreyStretch::of(const unsigned char* values, std::size_t count) {
+KGreyStretch KGreyStretch::of(const double* values, const unsigned char* opaque,
+                              std::size_t count) {
     KGreyStretch stretch;
-    if (count == 0) return stretch;
     double sum = 0.0;
-    for (std::size_t i = 0; i < count; ++i) sum += values[i];
-    stretch.mean = sum / static_cast<double>(count);
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (opaque && !opaque[i]) continue;
+        sum += values[i];
+        ++used;
+    }
+    if (used == 0) return stretch;
+    stretch.mean = sum / static_cast<double>(used);
     double squares = 0.0;
     for (std::size_t i = 0; i < count; ++i) {
+        if (opaque && !opaque[i]) continue;
         const double difference = std::trunc(std::fabs(values[i] - stretch.mean));
         squares += difference * difference;
     }
-    stretch.sigma = std::sqrt(squares / static_cast<double>(count));
+    stretch.sigma = std::sqrt(squares / static_cast<double>(used));
     return stretch;
 }
 
-unsigned char KGreyStretch::grey(unsigned char value) const {
+unsigned char KGreyStretch::grey(double value) const {
     const double low = mean - 2.0 * sigma;
     const double high = mean + 2.0 * sigma;
     if (value < low) return 0;

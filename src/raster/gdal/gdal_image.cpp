@@ -25,6 +25,32 @@ void traceBuilder(const char* name, const KGDALImageRequest& request, int bandCo
     KCPDebug(kTag, "raster_count = %d ", bandCount);
 }
 
+bool isIntegerType(GDALDataType type) {
+    return GDALDataTypeIsInteger(type) && !GDALDataTypeIsComplex(type);
+}
+
+// The band's nodata value, when it has one.
+std::optional<double> noDataOf(GDALRasterBandH band) {
+    int has = 0;
+    const double value = GDALGetRasterNoDataValue(band, &has);
+    return has ? std::optional<double>(value) : std::nullopt;
+}
+
+// Marks the pixel transparent: its colour becomes the key colour.
+void makeTransparent(KRgbImage& image, std::size_t pixel) {
+    image.opaque[pixel] = 0;
+    std::copy_n(kGDALTransparentRgb, 3, &image.rgb[pixel * 3]);
+    image.hasTransparency = true;
+}
+
+// An opaque pixel that happens to have the key colour is moved off it.
+void keepOffTheKey(unsigned char* rgb) {
+    if (std::equal(rgb, rgb + 3, kGDALTransparentRgb)) rgb[2] ^= 1;
+}
+
+// Largest palette looked up: a 16-bit index's whole range.
+constexpr int kMaxPaletteEntries = 65536;
+
 }  // namespace
 
 KPixelWindow KPixelWindow::whole(int column, int row, int columns, int rows) {
@@ -97,16 +123,19 @@ std::optional<KGDALBandLayout> KGDALBandLayout::choosePalette(GDALDatasetH datas
                  "color table open fiald, only support RGB now!");
         return std::nullopt;
     }
-    if (GDALGetRasterDataType(band) != GDT_Byte) {
+    // Indices of any integer type are looked up (a 16-bit classification
+    // has more than 256 classes); a real-valued band is no index.
+    if (!isIntegerType(GDALGetRasterDataType(band))) {
         KCPError(KCE_Warning, KGDALW_PaletteType, "%s", "index bands only support Byte now!");
         return std::nullopt;
     }
     KGDALBandLayout layout(Palette);
     layout.m_bands = {paletteBand};
-    // A byte index reaches 256 entries at most; indices the table lacks
-    // stay black.
-    layout.m_palette.assign(256, {0, 0, 0});
-    for (int i = 0; i < std::min(entries, 256); ++i) {
+    layout.m_noData = noDataOf(band);
+    // Indices the table lacks stay black.
+    const int kept = std::min(entries, kMaxPaletteEntries);
+    layout.m_palette.assign(std::max(kept, 256), {0, 0, 0});
+    for (int i = 0; i < kept; ++i) {
         const GDALColorEntry* entry = GDALGetColorEntry(table, i);
         if (!entry) continue;
         layout.m_palette[i] = {static_cast<unsigned char>(entry->c1),
@@ -146,8 +175,9 @@ std::optional<KGDALBandLayout> KGDALBandLayout::chooseRgba(GDALDatasetH dataset,
     }
     KGDALBandLayout layout(Rgba);
     layout.m_bands = {red, green, blue};
-    // Alpha is read with the colours but does not change the picture.
+    // Where alpha is 0 the layers below show through.
     if (alpha) layout.m_bands.push_back(alpha);
+    layout.m_hasAlpha = alpha != 0;
     return layout;
 }
 
@@ -165,13 +195,27 @@ std::optional<KGDALBandLayout> KGDALBandLayout::chooseSingleBand(GDALDatasetH da
     KCPDebug(kTag, "draw createBitmapFromUndefinedBandsOne_test ");
     const int count = GDALGetRasterCount(dataset);
     KCPDebug(kTag, "raster_count = %d ", count);
-    if (count != 1) return std::nullopt;
-    GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
+    // One band, or a grey band with an alpha band.
+    int grey = count == 1 ? 1 : 0;
+    int alpha = 0;
+    if (count == 2) {
+        for (int b = 1; b <= 2; ++b) {
+            const bool isAlpha =
+                GDALGetRasterColorInterpretation(GDALGetRasterBand(dataset, b)) == GCI_AlphaBand;
+            (isAlpha ? alpha : grey) = b;
+        }
+        if (!alpha) grey = 0;
+    }
+    if (!grey) return std::nullopt;
+    GDALRasterBandH band = GDALGetRasterBand(dataset, grey);
     KCPDebug(kTag, "datatype = %d ", GDALGetRasterDataType(band));
     KCPDebug(kTag, "dMin = %f, dMax = %f ", GDALGetRasterMinimum(band, nullptr),
              GDALGetRasterMaximum(band, nullptr));
     KGDALBandLayout layout(SingleBand);
-    layout.m_bands = {1};
+    layout.m_bands = {grey};
+    if (alpha) layout.m_bands.push_back(alpha);
+    layout.m_hasAlpha = alpha != 0;
+    layout.m_noData = noDataOf(band);
     return layout;
 }
 
@@ -180,16 +224,25 @@ bool KGDALBandLayout::read(GDALDatasetH dataset, const KPixelWindow& window, int
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     image.width = width;
     image.height = height;
-    // Three bands are read straight into the picture.
-    std::vector<unsigned char>& bytes = m_kind == ThreeBand ? image.rgb : scratch;
-    const bool read = width > 0 && height > 0 && KCPGrowBuffer(image.rgb, pixels * 3) &&
-                      (m_kind == ThreeBand || KCPGrowBuffer(scratch, pixels * m_bands.size())) &&
-                      readBands(dataset, window, width, height, bytes);
+    image.hasTransparency = false;
+    image.opaque.clear();
+    bool read = width > 0 && height > 0 && KCPGrowBuffer(image.rgb, pixels * 3);
+    if (read && readsValues()) {
+        std::vector<double> values;
+        read = KCPGrowBuffer(values, pixels * m_bands.size()) &&
+               readBands(dataset, window, width, height, GDT_Float64, values.data());
+        if (read) valuesToRgb(values, image);
+    } else if (read) {
+        // Three bands are read straight into the picture.
+        std::vector<unsigned char>& bytes = m_kind == ThreeBand ? image.rgb : scratch;
+        read = (m_kind == ThreeBand || KCPGrowBuffer(scratch, pixels * m_bands.size())) &&
+               readBands(dataset, window, width, height, GDT_Byte, bytes.data());
+        if (read && m_kind != ThreeBand) toRgb(scratch, image);
+    }
     if (!read) {
         KCPError(KCE_Warning, KGDALW_Read, "%s", "rasterio error!");
         return false;
     }
-    if (m_kind != ThreeBand) toRgb(scratch, image);
     return true;
 }
 
@@ -207,7 +260,7 @@ bool KGDALBandLayout::readPart(GDALDatasetH dataset, const KPixelWindow& window,
 }
 
 bool KGDALBandLayout::readBands(GDALDatasetH dataset, const KPixelWindow& window, int width,
-                                int height, std::vector<unsigned char>& bytes) const {
+                                int height, GDALDataType type, void* buffer) const {
     // GDAL takes the exact window in its extra arguments and, beside it, the
     // whole pixels that hold it.
     GDALRasterIOExtraArg extra;
@@ -230,10 +283,11 @@ bool KGDALBandLayout::readBands(GDALDatasetH dataset, const KPixelWindow& window
     std::vector<int> bands = m_bands;
     // GDAL's own complaint is replaced by the layer's warning.
     CPLPushErrorHandler(CPLQuietErrorHandler);
-    const CPLErr result =
-        GDALDatasetRasterIOEx(dataset, GF_Read, column, row, columnEnd - column, rowEnd - row,
-                              bytes.data(), width, height, GDT_Byte, bandCount, bands.data(),
-                              bandCount, static_cast<GSpacing>(width) * bandCount, 1, &extra);
+    const GSpacing size = GDALGetDataTypeSizeBytes(type);
+    const CPLErr result = GDALDatasetRasterIOEx(
+        dataset, GF_Read, column, row, columnEnd - column, rowEnd - row, buffer, width, height,
+        type, bandCount, bands.data(), size * bandCount,
+        static_cast<GSpacing>(width) * bandCount * size, size, &extra);
     CPLPopErrorHandler();
     return result == CE_None;
 }
@@ -242,30 +296,57 @@ void KGDALBandLayout::toRgb(const std::vector<unsigned char>& bytes, KRgbImage& 
     const std::size_t pixels =
         static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
     unsigned char* out = image.rgb.data();
-    switch (m_kind) {
-        case Palette:
-            for (std::size_t i = 0; i < pixels; ++i, out += 3) {
-                const auto& colour = m_palette[bytes[i]];
-                std::copy(colour.begin(), colour.end(), out);
-            }
-            break;
-        case Rgba: {
-            const std::size_t step = m_bands.size();
-            for (std::size_t i = 0; i < pixels; ++i, out += 3) {
-                std::copy_n(&bytes[i * step], 3, out);
-            }
-            break;
+    if (m_kind != Rgba) return;
+    const std::size_t step = m_bands.size();
+    if (m_hasAlpha) image.opaque.assign(pixels, 1);
+    for (std::size_t i = 0; i < pixels; ++i, out += 3) {
+        std::copy_n(&bytes[i * step], 3, out);
+        if (m_hasAlpha && bytes[i * step + 3] == 0) {
+            makeTransparent(image, i);
+        } else if (m_hasAlpha) {
+            keepOffTheKey(out);
         }
-        case SingleBand: {
-            const KGreyStretch stretch =
-                m_fixedStretch ? *m_fixedStretch : KGreyStretch::of(bytes.data(), pixels);
-            for (std::size_t i = 0; i < pixels; ++i, out += 3) {
-                const unsigned char grey = stretch.grey(bytes[i]);
-                out[0] = out[1] = out[2] = grey;
-            }
-            break;
+    }
+}
+
+bool KGDALBandLayout::isTransparentValue(double value) const {
+    if (std::isnan(value)) return true;
+    return m_noData && (value == *m_noData || (std::isnan(*m_noData) && std::isnan(value)));
+}
+
+void KGDALBandLayout::valuesToRgb(const std::vector<double>& values, KRgbImage& image) const {
+    const std::size_t pixels =
+        static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    const std::size_t step = m_bands.size();
+    // Which pixels show: not the nodata value, not alpha 0.
+    image.opaque.assign(pixels, 1);
+    std::vector<double> own(pixels);
+    bool anyTransparent = false;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        own[i] = values[i * step];
+        const bool hidden = isTransparentValue(own[i]) || (m_hasAlpha && values[i * step + 1] == 0);
+        if (hidden) image.opaque[i] = 0;
+        anyTransparent = anyTransparent || hidden;
+    }
+    const unsigned char* shown = anyTransparent ? image.opaque.data() : nullptr;
+    const KGreyStretch stretch = m_kind == SingleBand && !m_fixedStretch
+                                     ? KGreyStretch::of(own.data(), shown, pixels)
+                                     : m_fixedStretch.value_or(KGreyStretch{});
+    unsigned char* out = image.rgb.data();
+    for (std::size_t i = 0; i < pixels; ++i, out += 3) {
+        if (!image.opaque[i]) {
+            makeTransparent(image, i);
+            continue;
         }
-        case ThreeBand:
-            break;
+        if (m_kind == Palette) {
+            const double index = own[i];
+            const bool inTable = index >= 0 && index < static_cast<double>(m_palette.size());
+            const std::array<unsigned char, 3> black{0, 0, 0};
+            const auto& colour = inTable ? m_palette[static_cast<std::size_t>(index)] : black;
+            std::copy(colour.begin(), colour.end(), out);
+        } else {
+            out[0] = out[1] = out[2] = stretch.grey(own[i]);
+        }
+        if (anyTransparent) keepOffTheKey(out);
     }
 }

@@ -8,6 +8,7 @@
 #include <gdal.h>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -43,12 +44,23 @@ struct KPixelWindow {
     static KPixelWindow whole(int column, int row, int columns, int rows);
 };
 
+// The colour transparent pixels of a picture carry, so that drawing it
+// with this colour left out shows the layers below: an opaque pixel of the
+// same colour is drawn a shade of blue off.
+inline constexpr unsigned char kGDALTransparentRgb[3] = {1, 254, 3};
+inline constexpr std::uint32_t kGDALTransparentColor = 0x03fe01;
+
 // Pixels of an image: rows from the top, three bytes (red, green, blue) a
-// pixel.
+// pixel. Pixels whose band value is the band's nodata value, or whose alpha
+// is 0, are transparent: they carry kGDALTransparentRgb and a 0 in opaque.
 struct KRgbImage {
     int width = 0;
     int height = 0;
     std::vector<unsigned char> rgb;
+    // One entry a pixel, 0 for a transparent one; empty when the layout
+    // has no transparency.
+    std::vector<unsigned char> opaque;
+    bool hasTransparency = false;
 };
 
 // The map side of one reading: the layer's extent, the map rectangle read,
@@ -65,7 +77,9 @@ struct KGDALImageRequest {
 KPixelWindow KGDALPixelWindow(const KRect& envelope, const KRect& window, int rasterWidth,
                               int rasterHeight);
 
-// How the bands of a raster become red, green and blue.
+// How the bands of a raster become red, green and blue. A single band (with
+// an alpha band or not) and a palette band are read at their own type; the
+// colour bands as bytes.
 class KGDALBandLayout {
 public:
     enum Kind { Palette, Rgba, ThreeBand, SingleBand };
@@ -108,10 +122,16 @@ private:
                                                            const KGDALImageRequest& request);
     static std::optional<KGDALBandLayout> chooseSingleBand(GDALDatasetH dataset);
 
-    // The bytes of the layout's bands for the window, interleaved.
+    // The layout's bands for the window, interleaved, as values of the
+    // given type (GDT_Byte or GDT_Float64) in the buffer.
     bool readBands(GDALDatasetH dataset, const KPixelWindow& window, int width, int height,
-                   std::vector<unsigned char>& bytes) const;
+                   GDALDataType type, void* buffer) const;
+    // Whether the layout reads real values (single band, palette) instead
+    // of bytes.
+    bool readsValues() const { return m_kind == SingleBand || m_kind == Palette; }
     void toRgb(const std::vector<unsigned char>& bytes, KRgbImage& image) const;
+    void valuesToRgb(const std::vector<double>& values, KRgbImage& image) const;
+    bool isTransparentValue(double value) const;
 
     Kind m_kind;
     // Bands read, in the order of the interleaved buffer.
@@ -119,4 +139,9 @@ private:
     // Palette only: red, green and blue of each index.
     std::vector<std::array<unsigned char, 3>> m_palette;
     std::optional<KGreyStretch> m_fixedStretch;
+    // The value band's nodata value, when it has one.
+    std::optional<double> m_noData;
+    // Whether the last band read is an alpha band (Rgba, or a single band
+    // with its alpha).
+    bool m_hasAlpha = false;
 };

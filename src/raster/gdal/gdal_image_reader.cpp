@@ -3,6 +3,7 @@
 #include <cpl_error.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "kcp/kcp_error.h"
@@ -21,13 +22,19 @@ std::optional<KGreyStretch> wholeRasterStretch(GDALDatasetH dataset) {
     const double shrink = std::max(1.0, double(std::max(width, height)) / kStretchSample);
     const int sampleWidth = std::max(1, static_cast<int>(width / shrink));
     const int sampleHeight = std::max(1, static_cast<int>(height / shrink));
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(sampleWidth) * sampleHeight);
+    std::vector<double> values(static_cast<std::size_t>(sampleWidth) * sampleHeight);
     CPLPushErrorHandler(CPLQuietErrorHandler);
     const CPLErr result = GDALRasterIO(GDALGetRasterBand(dataset, 1), GF_Read, 0, 0, width, height,
-                                       bytes.data(), sampleWidth, sampleHeight, GDT_Byte, 0, 0);
+                                       values.data(), sampleWidth, sampleHeight, GDT_Float64, 0, 0);
     CPLPopErrorHandler();
     if (result != CE_None) return std::nullopt;
-    return KGreyStretch::of(bytes.data(), bytes.size());
+    // Nodata pixels take no part in the contrast.
+    int hasNoData = 0;
+    const double noData = GDALGetRasterNoDataValue(GDALGetRasterBand(dataset, 1), &hasNoData);
+    std::vector<unsigned char> shown(values.size(), 1);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        shown[i] = !std::isnan(values[i]) && !(hasNoData && values[i] == noData);
+    return KGreyStretch::of(values.data(), shown.data(), values.size());
 }
 
 }  // namespace
@@ -59,5 +66,11 @@ bool KGDALImageReader::read(int column, int row, int columns, int rows, int outW
     const KPixelWindow window = KPixelWindow::whole(column, row, columns, rows);
     if (!m_layout.read(m_dataset, window, outWidth, outHeight, m_image, m_scratch)) return false;
     std::memcpy(rgb, m_image.rgb.data(), static_cast<std::size_t>(outWidth) * outHeight * 3);
+    // The pictures made here have no transparency: a transparent pixel is
+    // black.
+    if (m_image.hasTransparency) {
+        for (std::size_t i = 0; i < m_image.opaque.size(); ++i)
+            if (!m_image.opaque[i]) std::fill_n(rgb + 3 * i, 3, 0);
+    }
     return true;
 }

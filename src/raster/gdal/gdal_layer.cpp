@@ -38,10 +38,22 @@ bool useBlocks(const KGDALBandLayout& layout, const KPixelWindow& pixels, int wi
            pixels.rowTo - pixels.rowFrom > 2 * blocksFor(height);
 }
 
-void copyBitmap(KSurfaceContext* dc, const KSurfaceBitmap* bitmap, int x, int y) {
+// A picture with transparent pixels (keyed) is drawn with them left out,
+// so that the layers below show through.
+void drawBitmap(KSurfaceContext* dc, const KSurfaceBitmap* bitmap, KPixelBox source,
+                KPixelBox destination, bool keyed) {
+    if (keyed) {
+        transparentBitmap(dc, bitmap, source, destination, kGDALTransparentColor);
+    } else {
+        stretchBitmap(dc, bitmap, source, destination);
+    }
+}
+
+void copyBitmap(KSurfaceContext* dc, const KSurfaceBitmap* bitmap, int x, int y,
+                bool keyed = false) {
     const KPixelSize size = getBitmapSize(bitmap);
-    stretchBitmap(dc, bitmap, KPixelBox{0, 0, size.width, size.height},
-                  KPixelBox{x, y, size.width, size.height});
+    drawBitmap(dc, bitmap, KPixelBox{0, 0, size.width, size.height},
+               KPixelBox{x, y, size.width, size.height}, keyed);
 }
 
 }  // namespace
@@ -99,6 +111,7 @@ void KGDALLayer::paintLayer(KPaintEnv* env) {
     std::optional<KGDALBandLayout> layout = KGDALBandLayout::choose(dataSet->getHandle(), request);
     bool drawn = false;
     KBitmapPtr picture;
+    m_pictureKeyed = false;
     if (layout) {
         picture =
             readPicture(*dataSet, *layout, request, rotated ? nullptr : env->m_hdc, x, y, drawn);
@@ -108,15 +121,17 @@ void KGDALLayer::paintLayer(KPaintEnv* env) {
         return;
     }
     if (rotated) {
-        KRasterDrawRotated(*env, view,
-                           [&](KSurfaceContext* dc) { copyBitmap(dc, picture.get(), x, y); });
+        KRasterDrawRotated(*env, view, [&](KSurfaceContext* dc) {
+            copyBitmap(dc, picture.get(), x, y, m_pictureKeyed);
+        });
     } else if (!drawn) {
         KCPDebug(kTag, "src %d,%d,%d,%d", 0, 0, request.width, request.height);
         KCPDebug(kTag, "dst %d,%d,%d,%d", x, y, request.width, request.height);
-        copyBitmap(env->m_hdc, picture.get(), x, y);
+        copyBitmap(env->m_hdc, picture.get(), x, y, m_pictureKeyed);
     }
     m_cachedbitmap = std::move(picture);
     m_cachedwindow = request.window;
+    m_cachedKeyed = m_pictureKeyed;
 }
 
 KBitmapPtr KGDALLayer::readPicture(KGDALDataSet& dataSet, const KGDALBandLayout& layout,
@@ -132,6 +147,7 @@ KBitmapPtr KGDALLayer::readPicture(KGDALDataSet& dataSet, const KGDALBandLayout&
                      m_scratch)) {
         return nullptr;
     }
+    m_pictureKeyed = m_image.hasTransparency;
     return imageBitmap();
 }
 
@@ -158,8 +174,11 @@ KBitmapPtr KGDALLayer::readInBlocks(KGDALDataSet& dataSet, const KGDALBandLayout
                                        block, m_image, m_scratch);
             if (!complete) break;
             KBitmapPtr piece = imageBitmap();
+            // The picture keeps the transparent pixels' colour; the
+            // surface shows what lies below them.
             copyBitmap(pictureDc, piece.get(), outX, outY);
-            if (surface) copyBitmap(surface, piece.get(), x + outX, y + outY);
+            if (surface) copyBitmap(surface, piece.get(), x + outX, y + outY, m_image.hasTransparency);
+            m_pictureKeyed = m_pictureKeyed || m_image.hasTransparency;
         }
     }
     deleteContext(pictureDc);
@@ -202,6 +221,6 @@ void KGDALLayer::paintCache(KPaintEnv* env) {
                                 pixels((shown.m_right - shown.m_left) / scale),
                                 pixels((shown.m_top - shown.m_bottom) / scale)};
     if (destination.width > 19 && destination.height > 19) {
-        stretchBitmap(env->m_hdc, m_cachedbitmap.get(), source, destination);
+        drawBitmap(env->m_hdc, m_cachedbitmap.get(), source, destination, m_cachedKeyed);
     }
 }

@@ -50,6 +50,10 @@ private:
     KDataSetLink m_dataset;
     KBitmapPtr m_cachedbitmap;
     KRect m_cachedwindow;
+    // Whether the picture being read, and the kept one, have transparent
+    // pixels (drawn with their key colour left out).
+    bool m_pictureKeyed = false;
+    bool m_cachedKeyed = false;
     // Read buffers, kept from one redraw to the next.
     KRgbImage m_image;
     std::vector<unsigned char> m_scratch;
