@@ -78,6 +78,7 @@ private:
     void onPrintPreview();
     void onPrintSetup();
     void onAbout();
+    void onLayerProperties();
     void updateTitle();
     void rememberRecentFile(const QString& path);
     void rebuildRecentFileMenu();
