@@ -66,7 +66,11 @@ CMainFrame::CMainFrame() {
     connect(m_layerList, &CLayerList::command, this, &CMainFrame::runCommand);
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+    // Hiding the children while the window goes tells the dock panel it is
+    // hidden; its handler must not reach the actions, already destroyed.
+    if (m_dock) disconnect(m_dock, nullptr, this, nullptr);
+}
 
 // ---- Commands ----
 
