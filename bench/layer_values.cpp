@@ -4,7 +4,9 @@
 // preview) and the opening of the value list (the first 100 distinct
 // texts).
 //
-// Usage: layer_values [--runs N] FILE.shp FIELD [FILE.shp FIELD ...]
+// Usage: layer_values [--runs N] FILE.shp FIELD[:no] [FILE.shp FIELD[:no] ...]
+// The question at 100 values is answered Yes (every value becomes a row),
+// or No for a field given with ":no" (a field of very many values).
 // Prints per case the best time of each and the ratios to the plain read.
 #include <QApplication>
 #include <QComboBox>
@@ -56,7 +58,12 @@ int plainRead(KFeatureDataSet* set, int field) {
     return values;
 }
 
-bool runCase(CMainFrame& frame, int runs, const char* path, const char* fieldName) {
+bool runCase(CMainFrame& frame, int runs, const char* path, const QByteArray& fieldArgument) {
+    const bool stopAt100 = fieldArgument.endsWith(":no");
+    const QByteArray bareField = stopAt100 ? fieldArgument.chopped(3) : fieldArgument;
+    const char* fieldName = bareField.constData();
+    SetUserAnswerer(
+        [stopAt100](const QString&) { return stopAt100 ? QMessageBox::No : QMessageBox::Yes; });
     if (!frame.addData(QString::fromLocal8Bit(path))) {
         std::fprintf(stderr, "layer_values: cannot open %s\n", path);
         return false;
@@ -109,15 +116,16 @@ int main(int argc, char** argv) {
         first = 3;
     }
     if (argc - first < 2 || (argc - first) % 2 != 0) {
-        std::fprintf(stderr,
-                     "usage: layer_values [--runs N] FILE.shp FIELD [FILE.shp FIELD ...]\n");
+        std::fprintf(
+            stderr,
+            "usage: layer_values [--runs N] FILE.shp FIELD[:no] [FILE.shp FIELD[:no] ...]\n");
         return 2;
     }
-    // The question at 100 values is answered Yes: every value is read.
-    SetUserAnswerer([](const QString&) { return QMessageBox::Yes; });
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     CMainFrame frame;
     frame.runCommand(ID_FILE_NEW);
     bool ok = true;
-    for (int i = first; i + 1 < argc; i += 2) ok = runCase(frame, runs, argv[i], argv[i + 1]) && ok;
+    for (int i = first; i + 1 < argc; i += 2)
+        ok = runCase(frame, runs, argv[i], QByteArray(argv[i + 1])) && ok;
     return ok ? 0 : 1;
 }

@@ -16,7 +16,8 @@
 #
 # Cases: the 3,231 US counties of tests/data (field NAME), and the 920,808
 # rings of countries_land_10m_rings.shp (A3: about 250 distinct values;
-# RING: many). Printed per case: the best times and the ratios to the plain
+# RING: many, so the question at 100 values is answered No there, as a user
+# would). Printed per case: the best times and the ratios to the plain
 # read (the goal is below 1.5).
 set -euo pipefail
 
@@ -42,4 +43,4 @@ export QT_QPA_PLATFORM=offscreen
 "$BUILD/bench/layer_values" --runs "$RUNS" \
   "$ROOT/tests/data/vector/us_counties.shp" NAME \
   "$RINGS" A3 \
-  "$RINGS" RING 2> >(grep -v XDG_RUNTIME_DIR >&2)
+  "$RINGS" RING:no 2> >(grep -v XDG_RUNTIME_DIR >&2)
