@@ -6,6 +6,6 @@ int KFeatureDataSet::hasIndex(const char*) const {
     return 0;
 }
 
-int KFeatureDataSet::createIndex(const char*) {
+int KFeatureDataSet::createIndex(const char*, const KIndexProgress&) {
     return 0;
 }

@@ -4,6 +4,7 @@
 // wraps them in a KRef at once.
 
 #include "data/data_set.h"
+#include "data/index_progress.h"
 #include "geometry/rect.h"
 
 class KAttributeFilter;
@@ -36,7 +37,9 @@ public:
     // Closes and deletes the attribute index file.
     virtual void dropIndexes();
     virtual int hasIndex(const char* fieldName) const;
-    virtual int createIndex(const char* fieldName);
+    // Builds an index of the field; the progress function, when given, hears
+    // how far the build has come and stops it by answering false.
+    virtual int createIndex(const char* fieldName, const KIndexProgress& progress = {});
 
 protected:
     using KDataSet::KDataSet;

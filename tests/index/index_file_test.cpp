@@ -264,6 +264,28 @@ TEST_F(IndexFileTest, BuildReplacesTheFileAndReopensIt) {
               static_cast<int>(readWholeFile(indexPath()).size()));
 }
 
+// A build its progress function stops leaves the file as it was, with no
+// temporary file beside it and no error; the progress counts the records.
+TEST_F(IndexFileTest, StoppedBuildLeavesTheFileAsItWas) {
+    ASSERT_EQ(build("A", 3, intValues({1, 2, 3})), 1);
+    const std::vector<unsigned char> before = readWholeFile(indexPath());
+    std::vector<std::pair<int, int>> heard;
+    const KIndexProgress stopAtTwo = [&heard](int done, int total) {
+        heard.emplace_back(done, total);
+        return done < 2;
+    };
+    KCPErrorReset();
+    EXPECT_EQ(buildAttributeIndex(m_file, indexPath(), "B", 4, intValues({5, 6, 7, 8}), stopAtTwo),
+              0);
+    EXPECT_EQ(KCPGetLastErrorType(), KCE_None);
+    EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{1, 4}, {2, 4}}));
+    EXPECT_EQ(readWholeFile(indexPath()), before);
+    EXPECT_EQ(listAttributeIndexes(m_file.get()), (std::vector<std::string>{"A"}));
+    const auto entries = std::distance(std::filesystem::directory_iterator(m_folder.path()),
+                                       std::filesystem::directory_iterator());
+    EXPECT_EQ(entries, 1);
+}
+
 TEST_F(IndexFileTest, DropDeletesTheOpenFileOnly) {
     writeWholeFile(indexPath(), {8, 0, 0, 0, 0, 0, 0, 0});
     dropAttributeIndexes(m_file, indexPath());

@@ -18,11 +18,13 @@
 
 #include "common/app_resources.h"
 #include "common/user_messages.h"
+#include "layer_properties/layer_property.h"
 #include "shell/about_dialog.h"
 #include "shell/commands.h"
 #include "shell/corvane_doc.h"
 #include "shell/corvane_view.h"
 #include "shell/layer_list.h"
+#include "shell/layer_tree_nodes.h"
 #include "shell/map_printing.h"
 #include "shell/settings.h"
 
@@ -272,6 +274,7 @@ void CMainFrame::runCommand(int command) {
     case ID_LAYER_UP: m_doc->OnLayerUp(); break;
     case ID_LAYER_DOWN: m_doc->OnLayerDown(); break;
     case ID_LAYER_REMOVE: m_doc->OnLayerRemove(); break;
+    case ID_LAYER_PROPERTIES: onLayerProperties(); break;
     default: break;
     }
 }
@@ -396,6 +399,14 @@ void CMainFrame::onPrintPreview() {
 
 void CMainFrame::onPrintSetup() {
     QPageSetupDialog dialog(m_printer.get(), this);
+    dialog.exec();
+}
+
+void CMainFrame::onLayerProperties() {
+    // Only a layer item has properties; its legend items do not.
+    const CLayerTreeNode* node = m_layerList->selectedNode();
+    if (!node || node->GetNodeType() != LNT_Layer) return;
+    CLayerProperty dialog(m_layerList->selectedLayer(), m_layerList, m_view, this);
     dialog.exec();
 }
 

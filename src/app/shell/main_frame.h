@@ -82,6 +82,7 @@ private:
     void onPrintPreview();
     void onPrintSetup();
     void onAbout();
+    void onLayerProperties();
     void updateTitle();
     void rememberRecentFile(const QString& path);
     void rebuildRecentFileMenu();

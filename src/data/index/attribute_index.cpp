@@ -49,20 +49,25 @@ void setFileMode(int descriptor, const std::string& path) {
     fchmod(descriptor, mode);
 }
 
-bool insertValues(FILE* file, std::int32_t entry, int recordCount,
-                  const KIndexValueReader& readValue) {
+enum class BuildOutcome { Built, Failed, Stopped };
+
+BuildOutcome insertValues(FILE* file, std::int32_t entry, int recordCount,
+                          const KIndexValueReader& readValue, const KIndexProgress& progress) {
     KBTreeFile index(file, entry);
     for (int record = 0; record < recordCount; ++record) {
         KRef<KData> value(readValue(record));
-        if (value && !index.insert(value.get(), record)) return false;
+        if (value && !index.insert(value.get(), record)) return BuildOutcome::Failed;
+        if (progress && !progress(record + 1, recordCount)) return BuildOutcome::Stopped;
     }
-    return true;
+    return BuildOutcome::Built;
 }
 
 // Builds the new file under a temporary name; answers that name, or an
-// empty text when the build failed (the temporary file is gone then).
+// empty text when the build failed or was stopped (the temporary file is
+// gone then, and stopped tells which).
 std::string buildCopy(FILE* current, const std::string& path, const char* fieldName,
-                      int recordCount, const KIndexValueReader& readValue) {
+                      int recordCount, const KIndexValueReader& readValue,
+                      const KIndexProgress& progress, bool& stopped) {
     std::string temporary = path + ".XXXXXX";
     const int descriptor = mkstemp(temporary.data());
     if (descriptor < 0) {
@@ -80,7 +85,11 @@ std::string buildCopy(FILE* current, const std::string& path, const char* fieldN
     bool built = current ? copyIndexFile(current, file) : KBTreeListFile::initialize(file) == 1;
     if (built) {
         const std::int32_t entry = KBTreeListFile(file).addIndex(fieldName);
-        built = entry != 0 && insertValues(file, entry, recordCount, readValue);
+        const BuildOutcome outcome =
+            entry != 0 ? insertValues(file, entry, recordCount, readValue, progress)
+                       : BuildOutcome::Failed;
+        stopped = outcome == BuildOutcome::Stopped;
+        built = outcome == BuildOutcome::Built;
     }
     built = built && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
     built = std::fclose(file) == 0 && built;
@@ -127,9 +136,13 @@ std::vector<std::string> listAttributeIndexes(FILE* indexFile) {
 }
 
 int buildAttributeIndex(KIndexFile& indexFile, const std::string& path, const char* fieldName,
-                        int recordCount, const KIndexValueReader& readValue) {
+                        int recordCount, const KIndexValueReader& readValue,
+                        const KIndexProgress& progress) {
     if (!fieldName || !readValue || hasAttributeIndex(indexFile.get(), fieldName)) return 0;
-    const std::string built = buildCopy(indexFile.get(), path, fieldName, recordCount, readValue);
+    bool stopped = false;
+    const std::string built =
+        buildCopy(indexFile.get(), path, fieldName, recordCount, readValue, progress, stopped);
+    if (stopped) return 0;
     if (built.empty() || std::rename(built.c_str(), path.c_str()) != 0) {
         if (!built.empty()) unlink(built.c_str());
         KCPError(KCE_Failure, KCPE_AppDefined, "Cannot build the attribute index of %s in %s.",

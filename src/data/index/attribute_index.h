@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "data/index_progress.h"
 #include "data/shapefile/dbf_file.h"
 
 class KData;
@@ -54,9 +55,12 @@ std::vector<std::string> listAttributeIndexes(FILE* indexFile);
 // is open). 1 on success, with indexFile open on the new file; 0 when the
 // field already has an index (nothing touched), the open file is damaged,
 // or the file cannot be written (an error is reported and the old file
-// stays as it was).
+// stays as it was). The progress function, when given, hears of every
+// record read; when it answers false the build stops and leaves the old
+// file as it was, without an error.
 int buildAttributeIndex(KIndexFile& indexFile, const std::string& path, const char* fieldName,
-                        int recordCount, const KIndexValueReader& readValue);
+                        int recordCount, const KIndexValueReader& readValue,
+                        const KIndexProgress& progress = {});
 
 // Closes the open index file and deletes the file at the path; nothing when
 // no file is open.

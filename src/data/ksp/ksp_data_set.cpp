@@ -114,11 +114,11 @@ int KKspDataSet::hasIndex(const char* fieldName) const {
 // The index holds the values as the rows of the table give them to filters
 // (the table's texts are not recoded), so that a search finds what a scan
 // of the rows finds.
-int KKspDataSet::createIndex(const char* fieldName) {
+int KKspDataSet::createIndex(const char* fieldName, const KIndexProgress& progress) {
     const int field = getFieldIndex(fieldName);
     if (field < 0) return 0;
     return buildAttributeIndex(m_indexFile, m_indexPath, fieldName, m_dbf->record_count,
-                               tableValueReader(m_dbf.get(), field));
+                               tableValueReader(m_dbf.get(), field), progress);
 }
 
 void KKspDataSet::setIndexFile(KIndexFile indexFile, std::string indexPath) {

@@ -93,7 +93,7 @@ int KShapeDataSet::hasIndex(const char* fieldName) const {
 
 // The index holds the values as rows give them to filters, texts decoded,
 // so that a search finds what a scan of the rows finds.
-int KShapeDataSet::createIndex(const char* fieldName) {
+int KShapeDataSet::createIndex(const char* fieldName, const KIndexProgress& progress) {
     const int field = getFieldIndex(fieldName);
     if (field < 0) return 0;
     return buildAttributeIndex(m_indexFile, m_indexPath, fieldName, m_dbf->record_count,
@@ -101,7 +101,8 @@ int KShapeDataSet::createIndex(const char* fieldName) {
                                    KRef<KData> value(DBFReadValue(m_dbf.get(), field, record));
                                    decodeText(value);
                                    return value.detach();
-                               });
+                               },
+                               progress);
 }
 
 void KShapeDataSet::setIndexFile(KIndexFile indexFile, std::string indexPath) {

@@ -61,8 +61,9 @@ public:
     int hasIndex(const char* fieldName) const override;
     // Adds an index of the field, named as given, to the index file (made at
     // the index path when none is open). 0 when the field does not exist or
-    // already has an index, or the file cannot be written.
-    int createIndex(const char* fieldName) override;
+    // already has an index, or the file cannot be written, or the progress
+    // function stopped the build (the file is then as it was).
+    int createIndex(const char* fieldName, const KIndexProgress& progress = {}) override;
 
     // The set's attribute index file (or none) and the path where it is, or
     // where a new one would be made.

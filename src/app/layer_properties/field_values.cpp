@@ -1,0 +1,120 @@
+#include "layer_properties/field_values.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "data/feature_cursor.h"
+#include "data/feature_data_set.h"
+#include "kcp/kdata.h"
+
+namespace {
+
+constexpr double kTolerance = 1e-13;
+
+}  // namespace
+
+CFieldValueWalk::CFieldValueWalk(KFeatureDataSet* dataSet, int field) : m_field(field) {
+    if (!dataSet || field < 0 || field >= dataSet->getFieldCount()) return;
+    m_cursor.reset(dataSet->query(nullptr, nullptr));
+    if (!m_cursor) return;
+    m_cursor->reset();
+    m_count = m_cursor->getCount();
+}
+
+CFieldValueWalk::~CFieldValueWalk() = default;
+
+KData* CFieldValueWalk::next() {
+    // The cursor answers none both at the end and for a feature without a
+    // value; the count tells the two apart.
+    while (m_done < m_count) {
+        ++m_done;
+        if (KData* value = m_cursor->nextValue(m_field)) return value;
+    }
+    return nullptr;
+}
+
+std::string FormatValueText(const KData* value) {
+    if (!value) return {};
+    char text[64];
+    switch (value->getType()) {
+        case KDT_Integer:
+            std::snprintf(text, sizeof text, "%d", static_cast<const KDataInt*>(value)->getValue());
+            return text;
+        case KDT_Double: {
+            // "%f" of a large double is long; ask for the length first.
+            const double number = static_cast<const KDataDouble*>(value)->getValue();
+            const int length = std::snprintf(nullptr, 0, "%f", number);
+            std::string formatted(std::size_t(length > 0 ? length : 0), '\0');
+            std::snprintf(formatted.data(), formatted.size() + 1, "%f", number);
+            return formatted;
+        }
+        case KDT_String: {
+            const char* string = static_cast<const KDataString*>(value)->getValue();
+            return string ? string : std::string();
+        }
+        default:
+            return {};
+    }
+}
+
+void CValueSet::insert(const KData* value) {
+    if (!value) return;
+    switch (value->getType()) {
+        case KDT_Integer:
+            m_integers.insert(static_cast<const KDataInt*>(value)->getValue());
+            break;
+        case KDT_Double: {
+            // NaN equals nothing, itself included: it need not be kept.
+            const double number = static_cast<const KDataDouble*>(value)->getValue();
+            if (!std::isnan(number)) m_doubles.insert(number);
+            break;
+        }
+        case KDT_String:
+            if (const char* text = static_cast<const KDataString*>(value)->getValue()) {
+                m_texts.insert(text);
+            } else {
+                m_hasAbsentText = true;
+            }
+            break;
+        default:
+            return;
+    }
+    ++m_size;
+}
+
+bool CValueSet::contains(const KData* value) const {
+    if (!value) return false;
+    switch (value->getType()) {
+        case KDT_Integer:
+            return m_integers.count(static_cast<const KDataInt*>(value)->getValue()) > 0;
+        case KDT_Double: {
+            const double number = static_cast<const KDataDouble*>(value)->getValue();
+            if (std::isnan(number)) return false;
+            for (auto it = m_doubles.lower_bound(number - kTolerance);
+                 it != m_doubles.end() && *it <= number + kTolerance; ++it) {
+                if (std::fabs(*it - number) < kTolerance) return true;
+            }
+            return false;
+        }
+        case KDT_String: {
+            const char* text = static_cast<const KDataString*>(value)->getValue();
+            return text ? m_texts.count(text) > 0 : m_hasAbsentText;
+        }
+        default:
+            return false;
+    }
+}
+
+void CValueSet::clear() {
+    m_integers.clear();
+    m_doubles.clear();
+    m_texts.clear();
+    m_hasAbsentText = false;
+    m_size = 0;
+}
+
+CValueSet MakeValueSet(const std::vector<KRef<KData>>& values) {
+    CValueSet set;
+    for (const KRef<KData>& value : values) set.insert(value.get());
+    return set;
+}

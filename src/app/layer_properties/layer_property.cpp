@@ -1,0 +1,63 @@
+#include "layer_properties/layer_property.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "layer_properties/feature_render_page.h"
+#include "layer_properties/layer_general_page.h"
+#include "layer_properties/layer_indexs_page.h"
+#include "layer_properties/layer_label_page.h"
+#include "layer_properties/layer_source_page.h"
+#include "map/feature_layer.h"
+#include "shell/corvane_view.h"
+
+CLayerProperty::CLayerProperty(KLayer* layer, CLayerList* layerList, CCorvaneView* view,
+                               QWidget* parent)
+    : QDialog(parent), m_view(view), m_tabs(new QTabWidget(this)) {
+    setObjectName(QStringLiteral("CLayerProperty"));
+    setWindowTitle(QStringLiteral("Layer Properties"));
+    m_tabs->setObjectName(QStringLiteral("tab1004"));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("button1"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("button2"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &CLayerProperty::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CLayerProperty::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs);
+    layout->addWidget(buttons);
+    addPages(layer, layerList);
+    resize(560, 470);
+}
+
+CLayerProperty::~CLayerProperty() = default;
+
+void CLayerProperty::addPages(KLayer* layer, CLayerList* layerList) {
+    // Raster layers have none of these properties: the dialog stays empty.
+    if (!layer || layer->getType() != KLT_Feature) return;
+    auto* featureLayer = static_cast<KFeatureLayer*>(layer);
+    const std::pair<const char*, CLayerPropertyPage*> pages[] = {
+        {"General", new CLayerGeneralPage}, {"Source", new CLayerSourcePage},
+        {"Label", new CLayerLabelPage},     {"Render", new CFeatureRenderPage},
+        {"Indexs", new CLayerIndexsPage},
+    };
+    const double mapScale = m_view ? m_view->control()->m_mapscale : 0.0;
+    for (const auto& [title, page] : pages) {
+        page->SetMapScale(mapScale);
+        page->SetLayer(featureLayer, layerList);
+        m_tabs->addTab(page, QString::fromLatin1(title));
+        m_pages.push_back(page);
+    }
+}
+
+CLayerPropertyPage* CLayerProperty::page(int index) const {
+    return index >= 0 && index < pageCount() ? m_pages[std::size_t(index)] : nullptr;
+}
+
+void CLayerProperty::accept() {
+    bool redraw = false;
+    for (CLayerPropertyPage* page : m_pages) page->Apply(redraw);
+    if (redraw && m_view) m_view->redraw();
+    QDialog::accept();
+}

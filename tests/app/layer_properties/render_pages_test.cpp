@@ -1,0 +1,333 @@
+// The Render page: simple and unique renders, the value rows, the symbol
+// editor on a click, and the value list.
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "common/symbol_editing.h"
+#include "common/user_messages.h"
+#include "kcp/kdata.h"
+#include "layer_properties/feature_render_page.h"
+#include "layer_properties/layer_property.h"
+#include "layer_properties/long_work.h"
+#include "layer_properties/render_preview.h"
+#include "layer_properties/simple_render_page.h"
+#include "layer_properties/unique_render_page.h"
+#include "layer_properties/value_list.h"
+#include "layer_properties_tests.h"
+#include "map/feature_layer.h"
+#include "map/simple_render.h"
+#include "map/unique_render.h"
+#include "shell/main_frame.h"
+#include "support/app_test_support.h"
+#include "symbols/kcp_brush.h"
+#include "symbols/kcp_paint.h"
+
+namespace {
+
+constexpr std::uint32_t kEditedColour = 0xff123456;
+
+std::uint32_t brushColour(const kcp_paint* paint) {
+    const auto* brush = paint ? dynamic_cast<const kcp_solidbrush*>(paint->m_brush.get()) : nullptr;
+    return brush ? brush->m_color : 0;
+}
+
+// A symbol editor that counts its calls and answers OK with a new brush
+// colour, or Cancel after scribbling over the paint it was given.
+struct FakeEditor {
+    explicit FakeEditor(bool ok) {
+        SetSymbolEditor([this, ok](QWidget*, kcp_paint& paint, int, bool fontPage) {
+            ++calls;
+            fontPageShown = fontPage;
+            if (!ok) return false;
+            paint.m_brush.reset(new kcp_solidbrush(kEditedColour));
+            return true;
+        });
+    }
+    ~FakeEditor() { SetSymbolEditor(nullptr); }
+    int calls = 0;
+    bool fontPageShown = false;
+};
+
+CFeatureRenderPage* renderPage(const CLayerProperty& dialog) {
+    return static_cast<CFeatureRenderPage*>(dialog.page(3));
+}
+
+void chooseField(CUniqueRenderPage* page, const char* name) {
+    page->fieldList()->setCurrentIndex(page->fieldList()->findText(QString::fromLatin1(name)));
+}
+
+QStringList valueTexts(const QTreeWidget* rows) {
+    QStringList texts;
+    for (int i = 0; i < rows->topLevelItemCount(); ++i) texts << rows->topLevelItem(i)->text(1);
+    return texts;
+}
+
+void clickCell(QTreeWidget* rows, int row, int column) {
+    const QModelIndex index = rows->model()->index(row, column);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(index).center());
+}
+
+}  // namespace
+
+class RenderPagesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void simpleRenderUntouched() {
+        CLayerFixture fixture(QStringLiteral("vector/nc.shp"));
+        const KFeatureRender* render = fixture.layer->getRender();
+        auto dialog = fixture.openDialog();
+        CFeatureRenderPage* page = renderPage(*dialog);
+        QCOMPARE(page->renderTypes()->currentItem()->text(), QStringLiteral("Simple Render"));
+        QCOMPARE(page->picture()->pixmap().toImage(),
+                 QPixmap(QStringLiteral(":/icons/render-simple.xpm")).toImage());
+        QVERIFY(!page->uniquePage()->isVisibleTo(page));
+        dialog->accept();
+        QCOMPARE(fixture.layer->getRender(), render);
+    }
+
+    // Simple to unique: the first field and the old symbol as "default";
+    // and back: the default symbol as the simple symbol. The legend follows.
+    void simpleToUniqueAndBack() {
+        CLayerFixture fixture(QStringLiteral("vector/nc.shp"));
+        const std::uint32_t fill =
+            brushColour(static_cast<KFeatureRenderSimple*>(fixture.layer->getRender())->getPaint());
+        auto toUnique = fixture.openDialog();
+        renderPage(*toUnique)->renderTypes()->setCurrentRow(1);
+        QCOMPARE(renderPage(*toUnique)->picture()->pixmap().toImage(),
+                 QPixmap(QStringLiteral(":/icons/render-unique.xpm")).toImage());
+        toUnique->accept();
+        QCOMPARE(fixture.layer->getRender()->getType(), int(KFRT_Unique));
+        auto* unique = static_cast<KFeatureRenderUnique*>(fixture.layer->getRender());
+        QCOMPARE(QString::fromLatin1(unique->getFieldName()), QStringLiteral("AREA"));
+        QCOMPARE(unique->getEntryCount(), 0u);
+        QCOMPARE(brushColour(unique->getPaint()), fill);
+        QCOMPARE(fixture.layerItem()->childCount(), 1);
+
+        auto toSimple = fixture.openDialog();
+        QCOMPARE(renderPage(*toSimple)->renderTypes()->currentRow(), 1);
+        QVERIFY(renderPage(*toSimple)->simplePage()->isChanged());
+        renderPage(*toSimple)->renderTypes()->setCurrentRow(0);
+        toSimple->accept();
+        QCOMPARE(fixture.layer->getRender()->getType(), int(KFRT_Simple));
+        QCOMPARE(
+            brushColour(static_cast<KFeatureRenderSimple*>(fixture.layer->getRender())->getPaint()),
+            fill);
+        QCOMPARE(fixture.layerItem()->childCount(), 1);
+    }
+
+    void simpleSymbolEditor() {
+        CLayerFixture fixture(QStringLiteral("vector/nc.shp"));
+        auto dialog = fixture.openDialog();
+        CSimpleRenderPage* simple = renderPage(*dialog)->simplePage();
+        const QImage before = simple->picture()->pixmap().toImage();
+        {
+            FakeEditor cancel(false);
+            QTest::mouseClick(simple->picture(), Qt::LeftButton);
+            QCOMPARE(cancel.calls, 1);
+        }
+        QVERIFY(!simple->isChanged());
+        QCOMPARE(simple->picture()->pixmap().toImage(), before);
+        FakeEditor ok(true);
+        QTest::mouseClick(simple->picture(), Qt::LeftButton);
+        QVERIFY(ok.fontPageShown);
+        QVERIFY(simple->isChanged());
+        QVERIFY(simple->picture()->pixmap().toImage() != before);
+        dialog->accept();
+        QCOMPARE(
+            brushColour(static_cast<KFeatureRenderSimple*>(fixture.layer->getRender())->getPaint()),
+            kEditedColour);
+    }
+
+    void addAllValuesThreeDistinct() {
+        CLayerFixture fixture(QStringLiteral("vector/storms_three_tracks.shp"));
+        CMessageCatcher catcher;
+        auto dialog = fixture.openDialog();
+        renderPage(*dialog)->renderTypes()->setCurrentRow(1);
+        CUniqueRenderPage* unique = renderPage(*dialog)->uniquePage();
+        chooseField(unique, "TRACK");
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("button1029")),
+                          Qt::LeftButton);
+        QCOMPARE(catcher.messages, QStringList({"Add values finished."}));
+        QCOMPARE(valueTexts(unique->valueList()),
+                 QStringList({"default", "NADINE", "PHILIPPE", "KATIA"}));
+        for (int i = 1; i < 4; ++i) {
+            QCOMPARE(brushColour(unique->workingRender()->getPaintAt(i - 1)) >> 24, 0xffu);
+        }
+        dialog->accept();
+        const auto* render = static_cast<KFeatureRenderUnique*>(fixture.layer->getRender());
+        QCOMPARE(render->getEntryCount(), 3u);
+        QCOMPARE(QString::fromLatin1(render->getFieldName()), QStringLiteral("TRACK"));
+        QCOMPARE(fixture.layerItem()->childCount(), 4);
+    }
+
+    void addAllValuesAsksOnceAt100_data() {
+        QTest::addColumn<bool>("goOn");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("no") << false << 101;
+        QTest::newRow("yes") << true << 178;
+    }
+
+    void addAllValuesAsksOnceAt100() {
+        QFETCH(bool, goOn);
+        CLayerFixture fixture(QStringLiteral("vector/ne_countries_110m.shp"));
+        QStringList asked;
+        SetUserAnswerer([&](const QString& text) {
+            asked << text;
+            return goOn ? QMessageBox::Yes : QMessageBox::No;
+        });
+        auto dialog = fixture.openDialog();
+        CUniqueRenderPage* unique = renderPage(*dialog)->uniquePage();
+        chooseField(unique, "NAME");
+        unique->AddAllValues();
+        SetUserAnswerer(nullptr);
+        QCOMPARE(asked, QStringList({"There has 100 values, Do you want to continue? ",
+                                     "Add values finished."}));
+        QTEST(unique->valueList()->topLevelItemCount(), "rows");
+        QCOMPARE(int(unique->presentValues().size()), unique->valueList()->topLevelItemCount() - 1);
+    }
+
+    // Cancelling keeps the values added so far.
+    void cancelledAddAllValues() {
+        CLayerFixture fixture(QStringLiteral("vector/us_counties.shp"));
+        CMessageCatcher catcher;
+        SetLongWorkWatcher([](const QString&, int done) { return done < 40; });
+        auto dialog = fixture.openDialog();
+        CUniqueRenderPage* unique = renderPage(*dialog)->uniquePage();
+        chooseField(unique, "GEOID");
+        unique->AddAllValues();
+        SetLongWorkWatcher(nullptr);
+        QCOMPARE(unique->valueList()->topLevelItemCount(), 40);
+        QCOMPARE(catcher.messages.last(), QStringLiteral("Add values finished."));
+    }
+
+    void removeAndAddAgain() {
+        CLayerFixture fixture(QStringLiteral("vector/storms_three_tracks.shp"));
+        CMessageCatcher catcher;
+        auto dialog = fixture.openDialog();
+        CUniqueRenderPage* unique = renderPage(*dialog)->uniquePage();
+        chooseField(unique, "TRACK");
+        unique->AddAllValues();
+        QTreeWidget* rows = unique->valueList();
+        unique->RemoveValue();
+        rows->setCurrentItem(rows->topLevelItem(0));
+        unique->RemoveValue();
+        QCOMPARE(catcher.messages.mid(1),
+                 QStringList({"No value was selected!", "Default value can not be removed!"}));
+        rows->setCurrentItem(rows->topLevelItem(2));
+        unique->RemoveValue();
+        QCOMPARE(valueTexts(rows), QStringList({"default", "NADINE", "KATIA"}));
+        QCOMPARE(unique->workingRender()->getEntryCount(), 2u);
+        QCOMPARE(unique->slotMap(), std::vector<bool>({true, true, false, true}));
+        unique->AddAllValues();
+        QCOMPARE(valueTexts(rows), QStringList({"default", "NADINE", "KATIA", "PHILIPPE"}));
+        QCOMPARE(unique->slotMap(), std::vector<bool>({true, true, true, true}));
+        unique->RemoveAllValues();
+        QCOMPARE(valueTexts(rows), QStringList({"default"}));
+        QCOMPARE(unique->workingRender()->getEntryCount(), 0u);
+    }
+
+    void valueFieldChangeKeepsDefault() {
+        CLayerFixture fixture(QStringLiteral("vector/storms_three_tracks.shp"));
+        CMessageCatcher catcher;
+        auto dialog = fixture.openDialog();
+        CUniqueRenderPage* unique = renderPage(*dialog)->uniquePage();
+        chooseField(unique, "TRACK");
+        unique->AddAllValues();
+        const std::uint32_t fill = brushColour(unique->workingRender()->getPaint());
+        chooseField(unique, "FIX_NO");
+        QCOMPARE(valueTexts(unique->valueList()), QStringList({"default"}));
+        QVERIFY(unique->presentValues().empty());
+        QCOMPARE(QString::fromLatin1(unique->workingRender()->getFieldName()),
+                 QStringLiteral("FIX_NO"));
+        QCOMPARE(brushColour(unique->workingRender()->getPaint()), fill);
+    }
+
+    // Only a click in the "Symbol" column opens the editor.
+    void valueRowSymbolEditor() {
+        CLayerFixture fixture(QStringLiteral("vector/storms_three_tracks.shp"));
+        CMessageCatcher catcher;
+        auto dialog = fixture.openDialog();
+        dialog->tabs()->setCurrentIndex(3);
+        renderPage(*dialog)->renderTypes()->setCurrentRow(1);
+        CUniqueRenderPage* unique = renderPage(*dialog)->uniquePage();
+        chooseField(unique, "TRACK");
+        unique->AddAllValues();
+        QApplication::processEvents();
+        FakeEditor editor(true);
+        clickCell(unique->valueList(), 2, 1);
+        QCOMPARE(editor.calls, 0);
+        clickCell(unique->valueList(), 2, 0);
+        QCOMPARE(editor.calls, 1);
+        QCOMPARE(brushColour(unique->workingRender()->getPaintAt(1)), kEditedColour);
+        clickCell(unique->valueList(), 0, 0);
+        QCOMPARE(brushColour(unique->workingRender()->getPaint()), kEditedColour);
+        dialog->accept();
+        const auto* render = static_cast<KFeatureRenderUnique*>(fixture.layer->getRender());
+        QCOMPARE(brushColour(render->getPaintAt(1)), kEditedColour);
+    }
+
+    // Integers listed as texts: "10" sorts before "9".
+    void valueListTextOrder() {
+        CLayerFixture fixture(QStringLiteral("vector/storms_three_tracks.shp"));
+        auto dialog = fixture.openDialog();
+        CUniqueRenderPage* unique = renderPage(*dialog)->uniquePage();
+        chooseField(unique, "FIX_NO");
+        CValueList list(fixture.layer->getFeatureDataSet(), unique->fieldList()->currentIndex(), {},
+                        unique);
+        QCOMPARE(list.windowTitle(), QStringLiteral("Values"));
+        QListWidget* entries = list.list();
+        QStringList texts;
+        for (int i = 0; i < entries->count(); ++i) texts << entries->item(i)->text();
+        QVERIFY(texts.indexOf(QStringLiteral("10")) < texts.indexOf(QStringLiteral("9")));
+        QCOMPARE(texts.size(), 96);
+        QVERIFY(!list.hasMoreValues());
+        // The chosen entries become rows, in list order, with their values.
+        entries->item(0)->setSelected(true);
+        entries->item(1)->setSelected(true);
+        list.accept();
+        QCOMPARE(valueTexts(unique->valueList()), QStringList({"default", "1", "10"}));
+        QCOMPARE(unique->presentValues()[1]->getType(), int(KDT_Integer));
+    }
+
+    // At most 100 texts, none of the page's values; OK through the button.
+    void valueListLimitAndPresentValues() {
+        CLayerFixture fixture(QStringLiteral("vector/us_counties.shp"));
+        CMessageCatcher catcher;
+        auto dialog = fixture.openDialog();
+        renderPage(*dialog)->renderTypes()->setCurrentRow(1);
+        CUniqueRenderPage* unique = renderPage(*dialog)->uniquePage();
+        chooseField(unique, "NAME");
+        std::vector<KRef<KData>> present;
+        present.emplace_back(new KDataString("Mohave"));
+        CValueList list(fixture.layer->getFeatureDataSet(), unique->fieldList()->currentIndex(),
+                        present, unique);
+        QCOMPARE(list.list()->count(), 100);
+        QVERIFY(list.hasMoreValues());
+        QVERIFY(list.list()->findItems(QStringLiteral("Mohave"), Qt::MatchExactly).isEmpty());
+        QVERIFY(!list.list()->findItems(QStringLiteral("Tangipahoa"), Qt::MatchExactly).isEmpty());
+
+        QTimer::singleShot(0, [] {
+            auto* shown = qobject_cast<CValueList*>(QApplication::activeModalWidget());
+            if (!shown) return;
+            shown->list()->item(3)->setSelected(true);
+            QTest::mouseClick(shown->findChild<QPushButton*>(QStringLiteral("button1")),
+                              Qt::LeftButton);
+        });
+        unique->AddValues();
+        QVERIFY(unique->isChanged());
+        QCOMPARE(unique->valueList()->topLevelItemCount(), 2);
+    }
+};
+
+static CLayerPropertiesTestRegistration registration([]() -> QObject* {
+    return new RenderPagesTest;
+});
+
+#include "render_pages_test.moc"
