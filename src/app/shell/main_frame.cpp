@@ -25,6 +25,7 @@
 #include "shell/layer_list.h"
 #include "shell/map_printing.h"
 #include "shell/settings.h"
+#include "symbol_editor/symbol_editor.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ CMainFrame::CMainFrame() {
         SetScalePane(QString::asprintf("%f", scale));
     });
     connect(m_layerList, &CLayerList::command, this, &CMainFrame::runCommand);
+    SetSymbolEditor(RunSymbolEditor);
 }
 
 CMainFrame::~CMainFrame() = default;

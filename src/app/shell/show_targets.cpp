@@ -1,10 +1,19 @@
 #include "shell/show_targets.h"
 
+#include <QComboBox>
+
 #include <functional>
 #include <map>
 
+#include "map/feature_layer.h"
+#include "map/map.h"
+#include "map/map_control_qt.h"
+#include "map/simple_render.h"
 #include "shell/about_dialog.h"
+#include "shell/corvane_view.h"
 #include "shell/main_frame.h"
+#include "symbol_editor/symbol_dlg.h"
+#include "symbol_editor/marker_font.h"
 
 namespace {
 
@@ -17,9 +26,69 @@ QWidget* openAbout(CMainFrame* frame, const QStringList&, QString*) {
     return about;
 }
 
+KFeatureLayer* featureLayerNamed(CMainFrame* frame, const QString& name) {
+    const KMap* map = frame->view()->control()->getMap();
+    for (int i = 0; map && i < int(map->getLayerCount()); ++i) {
+        KLayer* layer = map->getLayer(i);
+        if (layer && layer->getType() == KLT_Feature &&
+            QString::fromLocal8Bit(layer->getName()) == name) {
+            return static_cast<KFeatureLayer*>(layer);
+        }
+    }
+    return nullptr;
+}
+
+// Chooses the entry of the drop-down as the user would.
+bool chooseEntry(QComboBox* list, const QString& text, QString* why) {
+    const int entry = list ? list->findText(text) : -1;
+    if (entry < 0) {
+        if (why) *why = QStringLiteral("no entry \"%1\" in the symbol editor").arg(text);
+        return false;
+    }
+    list->setCurrentIndex(entry);
+    return true;
+}
+
+// symbol-editor:LAYER[:KIND[:FACE]] - the symbol editor on a copy of the
+// layer's default symbol; for a point layer KIND is chosen in "Type:" as the
+// user would ("Bmp Marker", "Font Marker"), and FACE in the glyph page.
+QWidget* openSymbolEditor(CMainFrame* frame, const QStringList& arguments, QString* why) {
+    KFeatureLayer* layer = arguments.isEmpty() ? nullptr : featureLayerNamed(frame, arguments[0]);
+    const auto* render = layer ? dynamic_cast<const KFeatureRenderSimple*>(layer->getRender())
+                               : nullptr;
+    if (!render || !render->getPaint()) {
+        if (why) *why = QStringLiteral("no feature layer \"%1\"").arg(arguments.value(0));
+        return nullptr;
+    }
+    auto* dialog = new CSymbolDlg(*render->getPaint(), layer->getGeometryType(), true, frame);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (arguments.size() > 1) {
+        QComboBox* kinds = dialog->symbolPage()
+                               ? dialog->symbolPage()->findChild<QComboBox*>(
+                                     QStringLiteral("combo1013"), Qt::FindDirectChildrenOnly)
+                               : nullptr;
+        if (!chooseEntry(kinds, arguments[1], why)) {
+            delete dialog;
+            return nullptr;
+        }
+    }
+    if (arguments.size() > 2) {
+        const auto* glyphPage = dialog->findChild<CMarkerFont*>();
+        if (!chooseEntry(glyphPage ? glyphPage->findChild<QComboBox*>(QStringLiteral("combo1013"))
+                                   : nullptr,
+                         arguments[2], why)) {
+            delete dialog;
+            return nullptr;
+        }
+    }
+    dialog->open();
+    return dialog;
+}
+
 const std::map<QString, Opener>& openers() {
     static const std::map<QString, Opener> table = {
         {QStringLiteral("about"), openAbout},
+        {QStringLiteral("symbol-editor"), openSymbolEditor},
     };
     return table;
 }
