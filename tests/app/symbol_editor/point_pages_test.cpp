@@ -228,8 +228,7 @@ private slots:
             Control<QLineEdit>(editor, "edit1007")->setText(QStringLiteral("3"));
             return int(QDialog::Accepted);
         });
-        QTest::mouseClick(Control<QPushButton>(dialog.findChild<CMarkerSimple*>(), "button1015"),
-                          Qt::LeftButton);
+        Control<QPushButton>(dialog.findChild<CMarkerSimple*>(), "button1015")->click();
         QCOMPARE(answer.runs, 1);
         QCOMPARE(static_cast<const kcp_solidbrush&>(*dialog.paint().m_brush).m_color, 0xff00c800u);
         QCOMPARE(dialog.paint().m_pen->m_width, 3);
@@ -243,8 +242,7 @@ private slots:
             Control<QLineEdit>(nested, "edit1007")->setText(QStringLiteral("9"));
             return int(QDialog::Rejected);
         });
-        QTest::mouseClick(Control<QPushButton>(dialog.findChild<CMarkerSimple*>(), "button1015"),
-                          Qt::LeftButton);
+        Control<QPushButton>(dialog.findChild<CMarkerSimple*>(), "button1015")->click();
         QCOMPARE(dialog.paint().m_pen->m_width, 1);
     }
 
