@@ -2,6 +2,7 @@
 
 #include "common/symbol_preview.h"
 #include "symbols/kcp_paint.h"
+#include "symbols/point_style_drawing.h"
 
 std::vector<QImage> MakeGlyphImages(const QString& face) {
     kcp_font font(face.toLocal8Bit().constData());
@@ -14,11 +15,18 @@ std::vector<QImage> MakeGlyphImages(const QString& face) {
 
     std::vector<QImage> images;
     images.reserve(kGlyphCount);
-    for (int code = 0; code < kGlyphCount; ++code) {
+    // The pictures are what CreatePointPreview makes (white, the marker at
+    // the centre), drawn one after another on a single bitmap: making a
+    // bitmap and a context for each would cost as much as the glyphs.
+    const KBitmapPtr bitmap(createBitmap(kGlyphImageSize, kGlyphImageSize));
+    KSurfaceContext* dc = bitmap ? createContext(bitmap.get()) : nullptr;
+    const kcp_point centre(kGlyphImageSize / 2, kGlyphImageSize / 2);
+    for (int code = 0; code < kGlyphCount && dc; ++code) {
         glyph->m_charcode = code;
-        const KBitmapPtr bitmap(
-            CreatePointPreview(&paint, kGlyphImageSize, kGlyphImageSize, 0, 0, 0, 0));
+        fillSurface(dc, 0xffffffff);
+        drawPointStyle(dc, &paint, centre);
         images.push_back(BitmapToImage(bitmap.get()));
     }
+    if (dc) deleteContext(dc);
     return images;
 }

@@ -4,11 +4,12 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 
 #include "common/combo_height.h"
 #include "symbol_editor/font_faces.h"
 #include "symbol_editor/glyph_images.h"
+#include "symbol_editor/glyph_list_model.h"
 #include "symbol_editor/numeric_edit.h"
 #include "symbol_editor/paint_parts.h"
 #include "symbols/kcp_paint.h"
@@ -16,20 +17,26 @@
 CMarkerFont::CMarkerFont(CSymbolPropertyPage* parentPage, QWidget* parent)
     : CSymbolPropertyPage(parentPage, parent),
       m_faces(new QComboBox(this)),
-      m_glyphs(new QListWidget(this)),
+      m_glyphs(new QListView(this)),
+      m_glyphItems(new CGlyphListModel(this)),
       m_size(MakeNumericEdit(QStringLiteral("edit1007"), this)),
       m_index(MakeNumericEdit(QStringLiteral("edit1011"), this)) {
     setObjectName(QStringLiteral("CMarkerFont"));
     m_faces->setObjectName(QStringLiteral("combo1013"));
     SetComboDropHeight(m_faces, 5);
     m_glyphs->setObjectName(QStringLiteral("list1014"));
+    m_glyphs->setModel(m_glyphItems);
     m_glyphs->setViewMode(QListView::IconMode);
     m_glyphs->setIconSize(QSize(kGlyphImageSize, kGlyphImageSize));
     m_glyphs->setMovement(QListView::Static);
     m_glyphs->setResizeMode(QListView::Adjust);
     m_glyphs->setUniformItemSizes(true);
     m_glyphs->setSpacing(1);
-    m_glyphs->setStyleSheet(QStringLiteral("QListWidget { background: white; }"));
+    // The pictures' own white, around them too (a palette: a style sheet
+    // would cost more than building the whole list).
+    QPalette white = m_glyphs->palette();
+    white.setColor(QPalette::Base, Qt::white);
+    m_glyphs->setPalette(white);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(5, 5, 5, 5);
@@ -45,8 +52,8 @@ CMarkerFont::CMarkerFont(CSymbolPropertyPage* parentPage, QWidget* parent)
     grid->setColumnStretch(3, 1);
 
     connect(m_faces, &QComboBox::currentIndexChanged, this, &CMarkerFont::faceChanged);
-    connect(m_glyphs, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { glyphClicked(m_glyphs->row(item)); });
+    connect(m_glyphs, &QListView::clicked, this,
+            [this](const QModelIndex& item) { glyphClicked(item.row()); });
     connect(m_size, &QLineEdit::textChanged, this, &CMarkerFont::sizeChanged);
     connect(m_index, &QLineEdit::textChanged, this, &CMarkerFont::indexChanged);
 }
@@ -69,16 +76,10 @@ void CMarkerFont::SetPaint(kcp_paint* paint) {
     showGlyphs(face);
 }
 
+const std::vector<QImage>& CMarkerFont::glyphImages() const { return m_glyphItems->images(); }
+
 // Pictures of the face's first 256 codes, item i showing picture i.
-void CMarkerFont::showGlyphs(const QString& face) {
-    m_glyphImages = MakeGlyphImages(face);
-    m_glyphs->setUpdatesEnabled(false);
-    m_glyphs->clear();
-    for (const QImage& image : m_glyphImages) {
-        new QListWidgetItem(QIcon(QPixmap::fromImage(image)), QString(), m_glyphs);
-    }
-    m_glyphs->setUpdatesEnabled(true);
-}
+void CMarkerFont::showGlyphs(const QString& face) { m_glyphItems->setImages(MakeGlyphImages(face)); }
 
 // Only the pictures follow the face; the marker changes when a glyph is
 // clicked.

@@ -8,9 +8,10 @@
 
 #include "symbol_editor/symbol_property_page.h"
 
+class CGlyphListModel;
 class QComboBox;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class kcp_pointsymbolfont;
 
 class CMarkerFont : public CSymbolPropertyPage {
@@ -21,8 +22,8 @@ public:
     void SetPaint(kcp_paint* paint) override;
 
     // The pictures of the glyph list, picture i showing code i.
-    const std::vector<QImage>& glyphImages() const { return m_glyphImages; }
-    QListWidget* glyphList() const { return m_glyphs; }
+    const std::vector<QImage>& glyphImages() const;
+    QListView* glyphList() const { return m_glyphs; }
 
 private:
     kcp_pointsymbolfont* symbol() const;
@@ -33,8 +34,8 @@ private:
     void indexChanged();
 
     QComboBox* m_faces;     // 1013
-    QListWidget* m_glyphs;  // 1014
+    QListView* m_glyphs;  // 1014, in icon view
+    CGlyphListModel* m_glyphItems;
     QLineEdit* m_size;      // 1007
     QLineEdit* m_index;     // 1011
-    std::vector<QImage> m_glyphImages;
 };

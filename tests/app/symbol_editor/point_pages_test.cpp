@@ -3,18 +3,20 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/symbol_preview.h"
 #include "editor_test_support.h"
 #include "symbol_editor/color_swatch.h"
 #include "symbol_editor/default_bitmap.h"
 #include "symbol_editor/element_pages.h"
 #include "symbol_editor/font_faces.h"
 #include "symbol_editor/font_property.h"
+#include "symbol_editor/glyph_images.h"
 #include "symbol_editor/marker_font.h"
 #include "symbol_editor/marker_simple.h"
 #include "symbol_editor/symbol_dlg.h"
@@ -147,11 +149,26 @@ private slots:
 
         auto* page = dialog.findChild<CMarkerFont*>();
         QCOMPARE(int(page->glyphImages().size()), 256);
-        QCOMPARE(page->glyphList()->count(), 256);
+        QCOMPARE(page->glyphList()->model()->rowCount(), 256);
+        QVERIFY(page->glyphList()->model()->index(65, 0).data(Qt::DisplayRole).toString().isEmpty());
         QCOMPARE(page->glyphImages()[65].size(), QSize(32, 32));
         QVERIFY(HasInk(page->glyphImages()[65]));       // "A"
         QVERIFY(!HasInk(page->glyphImages()[32]));      // the blank
         QVERIFY(!HasInk(dialog.previewImage()));        // code 0 draws nothing
+    }
+
+    void glyphPicturesAreTheMarkersPreviews() {
+        const std::vector<QImage> pictures = MakeGlyphImages(QStringLiteral("DejaVu Serif"));
+        QCOMPARE(int(pictures.size()), 256);
+        kcp_paint paint;
+        kcp_font font("DejaVu Serif");
+        for (int code = 0; code < 256; ++code) {
+            const KRef<kcp_pointsymbol> old(
+                paint.m_pointstyle->setSymbol(kcp_pointsymbolfont(font, code)));
+            const KBitmapPtr preview(CreatePointPreview(&paint, 32, 32, 0, 0, 0, 0));
+            QVERIFY2(pictures[std::size_t(code)] == BitmapToImage(preview.get()),
+                     qPrintable(QString::number(code)));
+        }
     }
 
     void aClickedGlyphBecomesTheMarker() {
@@ -165,11 +182,10 @@ private slots:
         faces->setCurrentIndex(faces->findText(QStringLiteral("DejaVu Serif")));
         // The face change redraws the list but leaves the marker alone.
         QCOMPARE(static_cast<const kcp_pointsymbolfont&>(firstSymbol(dialog)).m_charcode, 0);
-        QListWidget* list = page->glyphList();
-        QListWidgetItem* item = list->item(66);
-        list->scrollToItem(item);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(item).center());
+        QListView* list = page->glyphList();
+        const QModelIndex item = list->model()->index(66, 0);
+        list->scrollTo(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
         const auto& glyph = static_cast<const kcp_pointsymbolfont&>(firstSymbol(dialog));
         QCOMPARE(glyph.m_charcode, 66);
         QCOMPARE(glyph.m_font->m_name, std::string("DejaVu Serif"));

@@ -2,7 +2,7 @@
 // the map document, and draw the same afterwards.
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,8 +63,8 @@ void editFontMarker(CSymbolDlg* dialog) {
     auto* page = dialog->findChild<CMarkerFont*>();
     auto* faces = Control<QComboBox>(page, "combo1013");
     faces->setCurrentIndex(faces->findText(QStringLiteral("DejaVu Sans")));
-    QListWidget* list = page->glyphList();
-    emit list->itemClicked(list->item(66));
+    QListView* list = page->glyphList();
+    emit list->clicked(list->model()->index(66, 0));
     Control<QLineEdit>(page, "edit1011")->setText(QStringLiteral("9650"));  // a triangle
     Control<QLineEdit>(page, "edit1007")->setText(QStringLiteral("18"));
 }
