@@ -1,6 +1,7 @@
 #include "shell/show_targets.h"
 
 #include <QComboBox>
+#include <QListView>
 
 #include <functional>
 #include <map>
@@ -49,9 +50,10 @@ bool chooseEntry(QComboBox* list, const QString& text, QString* why) {
     return true;
 }
 
-// symbol-editor:LAYER[:KIND[:FACE]] - the symbol editor on a copy of the
-// layer's default symbol; for a point layer KIND is chosen in "Type:" as the
-// user would ("Bmp Marker", "Font Marker"), and FACE in the glyph page.
+// symbol-editor:LAYER[:KIND[:FACE[:GLYPH]]] - the symbol editor on a copy of
+// the layer's default symbol; for a point layer KIND is chosen in "Type:" as
+// the user would ("Bmp Marker", "Font Marker"), FACE in the glyph page, and
+// the glyph of code GLYPH clicked there.
 QWidget* openSymbolEditor(CMainFrame* frame, const QStringList& arguments, QString* why) {
     KFeatureLayer* layer = arguments.isEmpty() ? nullptr : featureLayerNamed(frame, arguments[0]);
     const auto* render = layer ? dynamic_cast<const KFeatureRenderSimple*>(layer->getRender())
@@ -72,14 +74,21 @@ QWidget* openSymbolEditor(CMainFrame* frame, const QStringList& arguments, QStri
             return nullptr;
         }
     }
-    if (arguments.size() > 2) {
-        const auto* glyphPage = dialog->findChild<CMarkerFont*>();
-        if (!chooseEntry(glyphPage ? glyphPage->findChild<QComboBox*>(QStringLiteral("combo1013"))
-                                   : nullptr,
-                         arguments[2], why)) {
-            delete dialog;
-            return nullptr;
-        }
+    const auto* glyphPage = dialog->findChild<CMarkerFont*>();
+    if (arguments.size() > 2 &&
+        !chooseEntry(glyphPage ? glyphPage->findChild<QComboBox*>(QStringLiteral("combo1013"))
+                               : nullptr,
+                     arguments[2], why)) {
+        delete dialog;
+        return nullptr;
+    }
+    if (arguments.size() > 3 && glyphPage) {
+        // The glyph clicked in the list.
+        QListView* glyphs = glyphPage->glyphList();
+        const QModelIndex glyph = glyphs->model()->index(arguments[3].toInt(), 0);
+        glyphs->setCurrentIndex(glyph);
+        glyphs->scrollTo(glyph);
+        emit glyphs->clicked(glyph);
     }
     dialog->open();
     return dialog;
