@@ -7,13 +7,12 @@
 // Prints the best wall and processor time of N runs (default 5) of each and
 // the ratios page / surface. Needs a Qt platform (run with QT_QPA_PLATFORM=offscreen).
 
+#include <time.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFontDatabase>
-
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -106,7 +105,8 @@ int main(int argc, char** argv) {
             faces << QString::fromLocal8Bit(argv[i]);
         }
     }
-    if (faces.size() < 2) faces = {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")};
+    if (faces.size() < 2)
+        faces = {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")};
     for (const QString& face : faces.mid(0, 2)) {
         if (!QFontDatabase::families().contains(face)) {
             std::fprintf(stderr, "symbol_glyphs: no face \"%s\"\n", qPrintable(face));

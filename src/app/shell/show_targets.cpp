@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QListView>
-
 #include <functional>
 #include <map>
 
@@ -13,8 +12,8 @@
 #include "shell/about_dialog.h"
 #include "shell/corvane_view.h"
 #include "shell/main_frame.h"
-#include "symbol_editor/symbol_dlg.h"
 #include "symbol_editor/marker_font.h"
+#include "symbol_editor/symbol_dlg.h"
 
 namespace {
 
@@ -56,8 +55,8 @@ bool chooseEntry(QComboBox* list, const QString& text, QString* why) {
 // the glyph of code GLYPH clicked there.
 QWidget* openSymbolEditor(CMainFrame* frame, const QStringList& arguments, QString* why) {
     KFeatureLayer* layer = arguments.isEmpty() ? nullptr : featureLayerNamed(frame, arguments[0]);
-    const auto* render = layer ? dynamic_cast<const KFeatureRenderSimple*>(layer->getRender())
-                               : nullptr;
+    const auto* render =
+        layer ? dynamic_cast<const KFeatureRenderSimple*>(layer->getRender()) : nullptr;
     if (!render || !render->getPaint()) {
         if (why) *why = QStringLiteral("no feature layer \"%1\"").arg(arguments.value(0));
         return nullptr;
@@ -76,9 +75,9 @@ QWidget* openSymbolEditor(CMainFrame* frame, const QStringList& arguments, QStri
     }
     const auto* glyphPage = dialog->findChild<CMarkerFont*>();
     if (arguments.size() > 2 &&
-        !chooseEntry(glyphPage ? glyphPage->findChild<QComboBox*>(QStringLiteral("combo1013"))
-                               : nullptr,
-                     arguments[2], why)) {
+        !chooseEntry(
+            glyphPage ? glyphPage->findChild<QComboBox*>(QStringLiteral("combo1013")) : nullptr,
+            arguments[2], why)) {
         delete dialog;
         return nullptr;
     }

@@ -39,8 +39,7 @@ void CColorSwatch::showColor(std::uint32_t color) {
     kcp_paint paint;
     static_cast<kcp_solidbrush*>(paint.m_brush.get())->m_color = color;
     paint.m_pen->m_color = 0xff000000;
-    const KBitmapPtr bitmap(
-        CreatePolygonPreview(&paint, kSwatchWidth, kSwatchHeight, 0, 0, 0, 0));
+    const KBitmapPtr bitmap(CreatePolygonPreview(&paint, kSwatchWidth, kSwatchHeight, 0, 0, 0, 0));
     m_image = BitmapToImage(bitmap.get());
     setPixmap(QPixmap::fromImage(m_image));
 }

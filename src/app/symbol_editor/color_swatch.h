@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <QLabel>
-
 #include <cstdint>
 
 // Opens the colour chooser on the colour's red, green and blue. On OK those

@@ -47,6 +47,12 @@ int RunEditorDialog(QDialog* dialog) {
     return dialog->exec();
 }
 
-void SetColorChooser(CColorChooser chooser) { colorChooser() = std::move(chooser); }
-void SetBmpFileChooser(CBmpFileChooser chooser) { bmpFileChooser() = std::move(chooser); }
-void SetEditorDialogRunner(CEditorDialogRunner runner) { dialogRunner() = std::move(runner); }
+void SetColorChooser(CColorChooser chooser) {
+    colorChooser() = std::move(chooser);
+}
+void SetBmpFileChooser(CBmpFileChooser chooser) {
+    bmpFileChooser() = std::move(chooser);
+}
+void SetEditorDialogRunner(CEditorDialogRunner runner) {
+    dialogRunner() = std::move(runner);
+}

@@ -1,10 +1,9 @@
 #include "symbol_editor/element_pages.h"
 
-#include <algorithm>
-
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 
 #include "symbol_editor/numeric_edit.h"
 #include "symbols/kcp_element.h"

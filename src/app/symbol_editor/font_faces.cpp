@@ -3,10 +3,11 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QSignalBlocker>
-
 #include <algorithm>
 
-QStringList EnumeratedFaces() { return QFontDatabase::families(); }
+QStringList EnumeratedFaces() {
+    return QFontDatabase::families();
+}
 
 void FillFaceNames(QComboBox* combo) {
     QStringList faces = EnumeratedFaces();

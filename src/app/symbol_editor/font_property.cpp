@@ -54,7 +54,8 @@ void CFontProperty::SetPaint(kcp_paint* paint) {
     CSymbolPropertyPage::SetPaint(paint);
     const kcp_font* font = paint->m_font.get();
     FillFaceNames(m_faces);
-    SelectFaceStartingWith(m_faces, font ? QString::fromLocal8Bit(font->m_name.c_str()) : QString());
+    SelectFaceStartingWith(m_faces,
+                           font ? QString::fromLocal8Bit(font->m_name.c_str()) : QString());
     ShowNumber(m_size, font ? font->m_size : 0);
     m_color->showColor(font ? font->m_color : 0);
 }

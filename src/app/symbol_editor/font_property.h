@@ -21,7 +21,7 @@ private:
     void sizeChanged();
     void editColor();
 
-    QComboBox* m_faces;        // 1034
-    QLineEdit* m_size;         // 1035
-    CColorSwatch* m_color;     // 1020
+    QComboBox* m_faces;     // 1034
+    QLineEdit* m_size;      // 1035
+    CColorSwatch* m_color;  // 1020
 };

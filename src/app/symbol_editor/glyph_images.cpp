@@ -9,7 +9,8 @@ std::vector<QImage> MakeGlyphImages(const QString& face) {
     font.m_size = 12;
     font.m_color = 0xff000000;
     kcp_paint paint;
-    const KRef<kcp_pointsymbol> replaced(paint.m_pointstyle->setSymbol(kcp_pointsymbolfont(font, 0)));
+    const KRef<kcp_pointsymbol> replaced(
+        paint.m_pointstyle->setSymbol(kcp_pointsymbolfont(font, 0)));
     // One glyph marker, its code changed for each picture.
     auto* glyph = static_cast<kcp_pointsymbolfont*>(paint.m_pointstyle->m_symbols.front().get());
 

@@ -5,7 +5,6 @@
 
 #include <QImage>
 #include <QString>
-
 #include <vector>
 
 constexpr int kGlyphCount = 256;

@@ -6,7 +6,6 @@
 
 #include <QAbstractListModel>
 #include <QImage>
-
 #include <vector>
 
 class CGlyphListModel : public QAbstractListModel {

@@ -22,7 +22,7 @@ private:
     void selectFile();
     void editAlphaColor();
 
-    QLineEdit* m_fileName;          // 1007, read only
-    QPushButton* m_selectFile;      // 1015
-    CColorSwatch* m_alphaSwatch;    // 1024
+    QLineEdit* m_fileName;        // 1007, read only
+    QPushButton* m_selectFile;    // 1015
+    CColorSwatch* m_alphaSwatch;  // 1024
 };

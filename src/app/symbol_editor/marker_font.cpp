@@ -76,10 +76,14 @@ void CMarkerFont::SetPaint(kcp_paint* paint) {
     showGlyphs(face);
 }
 
-const std::vector<QImage>& CMarkerFont::glyphImages() const { return m_glyphItems->images(); }
+const std::vector<QImage>& CMarkerFont::glyphImages() const {
+    return m_glyphItems->images();
+}
 
 // Pictures of the face's first 256 codes, item i showing picture i.
-void CMarkerFont::showGlyphs(const QString& face) { m_glyphItems->setImages(MakeGlyphImages(face)); }
+void CMarkerFont::showGlyphs(const QString& face) {
+    m_glyphItems->setImages(MakeGlyphImages(face));
+}
 
 // Only the pictures follow the face; the marker changes when a glyph is
 // clicked.
@@ -93,7 +97,8 @@ void CMarkerFont::glyphClicked(int code) {
     // marker keeps its face.
     const kcp_pointsymbolfont* old = symbol();
     QString face = m_faces->currentText();
-    if (face.isEmpty() && old && old->m_font) face = QString::fromLocal8Bit(old->m_font->m_name.c_str());
+    if (face.isEmpty() && old && old->m_font)
+        face = QString::fromLocal8Bit(old->m_font->m_name.c_str());
     const kcp_font font(face.toLocal8Bit().constData());
     ReplaceFirstPointSymbol(*m_paint, kcp_pointsymbolfont(font, code));
     ShowNumber(m_size, font.m_size);

@@ -3,7 +3,6 @@
 // the face to pick from, and the marker's size and character code.
 
 #include <QImage>
-
 #include <vector>
 
 #include "symbol_editor/symbol_property_page.h"
@@ -33,9 +32,9 @@ private:
     void sizeChanged();
     void indexChanged();
 
-    QComboBox* m_faces;     // 1013
+    QComboBox* m_faces;   // 1013
     QListView* m_glyphs;  // 1014, in icon view
     CGlyphListModel* m_glyphItems;
-    QLineEdit* m_size;      // 1007
-    QLineEdit* m_index;     // 1011
+    QLineEdit* m_size;   // 1007
+    QLineEdit* m_index;  // 1011
 };

@@ -38,41 +38,41 @@ int entryOfElementType(int elementType) {
 // the anchor.
 KRef<kcp_element> newElementOfType(int elementType) {
     switch (elementType) {
-    case KCP_ELEMENT_ELLIPTICAL:
-        return KRef<kcp_element>(new kcp_elliptical(0, 0, 10, 10));
-    case KCP_ELEMENT_RECT:
-        return KRef<kcp_element>(new kcp_rect(-5, -5, 5, 5));
-    case KCP_ELEMENT_LINE: {
-        auto* line = new kcp_line();
-        line->addPoint(kcp_point(-5, 0));
-        line->addPoint(kcp_point(5, 0));
-        return KRef<kcp_element>(line);
-    }
-    case KCP_ELEMENT_POLYGON: {
-        auto* diamond = new kcp_polygon();
-        for (const kcp_point& corner :
-             {kcp_point(-5, 0), kcp_point(0, 5), kcp_point(5, 0), kcp_point(0, -5)}) {
-            diamond->addPoint(corner);
+        case KCP_ELEMENT_ELLIPTICAL:
+            return KRef<kcp_element>(new kcp_elliptical(0, 0, 10, 10));
+        case KCP_ELEMENT_RECT:
+            return KRef<kcp_element>(new kcp_rect(-5, -5, 5, 5));
+        case KCP_ELEMENT_LINE: {
+            auto* line = new kcp_line();
+            line->addPoint(kcp_point(-5, 0));
+            line->addPoint(kcp_point(5, 0));
+            return KRef<kcp_element>(line);
         }
-        return KRef<kcp_element>(diamond);
-    }
-    default:
-        return KRef<kcp_element>();
+        case KCP_ELEMENT_POLYGON: {
+            auto* diamond = new kcp_polygon();
+            for (const kcp_point& corner :
+                 {kcp_point(-5, 0), kcp_point(0, 5), kcp_point(5, 0), kcp_point(0, -5)}) {
+                diamond->addPoint(corner);
+            }
+            return KRef<kcp_element>(diamond);
+        }
+        default:
+            return KRef<kcp_element>();
     }
 }
 
 CElementPage* newElementPage(int elementType, CSymbolPropertyPage* host, QWidget* parent) {
     switch (elementType) {
-    case KCP_ELEMENT_ELLIPTICAL:
-        return new CEllipticalPage(host, parent);
-    case KCP_ELEMENT_RECT:
-        return new CRectPage(host, parent);
-    case KCP_ELEMENT_LINE:
-        return new CLinePage(host, parent);
-    case KCP_ELEMENT_POLYGON:
-        return new CPolygonPage(host, parent);
-    default:
-        return nullptr;
+        case KCP_ELEMENT_ELLIPTICAL:
+            return new CEllipticalPage(host, parent);
+        case KCP_ELEMENT_RECT:
+            return new CRectPage(host, parent);
+        case KCP_ELEMENT_LINE:
+            return new CLinePage(host, parent);
+        case KCP_ELEMENT_POLYGON:
+            return new CPolygonPage(host, parent);
+        default:
+            return nullptr;
     }
 }
 
@@ -121,7 +121,9 @@ void CMarkerSimple::SetPaint(kcp_paint* paint) {
     showElementPage();
 }
 
-void CMarkerSimple::OnPaintChanged() { paintChanged(); }
+void CMarkerSimple::OnPaintChanged() {
+    paintChanged();
+}
 
 // The page of the symbol's current shape, in the group; none for a shape
 // without one.

@@ -29,8 +29,8 @@ private:
     void styleChanged(int entry);
     void editBrush();
 
-    QComboBox* m_style;        // 1013
-    QPushButton* m_editBrush;  // 1015
+    QComboBox* m_style;         // 1013
+    QPushButton* m_editBrush;   // 1015
     QGroupBox* m_elementGroup;  // 1026
     CElementPage* m_elementPage = nullptr;
 };

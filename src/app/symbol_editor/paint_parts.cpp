@@ -14,9 +14,13 @@ kcp_solidbrush& EditableBrush(kcp_paint& paint) {
     return static_cast<kcp_solidbrush&>(*paint.m_brush);
 }
 
-std::uint32_t PenColorOf(const kcp_paint& paint) { return paint.m_pen ? paint.m_pen->m_color : 0; }
+std::uint32_t PenColorOf(const kcp_paint& paint) {
+    return paint.m_pen ? paint.m_pen->m_color : 0;
+}
 
-int PenWidthOf(const kcp_paint& paint) { return paint.m_pen ? paint.m_pen->m_width : 0; }
+int PenWidthOf(const kcp_paint& paint) {
+    return paint.m_pen ? paint.m_pen->m_width : 0;
+}
 
 std::uint32_t BrushColorOf(const kcp_paint& paint) {
     if (!paint.m_brush || paint.m_brush->getBrushType() != 1) return 0;

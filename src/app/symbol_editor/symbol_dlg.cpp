@@ -21,8 +21,7 @@ constexpr QSize kButtonSize(80, 26);
 
 }  // namespace
 
-CSymbolDlg::CSymbolDlg(const kcp_paint& paint, int geometryType, bool showFontPage,
-                       QWidget* parent)
+CSymbolDlg::CSymbolDlg(const kcp_paint& paint, int geometryType, bool showFontPage, QWidget* parent)
     : QDialog(parent),
       m_paint(new kcp_paint(paint)),
       m_geometryType(geometryType),
@@ -61,8 +60,8 @@ void CSymbolDlg::createControls() {
     auto* cancel = new QPushButton(QStringLiteral("取消"), this);
     cancel->setObjectName(QStringLiteral("IDCANCEL"));
     const int buttonTop = kDialogSize.height() - kButtonSize.height() - 8;
-    cancel->setGeometry(QRect(QPoint(kDialogSize.width() - kButtonSize.width() - 5, buttonTop),
-                              kButtonSize));
+    cancel->setGeometry(
+        QRect(QPoint(kDialogSize.width() - kButtonSize.width() - 5, buttonTop), kButtonSize));
     ok->setGeometry(QRect(QPoint(cancel->x() - kButtonSize.width() - 8, buttonTop), kButtonSize));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -79,19 +78,19 @@ void CSymbolDlg::createFontPage() {
 // its sides and bottom, 15 below its top (under the group's title).
 void CSymbolDlg::createSymbolPage() {
     switch (m_geometryType) {
-    case 1:
-    case 4:
-        m_symbolPage = new CPointSymbolPage(this, m_properties);
-        break;
-    case 2:
-        m_symbolPage = new CLineSymbolPage(this, m_properties);
-        break;
-    case 3:
-    case 5:
-        m_symbolPage = new CPolygonSymbolPage(this, m_properties);
-        break;
-    default:
-        return;
+        case 1:
+        case 4:
+            m_symbolPage = new CPointSymbolPage(this, m_properties);
+            break;
+        case 2:
+            m_symbolPage = new CLineSymbolPage(this, m_properties);
+            break;
+        case 3:
+        case 5:
+            m_symbolPage = new CPolygonSymbolPage(this, m_properties);
+            break;
+        default:
+            return;
     }
     m_symbolPage->setGeometry(5, 15, m_properties->width() - 10, m_properties->height() - 20);
     m_symbolPage->SetPaint(m_paint.get());

@@ -47,7 +47,7 @@ private:
     bool m_showFontPage;
     CSymbolPropertyPage* m_symbolPage = nullptr;
     CFontProperty* m_fontPage = nullptr;
-    QLabel* m_picture = nullptr;       // 1019
+    QLabel* m_picture = nullptr;        // 1019
     QGroupBox* m_properties = nullptr;  // 1023
     QImage m_previewImage;
 };

@@ -70,31 +70,31 @@ const char* const kMarkerKinds[] = {"Simple Marker", "Bmp Marker", "Font Marker"
 
 CSymbolPropertyPage* newMarkerPage(int entry, CSymbolPropertyPage* host, QWidget* parent) {
     switch (entry + 1) {
-    case KCP_SYMBOL_ELEMENT:
-        return new CMarkerSimple(host, parent);
-    case KCP_SYMBOL_BITMAP:
-        return new CMarkerBmp(host, parent);
-    case KCP_SYMBOL_FONT:
-        return new CMarkerFont(host, parent);
-    default:
-        return nullptr;
+        case KCP_SYMBOL_ELEMENT:
+            return new CMarkerSimple(host, parent);
+        case KCP_SYMBOL_BITMAP:
+            return new CMarkerBmp(host, parent);
+        case KCP_SYMBOL_FONT:
+            return new CMarkerFont(host, parent);
+        default:
+            return nullptr;
     }
 }
 
 // The marker a newly chosen kind starts with.
 KRef<kcp_pointsymbol> newMarker(int entry) {
     switch (entry + 1) {
-    case KCP_SYMBOL_ELEMENT:
-        return KRef<kcp_pointsymbol>(new kcp_pointsymbolelement());
-    case KCP_SYMBOL_BITMAP:
-        return KRef<kcp_pointsymbol>(new kcp_pointsymbolbmpfile(
-            DefaultBitmapPath().toLocal8Bit().constData(), 0xffffffff));
-    case KCP_SYMBOL_FONT: {
-        const kcp_font font(EnumeratedFaces().value(0).toLocal8Bit().constData());
-        return KRef<kcp_pointsymbol>(new kcp_pointsymbolfont(font, 0));
-    }
-    default:
-        return KRef<kcp_pointsymbol>();
+        case KCP_SYMBOL_ELEMENT:
+            return KRef<kcp_pointsymbol>(new kcp_pointsymbolelement());
+        case KCP_SYMBOL_BITMAP:
+            return KRef<kcp_pointsymbol>(new kcp_pointsymbolbmpfile(
+                DefaultBitmapPath().toLocal8Bit().constData(), 0xffffffff));
+        case KCP_SYMBOL_FONT: {
+            const kcp_font font(EnumeratedFaces().value(0).toLocal8Bit().constData());
+            return KRef<kcp_pointsymbol>(new kcp_pointsymbolfont(font, 0));
+        }
+        default:
+            return KRef<kcp_pointsymbol>();
     }
 }
 

@@ -3,7 +3,9 @@
 CSymbolPropertyPage::CSymbolPropertyPage(CSymbolPropertyPage* parentPage, QWidget* parent)
     : QWidget(parent), m_parentPage(parentPage) {}
 
-void CSymbolPropertyPage::SetPaint(kcp_paint* paint) { m_paint = paint; }
+void CSymbolPropertyPage::SetPaint(kcp_paint* paint) {
+    m_paint = paint;
+}
 
 void CSymbolPropertyPage::OnPaintChanged() {}
 
@@ -14,7 +16,9 @@ void CSymbolPropertyPage::paintChanged() {
 CElementPage::CElementPage(CSymbolPropertyPage* parentPage, QWidget* parent)
     : QWidget(parent), m_parentPage(parentPage) {}
 
-void CElementPage::SetElement(kcp_element* element) { m_element = element; }
+void CElementPage::SetElement(kcp_element* element) {
+    m_element = element;
+}
 
 void CElementPage::OnPaintChanged() {}
 

@@ -181,9 +181,10 @@ private slots:
         auto* rectPage = marker.findChild<CRectPage*>();
         Control<QLineEdit>(rectPage, "edit1011")->setText(QString());
         Control<QLineEdit>(rectPage, "edit1012")->setText(QString());
-        const auto& rect = static_cast<const kcp_rect&>(
-            *static_cast<const kcp_pointsymbolelement&>(*marker.paint().m_pointstyle->m_symbols.front())
-                 .m_element);
+        const auto& rect =
+            static_cast<const kcp_rect&>(*static_cast<const kcp_pointsymbolelement&>(
+                                              *marker.paint().m_pointstyle->m_symbols.front())
+                                              .m_element);
         QCOMPARE(std::vector<int>({rect.m_left, rect.m_top, rect.m_right, rect.m_bottom}),
                  std::vector<int>({0, 0, 0, 0}));
         QVERIFY(!HasInk(marker.previewImage()));

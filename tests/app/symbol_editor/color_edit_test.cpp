@@ -1,7 +1,6 @@
 // Colour edits through the swatches of every page: the chooser opens on the
 // colour, OK changes red, green and blue and never the alpha byte.
 #include <QTest>
-
 #include <functional>
 
 #include "editor_test_support.h"
@@ -32,9 +31,7 @@ std::vector<SwatchCase> swatchCases() {
          [](kcp_paint& p) { p.m_pen->m_color = kHalfAlphaColor; },
          [](const kcp_paint& p) { return p.m_pen->m_color; }},
         {"fill of an area", 3, "CBrushSolid", "swatch1024",
-         [](kcp_paint& p) {
-             static_cast<kcp_solidbrush&>(*p.m_brush).m_color = kHalfAlphaColor;
-         },
+         [](kcp_paint& p) { static_cast<kcp_solidbrush&>(*p.m_brush).m_color = kHalfAlphaColor; },
          [](const kcp_paint& p) { return static_cast<kcp_solidbrush&>(*p.m_brush).m_color; }},
         {"outline of an area", 3, "CBrushSolid", "swatch1025",
          [](kcp_paint& p) { p.m_pen->m_color = kHalfAlphaColor; },

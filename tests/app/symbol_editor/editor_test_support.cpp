@@ -9,7 +9,9 @@ std::vector<QObject* (*)()>& makers() {
     return list;
 }
 
-bool isInk(const QImage& image, int x, int y) { return image.pixel(x, y) != qRgb(255, 255, 255); }
+bool isInk(const QImage& image, int x, int y) {
+    return image.pixel(x, y) != qRgb(255, 255, 255);
+}
 
 }  // namespace
 
@@ -33,13 +35,17 @@ CColorAnswer::CColorAnswer(const QColor& answer) : m_answer(answer) {
     });
 }
 
-CColorAnswer::~CColorAnswer() { SetColorChooser(nullptr); }
+CColorAnswer::~CColorAnswer() {
+    SetColorChooser(nullptr);
+}
 
 CBmpFileAnswer::CBmpFileAnswer(const QString& path) {
     SetBmpFileChooser([path](QWidget*) { return path; });
 }
 
-CBmpFileAnswer::~CBmpFileAnswer() { SetBmpFileChooser(nullptr); }
+CBmpFileAnswer::~CBmpFileAnswer() {
+    SetBmpFileChooser(nullptr);
+}
 
 CDialogAnswer::CDialogAnswer(std::function<int(QDialog*)> answer) : m_answer(std::move(answer)) {
     SetEditorDialogRunner([this](QDialog* dialog) {
@@ -48,7 +54,9 @@ CDialogAnswer::CDialogAnswer(std::function<int(QDialog*)> answer) : m_answer(std
     });
 }
 
-CDialogAnswer::~CDialogAnswer() { SetEditorDialogRunner(nullptr); }
+CDialogAnswer::~CDialogAnswer() {
+    SetEditorDialogRunner(nullptr);
+}
 
 QRgb PixelOf(std::uint32_t engineColor) {
     return qRgb(int(engineColor & 0xff), int((engineColor >> 8) & 0xff),

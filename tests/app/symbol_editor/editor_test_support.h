@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QString>
 #include <QWidget>
-
 #include <cstdint>
 #include <functional>
 #include <vector>

@@ -23,7 +23,8 @@ struct LegendShot {
 };
 
 LegendShot shotOf(const CMainFrame& frame, QTreeWidgetItem* legend) {
-    return {ViewImage(frame), frame.layerList()->imageAt(static_cast<CLayerTreeItem*>(legend)->m_image)};
+    return {ViewImage(frame),
+            frame.layerList()->imageAt(static_cast<CLayerTreeItem*>(legend)->m_image)};
 }
 
 void clickLegend(CLayerList* list, QTreeWidgetItem* legend) {
@@ -62,7 +63,8 @@ private slots:
             CColorAnswer answer(QColor(255, 0, 0));
             CDialogAnswer editor([&](QDialog* dialog) {
                 auto* symbols = static_cast<CSymbolDlg*>(dialog);
-                if (symbols->geometryType() != 2 || !symbols->fontPage()) return int(QDialog::Rejected);
+                if (symbols->geometryType() != 2 || !symbols->fontPage())
+                    return int(QDialog::Rejected);
                 QTest::mouseClick(Control<CColorSwatch>(dialog, "swatch1025"), Qt::LeftButton);
                 Control<QLineEdit>(dialog, "edit1007")->setText(QStringLiteral("5"));
                 return result;

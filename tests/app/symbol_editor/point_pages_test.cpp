@@ -62,17 +62,16 @@ private slots:
         kcp_paint paint;
         CSymbolDlg dialog(paint, 4, true);
         QComboBox* types = typeList(dialog);
-        QCOMPARE(entries(types), QStringList({QStringLiteral("Simple Marker"),
-                                              QStringLiteral("Bmp Marker"),
-                                              QStringLiteral("Font Marker")}));
+        QCOMPARE(entries(types),
+                 QStringList({QStringLiteral("Simple Marker"), QStringLiteral("Bmp Marker"),
+                              QStringLiteral("Font Marker")}));
         QCOMPARE(types->currentIndex(), 0);
         QCOMPARE(pointPage(dialog)->tabs()->tabText(0), QStringLiteral("Simple Marker"));
         QCOMPARE(entries(styleList(dialog)),
                  QStringList({QStringLiteral("Elliptical"), QStringLiteral("Rect"),
                               QStringLiteral("Line"), QStringLiteral("Polygon")}));
         QCOMPARE(styleList(dialog)->currentText(), QStringLiteral("Elliptical"));
-        QVERIFY(qobject_cast<CEllipticalPage*>(
-            dialog.findChild<CMarkerSimple*>()->elementPage()));
+        QVERIFY(qobject_cast<CEllipticalPage*>(dialog.findChild<CMarkerSimple*>()->elementPage()));
         // The default red ellipse, 10 across, centred in the preview.
         QCOMPARE(dialog.previewImage().pixel(50, 50), PixelOf(0xff000000));
         const auto span = InkSpanInRow(dialog.previewImage(), 50);
@@ -84,7 +83,8 @@ private slots:
         kcp_paint paint;
         CSymbolDlg dialog(paint, 1, false);
         styleList(dialog)->setCurrentIndex(1);  // "Rect"
-        auto* rectPage = qobject_cast<CRectPage*>(dialog.findChild<CMarkerSimple*>()->elementPage());
+        auto* rectPage =
+            qobject_cast<CRectPage*>(dialog.findChild<CMarkerSimple*>()->elementPage());
         QVERIFY(rectPage);
         const auto* rect = static_cast<const kcp_rect*>(&firstElement(dialog));
         QCOMPARE(std::vector<int>({rect->m_left, rect->m_top, rect->m_right, rect->m_bottom}),
@@ -150,11 +150,12 @@ private slots:
         auto* page = dialog.findChild<CMarkerFont*>();
         QCOMPARE(int(page->glyphImages().size()), 256);
         QCOMPARE(page->glyphList()->model()->rowCount(), 256);
-        QVERIFY(page->glyphList()->model()->index(65, 0).data(Qt::DisplayRole).toString().isEmpty());
+        QVERIFY(
+            page->glyphList()->model()->index(65, 0).data(Qt::DisplayRole).toString().isEmpty());
         QCOMPARE(page->glyphImages()[65].size(), QSize(32, 32));
-        QVERIFY(HasInk(page->glyphImages()[65]));       // "A"
-        QVERIFY(!HasInk(page->glyphImages()[32]));      // the blank
-        QVERIFY(!HasInk(dialog.previewImage()));        // code 0 draws nothing
+        QVERIFY(HasInk(page->glyphImages()[65]));   // "A"
+        QVERIFY(!HasInk(page->glyphImages()[32]));  // the blank
+        QVERIFY(!HasInk(dialog.previewImage()));    // code 0 draws nothing
     }
 
     void glyphPicturesAreTheMarkersPreviews() {
@@ -211,9 +212,10 @@ private slots:
         QVERIFY(faces.contains(QStringLiteral("Liberation Sans")));
         QVERIFY(faces.contains(QStringLiteral("Liberation Sans Narrow")));
         for (const char* name : {"combo1034", "combo1013"}) {
-            const QComboBox* list = name == std::string("combo1034")
-                                        ? Control<QComboBox>(dialog.fontPage(), name)
-                                        : Control<QComboBox>(dialog.findChild<CMarkerFont*>(), name);
+            const QComboBox* list =
+                name == std::string("combo1034")
+                    ? Control<QComboBox>(dialog.fontPage(), name)
+                    : Control<QComboBox>(dialog.findChild<CMarkerFont*>(), name);
             const QStringList shown = entries(list);
             QCOMPARE(shown.size(), faces.size());
             for (const QString& face : faces) QVERIFY2(shown.contains(face), qPrintable(face));

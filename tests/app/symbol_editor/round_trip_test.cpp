@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
-
 #include <functional>
 
 #include "common/symbol_preview.h"
@@ -85,7 +84,8 @@ std::vector<LayerPaint> defaultPaints(const CMainFrame& frame) {
     QTreeWidgetItem* root = frame.layerList()->tree()->topLevelItem(0);
     for (int i = 0; i < root->childCount(); ++i) {
         QTreeWidgetItem* legend = root->child(i)->child(0);
-        auto* node = static_cast<CLayerTreeRenderNode*>(static_cast<CLayerTreeItem*>(legend)->node());
+        auto* node =
+            static_cast<CLayerTreeRenderNode*>(static_cast<CLayerTreeItem*>(legend)->node());
         paints.push_back({frame.layerList()->legendPaint(legend),
                           static_cast<KFeatureLayer*>(node->m_layer)->getGeometryType()});
     }
@@ -94,9 +94,9 @@ std::vector<LayerPaint> defaultPaints(const CMainFrame& frame) {
 
 QImage render(const QString& document, const QString& png, const QStringList& view = {}) {
     QString out;
-    const int status = RunProgram(CorvaneCliProgram(),
-                                  QStringList{"render", document, "-o", png, "--size", "500x300"} + view,
-                                  &out, {"KCP_ANTIALIAS=NO", "QT_QPA_PLATFORM=offscreen"});
+    const int status = RunProgram(
+        CorvaneCliProgram(), QStringList{"render", document, "-o", png, "--size", "500x300"} + view,
+        &out, {"KCP_ANTIALIAS=NO", "QT_QPA_PLATFORM=offscreen"});
     if (status != 0) qWarning("%s", qPrintable(out));
     return QImage(png).convertToFormat(QImage::Format_RGB32);
 }
@@ -125,7 +125,8 @@ private slots:
             QVERIFY(saveBitmapFile(bitmap.get(), marker.toLocal8Bit().constData()));
         }
         auto frame = MakeMainFrame();
-        QVERIFY(frame->addData(CopyDataSet(TestDataPath("vector/ne_coastline_50m.shp"), folder.path())));
+        QVERIFY(frame->addData(
+            CopyDataSet(TestDataPath("vector/ne_coastline_50m.shp"), folder.path())));
         QVERIFY(frame->addData(CopyDataSet(TestDataPath("vector/nc.shp"), folder.path())));
         const QString cities = CopyDataSet(TestDataPath("vector/esri_cities.shp"), folder.path());
         for (int i = 0; i < 3; ++i) QVERIFY(frame->addData(cities));

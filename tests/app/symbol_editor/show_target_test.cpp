@@ -19,8 +19,7 @@
 namespace {
 
 const kcp_paint* defaultPaintOf(const CMainFrame& frame, int layer) {
-    auto* feature =
-        static_cast<KFeatureLayer*>(frame.view()->control()->getMap()->getLayer(layer));
+    auto* feature = static_cast<KFeatureLayer*>(frame.view()->control()->getMap()->getLayer(layer));
     return static_cast<const KFeatureRenderSimple*>(feature->getRender())->getPaint();
 }
 
@@ -49,8 +48,8 @@ private slots:
             frame.get(), QStringLiteral("symbol-editor:Country points:Font Marker:DejaVu Serif:65"),
             &why));
         QVERIFY2(editor, qPrintable(why));
-        const auto& glyph =
-            static_cast<const kcp_pointsymbolfont&>(*editor->paint().m_pointstyle->m_symbols.front());
+        const auto& glyph = static_cast<const kcp_pointsymbolfont&>(
+            *editor->paint().m_pointstyle->m_symbols.front());
         QCOMPARE(glyph.m_charcode, 65);
         QCOMPARE(glyph.m_font->m_name, std::string("DejaVu Serif"));
         // The layer keeps its own marker.
@@ -77,16 +76,16 @@ private slots:
         const QString shot = folder.filePath("editor.png");
         const QStringList common = {"--screenshot", shot, "--size", "900x640", "--show"};
         QString out;
-        QCOMPARE(RunProgram(CorvaneProgram(),
-                            common + QStringList{"symbol-editor:Countries",
-                                                 SamplesPath("sample-map.xml")},
-                            &out),
+        QCOMPARE(RunProgram(
+                     CorvaneProgram(),
+                     common + QStringList{"symbol-editor:Countries", SamplesPath("sample-map.xml")},
+                     &out),
                  0);
         QVERIFY2(QFileInfo(shot).size() > 0, qPrintable(out));
-        QVERIFY(RunProgram(CorvaneProgram(),
-                           common + QStringList{"symbol-editor:Nowhere",
-                                                SamplesPath("sample-map.xml")},
-                           &out) != 0);
+        QVERIFY(
+            RunProgram(CorvaneProgram(),
+                       common + QStringList{"symbol-editor:Nowhere", SamplesPath("sample-map.xml")},
+                       &out) != 0);
     }
 };
 
