@@ -8,3 +8,10 @@ install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/corvane.xpm
   DESTINATION ${CMAKE_INSTALL_DATADIR}/pixmaps)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/data/corvane-mime.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME corvane.xml)
+# The picture of a new bitmap marker. The program looks for it in
+# ../share/corvane/bmp beside its own folder; the build tree gets the same
+# layout, so the program finds it when run from build/.../bin as well.
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/data/bmp/default.bmp
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/corvane/bmp)
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/data/bmp/default.bmp
+  ${CMAKE_BINARY_DIR}/share/corvane/bmp/default.bmp COPYONLY)

@@ -27,6 +27,7 @@
 #include "shell/layer_tree_nodes.h"
 #include "shell/map_printing.h"
 #include "shell/settings.h"
+#include "symbol_editor/symbol_editor.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ CMainFrame::CMainFrame() {
         SetScalePane(QString::asprintf("%f", scale));
     });
     connect(m_layerList, &CLayerList::command, this, &CMainFrame::runCommand);
+    SetSymbolEditor(RunSymbolEditor);
 }
 
 CMainFrame::~CMainFrame() = default;

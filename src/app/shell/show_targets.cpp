@@ -1,17 +1,24 @@
 #include "shell/show_targets.h"
 
+#include <QComboBox>
+#include <QListView>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <functional>
 #include <map>
 
 #include "layer_properties/layer_property.h"
+#include "map/feature_layer.h"
 #include "map/layer.h"
 #include "map/map.h"
+#include "map/map_control_qt.h"
+#include "map/simple_render.h"
 #include "shell/about_dialog.h"
 #include "shell/corvane_view.h"
 #include "shell/layer_list.h"
 #include "shell/main_frame.h"
+#include "symbol_editor/marker_font.h"
+#include "symbol_editor/symbol_dlg.h"
 
 namespace {
 
@@ -74,9 +81,77 @@ QWidget* openLayerProperties(CMainFrame* frame, const QStringList& arguments, QS
     return dialog;
 }
 
+KFeatureLayer* featureLayerNamed(CMainFrame* frame, const QString& name) {
+    const KMap* map = frame->view()->control()->getMap();
+    for (int i = 0; map && i < int(map->getLayerCount()); ++i) {
+        KLayer* layer = map->getLayer(i);
+        if (layer && layer->getType() == KLT_Feature &&
+            QString::fromLocal8Bit(layer->getName()) == name) {
+            return static_cast<KFeatureLayer*>(layer);
+        }
+    }
+    return nullptr;
+}
+
+// Chooses the entry of the drop-down as the user would.
+bool chooseEntry(QComboBox* list, const QString& text, QString* why) {
+    const int entry = list ? list->findText(text) : -1;
+    if (entry < 0) {
+        if (why) *why = QStringLiteral("no entry \"%1\" in the symbol editor").arg(text);
+        return false;
+    }
+    list->setCurrentIndex(entry);
+    return true;
+}
+
+// symbol-editor:LAYER[:KIND[:FACE[:GLYPH]]] - the symbol editor on a copy of
+// the layer's default symbol; for a point layer KIND is chosen in "Type:" as
+// the user would ("Bmp Marker", "Font Marker"), FACE in the glyph page, and
+// the glyph of code GLYPH clicked there.
+QWidget* openSymbolEditor(CMainFrame* frame, const QStringList& arguments, QString* why) {
+    KFeatureLayer* layer = arguments.isEmpty() ? nullptr : featureLayerNamed(frame, arguments[0]);
+    const auto* render =
+        layer ? dynamic_cast<const KFeatureRenderSimple*>(layer->getRender()) : nullptr;
+    if (!render || !render->getPaint()) {
+        if (why) *why = QStringLiteral("no feature layer \"%1\"").arg(arguments.value(0));
+        return nullptr;
+    }
+    auto* dialog = new CSymbolDlg(*render->getPaint(), layer->getGeometryType(), true, frame);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (arguments.size() > 1) {
+        QComboBox* kinds = dialog->symbolPage()
+                               ? dialog->symbolPage()->findChild<QComboBox*>(
+                                     QStringLiteral("combo1013"), Qt::FindDirectChildrenOnly)
+                               : nullptr;
+        if (!chooseEntry(kinds, arguments[1], why)) {
+            delete dialog;
+            return nullptr;
+        }
+    }
+    const auto* glyphPage = dialog->findChild<CMarkerFont*>();
+    if (arguments.size() > 2 &&
+        !chooseEntry(
+            glyphPage ? glyphPage->findChild<QComboBox*>(QStringLiteral("combo1013")) : nullptr,
+            arguments[2], why)) {
+        delete dialog;
+        return nullptr;
+    }
+    if (arguments.size() > 3 && glyphPage) {
+        // The glyph clicked in the list.
+        QListView* glyphs = glyphPage->glyphList();
+        const QModelIndex glyph = glyphs->model()->index(arguments[3].toInt(), 0);
+        glyphs->setCurrentIndex(glyph);
+        glyphs->scrollTo(glyph);
+        emit glyphs->clicked(glyph);
+    }
+    dialog->open();
+    return dialog;
+}
+
 const std::map<QString, Opener>& openers() {
     static const std::map<QString, Opener> table = {
         {QStringLiteral("about"), openAbout},
+        {QStringLiteral("symbol-editor"), openSymbolEditor},
         {QStringLiteral("layer-properties"), openLayerProperties},
     };
     return table;
