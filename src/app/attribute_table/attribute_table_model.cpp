@@ -53,6 +53,10 @@ QVariant CAttributeTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_count) return QVariant();
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);
     if (role != Qt::DisplayRole) return QVariant();
+    if (!dataSet()) {
+        loseDataSet();
+        return QVariant();
+    }
     if (index.column() == 0) return positionText(positionOf(index.row()));
     return cachedRow(index.row()).value(index.column() - 1);
 }
@@ -123,6 +127,10 @@ CAttributeTableModel::Row CAttributeTableModel::readRow(int position) const {
 
 QStringList CAttributeTableModel::rowTexts(int row) const {
     if (row < 0 || row >= m_count) return {};
+    if (!dataSet()) {
+        loseDataSet();
+        return {};
+    }
     return QStringList{positionText(positionOf(row))} + cachedRow(row);
 }
 

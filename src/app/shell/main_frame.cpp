@@ -68,7 +68,13 @@ CMainFrame::CMainFrame() {
     connect(m_layerList, &CLayerList::command, this, &CMainFrame::runCommand);
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+    // The docks hide while the window goes away, after this frame's actions
+    // are gone: their visibility must no longer reach the frame.
+    disconnect(m_dock, nullptr, this, nullptr);
+    disconnect(m_identifyDock, nullptr, this, nullptr);
+    disconnect(m_view, nullptr, this, nullptr);
+}
 
 // ---- Commands ----
 
