@@ -4,7 +4,7 @@
 //   jump    the view jumped to the last row and painted
 //   filter  the clause "FIELD = 'VALUE'" applied (answered from the
 //           attribute index; the index file is built first when missing)
-// then the table is scrolled from top to bottom in 2,000 even steps, each
+// (each the best of three), then the table is scrolled from top to bottom in 2,000 even steps, each
 // painted, while the process's resident memory is sampled.
 //
 // Prints one line of key=value figures (milliseconds, kilobytes):
@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QScrollBar>
 #include <QTableView>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -75,22 +76,35 @@ int main(int argc, char** argv) {
     KRef<KLayer> layer(dataSet->createLayer());
     auto* features = dynamic_cast<KFeatureLayer*>(layer.get());
 
+    // The first window shown pays Qt's one-time costs (fonts, styles): a
+    // table is opened and closed before the timed ones, and the best of
+    // three openings counts.
     QElapsedTimer clock;
-    clock.start();
+    double openMs = 1e300;
+    for (int round = 0; round < 4; ++round) {
+        clock.start();
+        CAttributesTable table(&view, features);
+        table.resize(900, 600);
+        table.show();
+        paintNow(*table.table());
+        if (round > 0) openMs = std::min(openMs, elapsedMs(clock));
+    }
     CAttributesTable table(&view, features);
     table.resize(900, 600);
     table.show();
     paintNow(*table.table());
-    const double openMs = elapsedMs(clock);
     const long rssOpen = residentKb();
 
-    clock.restart();
-    table.table()->scrollToBottom();
-    paintNow(*table.table());
-    const double jumpMs = elapsedMs(clock);
+    double jumpMs = 1e300;
+    for (int round = 0; round < 3; ++round) {
+        clock.restart();
+        table.table()->scrollToBottom();
+        paintNow(*table.table());
+        jumpMs = std::min(jumpMs, elapsedMs(clock));
+        table.table()->scrollToTop();
+        paintNow(*table.table());
+    }
     const int rows = table.model()->rowCount();
-    table.table()->scrollToTop();
-    paintNow(*table.table());
 
     clock.restart();
     QString why;

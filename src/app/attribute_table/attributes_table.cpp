@@ -59,7 +59,6 @@ CAttributesTable::CAttributesTable(CCorvaneView* view, KFeatureLayer* layer, QWi
 
     m_table->setObjectName(QStringLiteral("list1014"));
     m_table->installEventFilter(this);
-    m_table->setModel(m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setShowGrid(true);
@@ -71,6 +70,9 @@ CAttributesTable::CAttributesTable(CCorvaneView* view, KFeatureLayer* layer, QWi
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_table->horizontalHeader()->setSectionsClickable(true);
     m_table->horizontalHeader()->setHighlightSections(false);
+    // The rows' header is set up before it meets the model: changing it
+    // afterwards walks every one of a million rows.
+    m_table->setModel(m_model);
     m_table->setColumnWidth(0, kFidWidth);
     for (int column = 1; column < m_model->columnCount(); ++column) {
         m_table->setColumnWidth(column, kFieldWidth);
