@@ -8,6 +8,10 @@ void KFeatureCursor::reset() {
     m_position = 0;
 }
 
+void KFeatureCursor::seek(int position) {
+    m_position = position < 0 || position > getCount() ? getCount() : position;
+}
+
 KData* KFeatureCursor::nextValue(int) {
     return nullptr;
 }

@@ -16,6 +16,12 @@ class KFeatureCursor : public KObject {
 public:
     // Back to the first record.
     virtual void reset();
+    // Moves to the position (0 is the first record); a position outside
+    // 0..count makes the next read answer none. Lets a reader that shows
+    // part of a large answer (a table scrolled far down) read there at once.
+    void seek(int position);
+    // The position of the next read.
+    int getPosition() const { return m_position; }
     // The feature of the record at the position, then the position advances;
     // none once every record has been read (until reset).
     virtual KFeature* nextFeature() = 0;

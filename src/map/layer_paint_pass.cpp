@@ -45,6 +45,17 @@ struct BoxBuilder {
 
 }  // namespace
 
+const KCoordinateReferenceSystem* KDrawingTargetCRS(const KCoordinateReferenceSystem* dataCrs,
+                                                    const KCoordinateReferenceSystem* mapCrs) {
+    if (!dataCrs || !mapCrs) return nullptr;
+    const KCoordinateReferenceSystem* dataBase = geographicBase(dataCrs);
+    const KCoordinateReferenceSystem* mapBase = geographicBase(mapCrs);
+    if (!dataBase || !mapBase || !dataBase->isSame(mapBase) || mapCrs->isSameUnit(dataCrs)) {
+        return nullptr;
+    }
+    return mapCrs;
+}
+
 KLayerPaintPass::KLayerPaintPass(KFeatureLayer& layer, KPaintEnv& env)
     : m_layer(layer), m_env(env) {}
 
@@ -144,15 +155,8 @@ bool KLayerPaintPass::canDraw() const {
 // that is where they are drawn, not its geographic base.
 void KLayerPaintPass::chooseTargetSystem() {
     const KCoordinateReferenceSystem* dataCrs = m_dataSet->getCRS();
-    const KCoordinateReferenceSystem* mapCrs = m_env.m_crs;
-    if (!dataCrs || !mapCrs) return;
-    const KCoordinateReferenceSystem* dataBase = geographicBase(dataCrs);
-    const KCoordinateReferenceSystem* mapBase = geographicBase(mapCrs);
-    if (!dataBase || !mapBase || !dataBase->isSame(mapBase) || mapCrs->isSameUnit(dataCrs)) {
-        return;
-    }
-    m_source = dataCrs;
-    m_target = mapCrs;
+    m_target = KDrawingTargetCRS(dataCrs, m_env.m_crs);
+    if (m_target) m_source = dataCrs;
 }
 
 // A rotated map shows more than its unrotated rectangle: the view becomes

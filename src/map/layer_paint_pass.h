@@ -25,6 +25,13 @@ class KGeometry;
 class KPaintEnv;
 class kcp_paint;
 
+// The system a layer's vertices are converted to when drawn on a map: the
+// map's own when both have systems on the same geographic base but in
+// different units; none when vertices are drawn as they are. What else
+// shows features over the map (a highlight) converts them the same way.
+const KCoordinateReferenceSystem* KDrawingTargetCRS(const KCoordinateReferenceSystem* dataCrs,
+                                                    const KCoordinateReferenceSystem* mapCrs);
+
 class KLayerPaintPass {
 public:
     KLayerPaintPass(KFeatureLayer& layer, KPaintEnv& env);

@@ -116,6 +116,21 @@ TEST(FeatureCursor, AnswersNoneAtTheEndUntilReset) {
     EXPECT_EQ(recordOf(cursor->nextFeature()), 4);
 }
 
+TEST(FeatureCursor, SeekReadsFromThePosition) {
+    KRef<KTestCursor> cursor(new KTestCursor({4, 7, 9}));
+    cursor->seek(2);
+    EXPECT_EQ(cursor->getPosition(), 2);
+    EXPECT_EQ(recordOf(cursor->nextFeature()), 9);
+    cursor->seek(0);
+    EXPECT_EQ(recordOf(cursor->nextFeature()), 4);
+    EXPECT_EQ(recordOf(cursor->nextFeature()), 7);
+    // Outside the answer: nothing more to read.
+    for (const int outside : {3, 4, -1}) {
+        cursor->seek(outside);
+        EXPECT_EQ(cursor->nextFeature(), nullptr) << outside;
+    }
+}
+
 TEST(FeatureCursor, BaseHasNoValues) {
     KRef<KTestCursor> cursor(new KTestCursor({0}));
     EXPECT_EQ(cursor->nextValue(0), nullptr);

@@ -35,6 +35,7 @@ enum CCommand {
     ID_ZOOM_FULL_EXTENT = 32790,
     ID_ZOOM_TO_LAYER = 32791,
     ID_EXPORT_MAP_IMAGE = 32792,
+    ID_IDENTIFY = 32793,
 };
 
 // Status bar panes of the map view: the cursor's map coordinates, the scale.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "identify/identify_tool.h"
 #include "map/map.h"
 #include "shell/commands.h"
 #include "shell/map_tools.h"
@@ -43,6 +44,9 @@ void CCorvaneView::selectTool(int command) {
     case ID_PAN:
         m_tool = std::make_unique<CPanTool>(this);
         break;
+    case ID_IDENTIFY:
+        m_tool = std::make_unique<CIdentifyTool>(this);
+        break;
     default:
         break;
     }
@@ -50,6 +54,7 @@ void CCorvaneView::selectTool(int command) {
 }
 
 void CCorvaneView::newMap() {
+    m_highlight.clear();
     KRef<KMap> map(new KMap());
     m_control->setMap(map.get());
     redraw();
@@ -93,6 +98,26 @@ void CCorvaneView::zoomAbout(const QPoint& pixel, double factor) {
     redraw();
 }
 
+void CCorvaneView::setHighlight(std::vector<CMapShape> shapes) {
+    m_highlight.setShapes(std::move(shapes));
+    update();
+}
+
+void CCorvaneView::clearHighlight() {
+    if (m_highlight.isEmpty()) return;
+    m_highlight.clear();
+    update();
+}
+
+void CCorvaneView::showIdentified(const std::vector<CIdentifiedFeature>& features) {
+    std::vector<CMapShape> shapes;
+    for (const CIdentifiedFeature& feature : features) {
+        if (feature.shape) shapes.push_back(*feature.shape);
+    }
+    setHighlight(std::move(shapes));
+    emit identified(features);
+}
+
 bool CCorvaneView::isUsableScale(double scale) {
     return std::isfinite(scale) && scale >= kSmallestScale && scale <= kLargestScale;
 }
@@ -108,6 +133,8 @@ void CCorvaneView::paintEvent(QPaintEvent*) {
     const QImage image(rows, int(m_control->m_width), int(m_control->m_height), bytesPerLine,
                        QImage::Format_RGB32);
     painter.drawImage(0, 0, image);
+    // The highlight lies over the map's pixels; the map is not redrawn.
+    m_highlight.paint(painter, *m_control);
     // A view larger than the surface (a failed resize) shows white beyond it.
     if (image.width() < width()) {
         painter.fillRect(image.width(), 0, width() - image.width(), height(), Qt::white);

@@ -7,7 +7,10 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
+#include "identify/identify_query.h"
+#include "identify/map_highlight.h"
 #include "kcp/kref.h"
 #include "map/map_control_qt.h"
 
@@ -24,8 +27,8 @@ public:
     KMapControl_qt* control() const { return m_control.get(); }
     CMapTool* tool() const { return m_tool.get(); }
 
-    // Makes the tool of the command (zoom in, zoom out, pan) the active
-    // one; the previous tool is destroyed.
+    // Makes the tool of the command (zoom in, zoom out, pan, identify) the
+    // active one; the previous tool is destroyed.
     void selectTool(int command);
     // Gives the control a new empty map and redraws.
     void newMap();
@@ -40,6 +43,14 @@ public:
     // transform can turn into pixels.
     static bool isUsableScale(double scale);
 
+    // Features drawn over the map image in the highlight colour; setting
+    // them repaints the view without redrawing the map.
+    void setHighlight(std::vector<CMapShape> shapes);
+    void clearHighlight();
+    const CMapHighlight& highlight() const { return m_highlight; }
+    // What the identify tool found: highlighted, then passed on.
+    void showIdentified(const std::vector<CIdentifiedFeature>& features);
+
     // The number of complete redraws so far (the screenshot mode waits for
     // the first one).
     int redrawCount() const { return m_redraws; }
@@ -49,6 +60,8 @@ signals:
     void cursorMoved(double x, double y, double scale);
     // A redraw has completed.
     void redrawn();
+    // The identify tool found these features (none: nothing there).
+    void identified(const std::vector<CIdentifiedFeature>& features);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -64,6 +77,7 @@ private:
 
     KRef<KMapControl_qt> m_control;
     std::unique_ptr<CMapTool> m_tool;
+    CMapHighlight m_highlight;
     // Wheel turns smaller than a notch (touchpads) add up to one.
     int m_wheelRemainder = 0;
     int m_redraws = 0;

@@ -16,9 +16,13 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "attribute_table/attributes_table.h"
 #include "common/app_resources.h"
 #include "common/user_messages.h"
+#include "identify/identify_panel.h"
 #include "layer_properties/layer_property.h"
+#include "map/feature_layer.h"
+#include "map_properties/map_property.h"
 #include "shell/about_dialog.h"
 #include "shell/commands.h"
 #include "shell/corvane_doc.h"
@@ -68,7 +72,13 @@ CMainFrame::CMainFrame() {
     SetSymbolEditor(RunSymbolEditor);
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+    // The docks hide while the window goes away, after this frame's actions
+    // are gone: their visibility must no longer reach the frame.
+    disconnect(m_dock, nullptr, this, nullptr);
+    disconnect(m_identifyDock, nullptr, this, nullptr);
+    disconnect(m_view, nullptr, this, nullptr);
+}
 
 // ---- Commands ----
 
@@ -132,7 +142,8 @@ void CMainFrame::createActions() {
         const char* icon;
     } tools[] = {{ID_ZOOM_IN, "Zoom In", "zoomin"},
                  {ID_ZOOM_OUT, "Zoom Out", "zoomout"},
-                 {ID_PAN, "Pan", "pan"}};
+                 {ID_PAN, "Pan", "pan"},
+                 {ID_IDENTIFY, "Identify", "identify"}};
     for (const auto& tool : tools) {
         QAction* action = addCommand(tool.command, QString::fromLatin1(tool.tip), tool.icon);
         action->setCheckable(true);
@@ -198,7 +209,7 @@ void CMainFrame::createToolBars() {
     m_toolsBar = addToolBar(QStringLiteral("Map Tools"));
     m_toolsBar->setObjectName(QStringLiteral("toolbar135"));
     m_toolsBar->setIconSize(QSize(16, 15));
-    for (const int command : {ID_ZOOM_IN, ID_ZOOM_OUT, ID_PAN}) {
+    for (const int command : {ID_ZOOM_IN, ID_ZOOM_OUT, ID_PAN, ID_IDENTIFY}) {
         m_toolsBar->addAction(action(command));
     }
     m_toolsBar->addSeparator();
@@ -243,6 +254,22 @@ void CMainFrame::createDockPanel() {
     QDockWidget* dock = m_dock;
     connect(dock, &QDockWidget::visibilityChanged, toggle,
             [toggle, dock](bool) { toggle->setChecked(dock->isVisible()); });
+
+
+    // The identify results sit under the layer list; the panel shows itself
+    // when the identify tool has found something to show.
+    m_identifyPanel = new CIdentifyPanel(this);
+    m_identifyDock = new QDockWidget(QStringLiteral("Identify"), this);
+    m_identifyDock->setObjectName(QStringLiteral("IdentifyPanel"));
+    m_identifyDock->setWidget(m_identifyPanel);
+    addDockWidget(Qt::LeftDockWidgetArea, m_identifyDock);
+    splitDockWidget(m_dock, m_identifyDock, Qt::Vertical);
+    m_identifyDock->hide();
+    connect(m_view, &CCorvaneView::identified, this,
+            [this](const std::vector<CIdentifiedFeature>& features) {
+                m_identifyPanel->showFeatures(features);
+                m_identifyDock->show();
+            });
 }
 
 void CMainFrame::runCommand(int command) {
@@ -270,13 +297,16 @@ void CMainFrame::runCommand(int command) {
         break;
     case ID_ZOOM_IN:
     case ID_ZOOM_OUT:
-    case ID_PAN: selectTool(command); break;
+    case ID_PAN:
+    case ID_IDENTIFY: selectTool(command); break;
     case ID_ZOOM_FULL_EXTENT: m_doc->OnZoomFullExtent(); break;
     case ID_ZOOM_TO_LAYER: m_doc->OnZoomToLayer(); break;
     case ID_LAYER_UP: m_doc->OnLayerUp(); break;
     case ID_LAYER_DOWN: m_doc->OnLayerDown(); break;
     case ID_LAYER_REMOVE: m_doc->OnLayerRemove(); break;
     case ID_LAYER_PROPERTIES: onLayerProperties(); break;
+    case ID_MAP_PROPERTIES: onMapProperties(); break;
+    case ID_OPEN_ATTRIBUTES: onOpenAttributes(); break;
     default: break;
     }
 }
@@ -415,6 +445,20 @@ void CMainFrame::onLayerProperties() {
 void CMainFrame::onAbout() {
     CAboutDlg about(this);
     about.exec();
+}
+
+// ---- Map properties and the attribute table ----
+
+void CMainFrame::onMapProperties() {
+    CMapProperty dialog(m_view, this);
+    dialog.exec();
+}
+
+void CMainFrame::onOpenAttributes() {
+    auto* layer = dynamic_cast<KFeatureLayer*>(m_layerList->selectedLayer());
+    if (!layer || !layer->getFeatureDataSet()) return;
+    CAttributesTable table(m_view, layer, this);
+    table.exec();
 }
 
 // ---- Status panes ----

@@ -12,6 +12,7 @@
 #include <memory>
 
 class CCorvaneDoc;
+class CIdentifyPanel;
 class CCorvaneView;
 class CLayerList;
 class QActionGroup;
@@ -31,6 +32,9 @@ public:
     CCorvaneDoc* document() const { return m_doc; }
     CLayerList* layerList() const { return m_layerList; }
     QDockWidget* dockPanel() const { return m_dock; }
+    // The "Identify" panel beside the layer list and what it shows.
+    QDockWidget* identifyDock() const { return m_identifyDock; }
+    CIdentifyPanel* identifyPanel() const { return m_identifyPanel; }
     QToolBar* standardToolBar() const { return m_standardBar; }
     QToolBar* mapToolBar() const { return m_toolsBar; }
     // The action of a command number; none for an unknown number.
@@ -83,6 +87,8 @@ private:
     void onPrintSetup();
     void onAbout();
     void onLayerProperties();
+    void onMapProperties();
+    void onOpenAttributes();
     void updateTitle();
     void rememberRecentFile(const QString& path);
     void rebuildRecentFileMenu();
@@ -92,6 +98,8 @@ private:
     CLayerList* m_layerList = nullptr;
     CCorvaneDoc* m_doc = nullptr;
     QDockWidget* m_dock = nullptr;
+    QDockWidget* m_identifyDock = nullptr;
+    CIdentifyPanel* m_identifyPanel = nullptr;
     QToolBar* m_standardBar = nullptr;
     QToolBar* m_toolsBar = nullptr;
     QActionGroup* m_toolGroup = nullptr;

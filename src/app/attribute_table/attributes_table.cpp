@@ -1,0 +1,271 @@
+#include "attribute_table/attributes_table.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "attribute_table/attribute_table_model.h"
+#include "attribute_table/attribute_values.h"
+#include "attribute_table/work_progress.h"
+#include "data/feature.h"
+#include "data/feature_data_set.h"
+#include "identify/map_shapes.h"
+#include "map/feature_layer.h"
+#include "map/map_control_qt.h"
+#include "shell/corvane_view.h"
+
+namespace {
+
+constexpr int kFidWidth = 100;
+constexpr int kFieldWidth = 200;
+// Progress is reported every so many rows.
+constexpr int kReportEvery = 256;
+
+// A cell as one field of tab-separated text: tabs and line breaks inside a
+// value would start a new field or row.
+QString tsvField(QString text) {
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return text;
+}
+
+}  // namespace
+
+CAttributesTable::CAttributesTable(CCorvaneView* view, KFeatureLayer* layer, QWidget* parent)
+    : QDialog(parent),
+      m_view(view),
+      m_model(new CAttributeTableModel(layer, this)),
+      m_filter(new QLineEdit(this)),
+      m_status(new QLabel(this)),
+      m_table(new QTableView(this)) {
+    setObjectName(QStringLiteral("CAttributesTable"));
+    setWindowTitle(QStringLiteral("Attributes Table"));
+
+    m_filter->setObjectName(QStringLiteral("editFilter"));
+    m_filter->setPlaceholderText(QStringLiteral("NAME = 'Ashe' OR AREA < 0.1"));
+    m_filter->setClearButtonEnabled(true);
+    m_status->setObjectName(QStringLiteral("labelStatus"));
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    connect(m_filter, &QLineEdit::returnPressed, this, &CAttributesTable::applyFilter);
+
+    m_table->setObjectName(QStringLiteral("list1014"));
+    m_table->installEventFilter(this);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->setShowGrid(true);
+    m_table->setWordWrap(false);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // One line of text per row, as a list control shows them.
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_table->horizontalHeader()->setSectionsClickable(true);
+    m_table->horizontalHeader()->setHighlightSections(false);
+    // The rows' header is set up before it meets the model: changing it
+    // afterwards walks every one of a million rows.
+    m_table->setModel(m_model);
+    m_table->setColumnWidth(0, kFidWidth);
+    for (int column = 1; column < m_model->columnCount(); ++column) {
+        m_table->setColumnWidth(column, kFieldWidth);
+    }
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &CAttributesTable::headerClicked);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CAttributesTable::highlightSelection);
+    connect(m_model, &CAttributeTableModel::dataSetLost, this, [this] {
+        m_status->setText(QStringLiteral("The data set is no longer open."));
+        m_filter->setEnabled(false);
+        m_zoom->setEnabled(false);
+        m_view->clearHighlight();
+    });
+
+    auto* copy = new QPushButton(QStringLiteral("Copy"), this);
+    copy->setObjectName(QStringLiteral("buttonCopy"));
+    copy->setAutoDefault(false);
+    connect(copy, &QPushButton::clicked, this, &CAttributesTable::copySelection);
+    m_zoom = new QPushButton(QStringLiteral("Zoom to Selection"), this);
+    m_zoom->setObjectName(QStringLiteral("buttonZoomSelection"));
+    m_zoom->setAutoDefault(false);
+    connect(m_zoom, &QPushButton::clicked, this, &CAttributesTable::zoomToSelection);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("IDOK"));
+    ok->setAutoDefault(false);
+    QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("IDCANCEL"));
+    cancel->setAutoDefault(false);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* filterRow = new QHBoxLayout;
+    filterRow->addWidget(new QLabel(QStringLiteral("Filter:"), this));
+    filterRow->addWidget(m_filter, 1);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(copy);
+    buttonRow->addWidget(m_zoom);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(filterRow);
+    layout->addWidget(m_status);
+    layout->addWidget(m_table, 1);
+    layout->addLayout(buttonRow);
+    resize(760, 480);
+    showCount();
+}
+
+CAttributesTable::~CAttributesTable() = default;
+
+void CAttributesTable::done(int result) {
+    // The highlight belongs to the table's selection.
+    m_view->clearHighlight();
+    QDialog::done(result);
+}
+
+void CAttributesTable::showCount() {
+    const int shown = m_model->rowCount();
+    if (m_model->filter().isEmpty()) {
+        m_status->setText(QStringLiteral("%1 rows").arg(shown));
+    } else {
+        m_status->setText(
+            QStringLiteral("%1 of %2 rows match").arg(shown).arg(m_model->totalCount()));
+    }
+}
+
+void CAttributesTable::applyFilter() {
+    QString why;
+    if (!m_model->setFilter(m_filter->text(), &why)) {
+        m_status->setText(QStringLiteral("Filter: %1").arg(why));
+        return;
+    }
+    m_table->horizontalHeader()->setSortIndicatorShown(false);
+    showCount();
+}
+
+std::unique_ptr<CWorkProgress> CAttributesTable::makeProgress(const QString& label) {
+    if (m_progress) return m_progress(label);
+    return std::make_unique<CDialogProgress>(this, label);
+}
+
+void CAttributesTable::headerClicked(int column) {
+    // A second click on the sorted column brings back FID order.
+    const int wanted = column == m_model->sortColumn() ? 0 : column;
+    const QString name = m_model->headerData(column, Qt::Horizontal).toString();
+    std::unique_ptr<CWorkProgress> progress =
+        makeProgress(QStringLiteral("Sorting by %1...").arg(name));
+    const bool sorted = m_model->sortByColumn(wanted, *progress);
+    QHeaderView* header = m_table->horizontalHeader();
+    header->setSortIndicatorShown(sorted ? m_model->sortColumn() != 0
+                                         : header->isSortIndicatorShown());
+    if (sorted && m_model->sortColumn() != 0) {
+        header->setSortIndicator(m_model->sortColumn(), Qt::AscendingOrder);
+    }
+}
+
+// ---- Selection ----
+
+std::vector<int> CAttributesTable::selectedRows(int limit) const {
+    std::vector<int> rows;
+    const QItemSelection selection = m_table->selectionModel()->selection();
+    for (const QItemSelectionRange& range : selection) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            if (limit >= 0 && int(rows.size()) >= limit) break;
+            rows.push_back(row);
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+QString CAttributesTable::selectionText() {
+    const std::vector<int> rows = selectedRows(-1);
+    QStringList lines;
+    QStringList header;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        header << tsvField(m_model->headerData(column, Qt::Horizontal).toString());
+    }
+    lines << header.join(QLatin1Char('\t'));
+    std::unique_ptr<CWorkProgress> progress;
+    if (rows.size() > std::size_t(kReportEvery))
+        progress = makeProgress(QStringLiteral("Copying rows..."));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (progress && i % kReportEvery == 0 &&
+            !progress->advance(qint64(i), qint64(rows.size()))) {
+            return QString();
+        }
+        QStringList cells = m_model->rowTexts(rows[i]);
+        for (QString& cell : cells) cell = tsvField(cell);
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+void CAttributesTable::copySelection() {
+    if (!m_table->selectionModel()->hasSelection()) return;
+    const QString text = selectionText();
+    if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+}
+
+void CAttributesTable::highlightSelection() {
+    KFeatureDataSet* set = m_model->dataSet();
+    if (!set) return;
+    const CLayerToMap convert(set->getCRS(), m_view->control()->getMap());
+    std::vector<CMapShape> shapes;
+    for (const int row : selectedRows(kMaxHighlighted)) {
+        KRef<KFeature> feature(m_model->readFeature(row));
+        if (!feature) continue;
+        if (auto shape = convert.shapeOf(feature->getGeometry()))
+            shapes.push_back(std::move(*shape));
+    }
+    m_view->setHighlight(std::move(shapes));
+}
+
+void CAttributesTable::zoomToSelection() {
+    KFeatureDataSet* set = m_model->dataSet();
+    if (!set) return;
+    const std::vector<int> rows = selectedRows(-1);
+    if (rows.empty()) return;
+    const CLayerToMap convert(set->getCRS(), m_view->control()->getMap());
+    std::unique_ptr<CWorkProgress> progress;
+    if (rows.size() > std::size_t(kReportEvery))
+        progress = makeProgress(QStringLiteral("Reading the selected features..."));
+    std::vector<CMapShape> box;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (progress && i % kReportEvery == 0 &&
+            !progress->advance(qint64(i), qint64(rows.size()))) {
+            return;
+        }
+        KRef<KFeature> feature(m_model->readFeature(rows[i]));
+        if (!feature) continue;
+        const std::optional<CMapShape> shape = convert.shapeOf(feature->getGeometry());
+        if (!shape) continue;
+        // Only the running box is kept, not every selected shape.
+        box.push_back(*shape);
+        const KRect extent = ShapesExtent(box);
+        box.assign(1, CMapShape{CMapShape::Points,
+                                {{QPointF(extent.m_left, extent.m_bottom),
+                                  QPointF(extent.m_right, extent.m_top)}}});
+    }
+    const KRect extent = ShapesExtent(box);
+    if (extent.m_left > extent.m_right) return;
+    m_view->zoomToExtent(extent);
+}
+
+bool CAttributesTable::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_table && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        copySelection();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

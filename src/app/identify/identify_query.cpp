@@ -1,0 +1,85 @@
+#include "identify/identify_query.h"
+
+#include <cmath>
+
+#include "attribute_table/attribute_values.h"
+#include "data/feature.h"
+#include "data/feature_cursor.h"
+#include "data/feature_data_set.h"
+#include "data/spatial_filter.h"
+#include "geometry/point.h"
+#include "map/feature_layer.h"
+#include "map/map.h"
+#include "map/map_control.h"
+#include "symbols/kcp_element.h"
+
+namespace {
+
+// A spatial filter of one leaf: within a distance of a point.
+class CPointDistanceFilter : public KSpatialFilter {
+public:
+    CPointDistanceFilter(double x, double y, double distance)
+        : m_point(x, y), m_distance(distance) {}
+    int getNodeKind() const override { return KSPATIAL_LEAF; }
+    int getPredicate() const override { return KSF_Distance; }
+    const KPoint* getQueryPoint() const override { return &m_point; }
+    double getDistance() const override { return m_distance; }
+
+private:
+    KPoint m_point;
+    double m_distance;
+};
+
+QString layerNameOf(const KLayer& layer) {
+    return layer.getName() ? EngineText(layer.getName()) : QString();
+}
+
+// The features of one layer near the map point, in the data set's order.
+void identifyInLayer(KFeatureLayer& layer, const KMap* map, const KPoint& at, const KPoint& reach,
+                     std::vector<CIdentifiedFeature>& found) {
+    KFeatureDataSet* dataSet = layer.getFeatureDataSet();
+    if (!dataSet) return;
+    const CLayerToMap convert(dataSet->getCRS(), map);
+    // The click and the tolerance in the data set's own units.
+    const QPointF centre = convert.toData(at.m_x, at.m_y);
+    const QPointF edge = convert.toData(reach.m_x, reach.m_y);
+    const double distance = std::hypot(edge.x() - centre.x(), edge.y() - centre.y());
+    if (!std::isfinite(distance)) return;
+    const CPointDistanceFilter filter(centre.x(), centre.y(), distance);
+    KRef<KFeatureCursor> cursor(dataSet->query(nullptr, &filter));
+    if (!cursor) return;
+    QStringList fieldNames;
+    for (int i = 0; i < dataSet->getFieldCount(); ++i) {
+        fieldNames << EngineText(dataSet->getFieldName(i));
+    }
+    while (KRef<KFeature> feature{cursor->nextFeature()}) {
+        CIdentifiedFeature hit;
+        hit.layerName = layerNameOf(layer);
+        hit.fieldNames = fieldNames;
+        for (int i = 0; i < fieldNames.size(); ++i) {
+            hit.values << FormatAttributeValue(feature->getValue(i));
+        }
+        hit.shape = convert.shapeOf(feature->getGeometry());
+        found.push_back(std::move(hit));
+    }
+}
+
+}  // namespace
+
+std::vector<CIdentifiedFeature> IdentifyAt(const KMapControl& control, int x, int y,
+                                           int tolerance) {
+    std::vector<CIdentifiedFeature> found;
+    const KMap* map = control.getMap();
+    if (!map) return found;
+    const KPoint at = control.screenToMap(kcp_point(x, y));
+    // A point the tolerance away along the screen's x axis: the distance in
+    // map units whatever the rotation.
+    const KPoint reach = control.screenToMap(kcp_point(x + tolerance, y));
+    // The last layer is drawn on top: it comes first.
+    for (int i = int(map->getLayerCount()) - 1; i >= 0; --i) {
+        auto* layer = dynamic_cast<KFeatureLayer*>(map->getLayer(i));
+        if (!layer || !layer->isDrawnAtScale(control.m_mapscale)) continue;
+        identifyInLayer(*layer, map, at, reach, found);
+    }
+    return found;
+}
