@@ -2,7 +2,11 @@
 // control registers them when it is constructed.
 #include "map/driver_registration.h"
 
+#include <limits.h>
+#include <unistd.h>
+
 #include <memory>
+#include <string>
 
 #include "data/data_source.h"
 #include "data/driver_registry.h"
@@ -22,9 +26,32 @@ void registerGDALDriver() __attribute__((weak));
 
 namespace {
 
-// The shared module holding the "OGR" and "GDAL" drivers, where the build
-// puts it.
-constexpr const char* kGDALDriversModule = CORVANE_GDAL_DRIVERS_MODULE;
+// The shared module holding the "OGR" and "GDAL" drivers: where an
+// installation puts it, relative to the installed program (programs in
+// <prefix>/bin, the module in <prefix>/lib/corvane), else where the build
+// puts it. An installed program must not depend on the build folder.
+constexpr const char* kInstalledModule = "../lib/corvane/" CORVANE_GDAL_DRIVERS_MODULE_NAME;
+constexpr const char* kBuildModule = CORVANE_GDAL_DRIVERS_MODULE;
+
+// The folder of the running program, with its final "/"; empty when the
+// system does not tell.
+std::string programFolder() {
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return {};
+    const std::string program(path, static_cast<std::size_t>(length));
+    const std::size_t slash = program.rfind('/');
+    return slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
+}
+
+std::string gdalDriversModule() {
+    const std::string folder = programFolder();
+    if (!folder.empty()) {
+        const std::string installed = folder + kInstalledModule;
+        if (access(installed.c_str(), R_OK) == 0) return installed;
+    }
+    return kBuildModule;
+}
 
 template <class Driver>
 void registerUnlessKnown(const char* name) {
@@ -33,7 +60,7 @@ void registerUnlessKnown(const char* name) {
 
 void registerFromModule(const char* name, const char* entry) {
     if (!findDriver(name))
-        registerDriver(std::make_unique<KModuleDriver>(name, kGDALDriversModule, entry));
+        registerDriver(std::make_unique<KModuleDriver>(name, gdalDriversModule(), entry));
 }
 
 }  // namespace

@@ -127,4 +127,27 @@ TEST(WhereClauseDepthTest, DeepNestingIsRefusedNotOverflowed) {
     EXPECT_EQ(error, "empty where clause");
 }
 
+// A chain of AND and OR is nesting too: built one condition deeper at a
+// time, a long chain overflowed the stack when the filter was tested or
+// freed. It is now a balanced tree, as deep as the logarithm of its length.
+TEST(WhereClauseDepthTest, LongChainsAreBalanced) {
+    std::string chain = "A = 1";
+    for (int i = 0; i < 200000; ++i) chain += i % 3 ? " AND A = 1" : " OR A = 2";
+    std::string error;
+    std::unique_ptr<KFieldFilter> filter = KParseWhereClause(chain.c_str(), error);
+    ASSERT_TRUE(filter) << error;
+    int depth = 0;
+    for (const KFieldFilter* node = filter.get(); node->getNodeKind() == KATTRIBUTE_INNER;
+         node = node->getChild(0))
+        ++depth;
+    EXPECT_LE(depth, 40);
+    EXPECT_EQ(describe(KParseWhereClause("A = 1 AND B = 2 AND C = 3 AND D = 4", error).get()),
+              "((A = 1 AND B = 2) AND (C = 3 AND D = 4))");
+    // Parentheses and chains together are held to the same depth.
+    std::string nested = "A = 1";
+    for (int i = 0; i < 63; ++i) nested = "(" + nested + " OR A = 2) AND A = 1";
+    EXPECT_FALSE(KParseWhereClause(nested.c_str(), error));
+    EXPECT_EQ(error, "conditions nested too deep at character " + std::to_string(nested.size() + 1));
+}
+
 }  // namespace

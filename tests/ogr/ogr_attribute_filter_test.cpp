@@ -156,8 +156,9 @@ TEST_F(OGRAttributeFilterTest, IntegerFieldOperators) {
 
 TEST_F(OGRAttributeFilterTest, IntegerValueMustBeDigits) {
     expectCases({
-        {"CRESS_ID", KAO_Equal, "5.0", kNone},
-        {"CRESS_ID", KAO_NotEqual, "5.0", kNone},
+        // Numbers are numbers whatever the field's type, as in every driver.
+        {"CRESS_ID", KAO_Equal, "5.0", [](const County& c) { return c.cressId == 5; }},
+        {"CRESS_ID", KAO_NotEqual, "5.0", [](const County& c) { return c.cressId != 5; }},
         {"CRESS_ID", KAO_NotEqual, "", kNone},
         {"CRESS_ID", KAO_NotEqual, "-", kNone},
         {"CRESS_ID", KAO_NotEqual, "--5", kNone},
@@ -222,16 +223,18 @@ TEST_F(OGRAttributeFilterTest, StringFieldOperators) {
     });
 }
 
-TEST_F(OGRAttributeFilterTest, StringValueMustBeQuotedAndOperatorsLimited) {
+TEST_F(OGRAttributeFilterTest, StringValueMustBeQuotedAndOrdersByBytes) {
     expectCases({
         {"NAME", KAO_Equal, "Ashe", kNone},
         {"NAME", KAO_NotEqual, "Ashe", kNone},
         {"NAME", KAO_NotEqual, "'Ashe", kNone},
         {"NAME", KAO_NotEqual, "'", kNone},
-        {"NAME", KAO_Greater, "'Ashe'", kNone},
-        {"NAME", KAO_Less, "'Ashe'", kNone},
-        {"NAME", KAO_GreaterOrEqual, "'Ashe'", kNone},
-        {"NAME", KAO_LessOrEqual, "'Ashe'", kNone},
+        // Texts order byte by byte, as the shape driver and the index do
+        // (the OGR driver found no text at all).
+        {"NAME", KAO_Greater, "'M'", [](const County& c) { return c.name > "M"; }},
+        {"NAME", KAO_Less, "'Ashe'", [](const County& c) { return c.name < "Ashe"; }},
+        {"NAME", KAO_GreaterOrEqual, "'Ashe'", [](const County& c) { return c.name >= "Ashe"; }},
+        {"NAME", KAO_LessOrEqual, "'Ashe'", [](const County& c) { return c.name <= "Ashe"; }},
         {"NO_SUCH_FIELD", KAO_NotEqual, "'Ashe'", kNone},
     });
 }

@@ -5,6 +5,8 @@
 #include <cpl_error.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -215,6 +217,28 @@ TEST_F(OGRRefusedFileTest, CutTableReadsWhatOGRReads) {
     const std::vector<int> records = queriedRecords(*dataSet, nullptr);
     EXPECT_EQ(records.size(), peer.features.size());
     EXPECT_LT(records.size(), 100u);
+}
+
+// A MapInfo file as shipped on a disk written elsewhere: every companion
+// in capitals ("PacoursIKA2.TAB", .DAT, .ID, .MAP). The table asks for
+// "tab" whatever the file's case.
+TEST_F(OGRSourceTest, UpperCaseFilesOpen) {
+    const std::string folder = testing::TempDir() + "ogr_upper_case";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const char* extension : {"tab", "dat", "id", "map"}) {
+        std::string upper = extension;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        std::filesystem::copy_file(testDataPath("vector/mapinfo") + "/nc." + extension,
+                                   folder + "/Counties." + upper);
+    }
+    KOGRDataSource* source = openOGRSource(m_driver, folder, "tab");
+    ASSERT_NE(source, nullptr);
+    KDataSet* dataSet = source->openDataSet("Counties");
+    ASSERT_NE(dataSet, nullptr);
+    EXPECT_EQ(static_cast<KOGRDataSet*>(dataSet)->getFeatureCount(), 100);
+    source->closeDataSet("Counties");
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -4,15 +4,23 @@
 // attributes; DXF keeps no attributes and writes every part of a
 // multipolygon county as an entity of its own, with 15 significant digits.
 
+#include <gdal.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
+#include "data/data_source.h"
+#include "data/driver_registry.h"
 #include "data/feature.h"
 #include "data/feature_cursor.h"
+#include "data/index/where_parser.h"
 #include "data/ogr/ogr_data_set.h"
+#include "data/shape/shape_feature.h"
 #include "geometry/polygon.h"
 #include "kcp/kdata.h"
+#include "kcp/kparameters.h"
+#include "map/driver_registration.h"
 #include "ogr_test_support.h"
 
 namespace {
@@ -209,6 +217,80 @@ TEST(OGRTwinHoles, MapInfoKeepsEveryRingOfTheShapefile) {
     // South Africa, with its hole, among them.
     for (const PeerFeature& feature : shapefile.features) manyRings += feature.parts.size() > 1;
     EXPECT_GT(manyRings, 0);
+}
+
+// The positions, in reading order, of the features OGR's own attribute
+// filter keeps (as ogrinfo -where does).
+std::vector<int> ogrWhereRecords(const std::string& path, const char* clause) {
+    std::vector<int> records;
+    GDALDatasetH dataset =
+        GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+    if (!dataset) return records;
+    OGRLayerH layer = GDALDatasetGetLayer(dataset, 0);
+    std::map<GIntBig, int> positions;
+    while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
+        positions.emplace(OGR_F_GetFID(feature), static_cast<int>(positions.size()));
+        OGR_F_Destroy(feature);
+    }
+    if (OGR_L_SetAttributeFilter(layer, clause) == OGRERR_NONE) {
+        OGR_L_ResetReading(layer);
+        while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
+            records.push_back(positions[OGR_F_GetFID(feature)]);
+            OGR_F_Destroy(feature);
+        }
+    }
+    GDALClose(dataset);
+    std::sort(records.begin(), records.end());
+    return records;
+}
+
+// A where clause gives the same features from the MapInfo twin as from
+// the shapefile, and the features OGR's own filter finds in the same file
+// (ogrinfo -where): one language for every driver. "NAME > 'M'" found 45
+// counties in the shapefile and none in the MapInfo file.
+TEST(OGRTwinWhere, ClausesAnswerAsTheShapefileAndOGR) {
+    registerDefaultDrivers();
+    KRef<KParameters> parameters(new KParameters);
+    KDataString shape("SHAPE");
+    parameters->addParameter(&shape, "DRIVER");
+    KDataString folder(testDataPath("vector").c_str());
+    parameters->addParameter(&folder, "DIR");
+    KDataSource* shapeSource = openDataSource(parameters.get());
+    ASSERT_NE(shapeSource, nullptr);
+    auto* shapefile = dynamic_cast<KFeatureDataSet*>(shapeSource->openDataSet("nc"));
+    ASSERT_NE(shapefile, nullptr);
+    KOGRDriver driver;
+    KOGRDataSource* source =
+        openOGRSource(driver, testDataPath(kMapInfoCounties.folder), kMapInfoCounties.extension);
+    ASSERT_NE(source, nullptr);
+    auto* mapInfo = dynamic_cast<KOGRDataSet*>(source->openDataSet(kMapInfoCounties.name));
+    ASSERT_NE(mapInfo, nullptr);
+
+    const char* clauses[] = {
+        "NAME > 'M'",
+        "NAME <= 'Cleveland' AND CRESS_ID > 10",
+        "NAME = 'Ashe' OR NAME = 'Wake'",
+        "CRESS_ID <> 50 AND (AREA < 0.1 OR BIR74 >= 10000)",
+        "NAME LIKE 'C%'",
+        "SID79 = 0",
+    };
+    for (const char* clause : clauses) {
+        SCOPED_TRACE(clause);
+        std::string error;
+        std::unique_ptr<KFieldFilter> filter = KParseWhereClause(clause, error);
+        ASSERT_TRUE(filter) << error;
+        const std::vector<int> ogr = ogrWhereRecords(fixturePath(kMapInfoCounties), clause);
+        ASSERT_FALSE(ogr.empty());
+        EXPECT_EQ(queriedRecords(*mapInfo, filter.get()), ogr);
+        KRef<KFeatureCursor> cursor(shapefile->query(filter.get(), nullptr));
+        std::vector<int> shapeRecords;
+        while (cursor) {
+            KRef<KFeature> feature(cursor->nextFeature());
+            if (!feature) break;
+            shapeRecords.push_back(static_cast<KShapeFeature*>(feature.get())->getIndex());
+        }
+        EXPECT_EQ(shapeRecords, ogr);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 
 #include "kcp/kdata.h"
@@ -209,5 +210,20 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name;
     });
+
+// A pyramid written by a tool that spells its extension in capitals, and
+// one found through an empty folder, the working folder (not "/city.kvr"
+// at the root).
+TEST_F(KvrOpenTest, UpperCaseExtensionAndEmptyFolder) {
+    m_folder.write("CITY.KVR", KvrFileParts().bytes());
+    const std::string folder = m_folder.path().string();
+    EXPECT_NE(kvrSource(m_driver, folder)->openDataSet("CITY"), nullptr);
+    m_folder.write("town.kvr", KvrFileParts().bytes());
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(m_folder.path());
+    KDataSet* found = kvrSource(m_driver, "")->openDataSet("town");
+    std::filesystem::current_path(previous);
+    EXPECT_NE(found, nullptr);
+}
 
 }  // namespace

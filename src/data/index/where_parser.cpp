@@ -1,15 +1,40 @@
 #include "data/index/where_parser.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
+#include <vector>
 
 #include "data/index/field_condition.h"
 
 namespace {
 
-// Parentheses nest at most this deep, so a hostile clause cannot exhaust
-// the stack.
+// Parentheses nest at most this deep, and the filter's tree is at most this
+// deep, so a hostile clause cannot exhaust the stack (reading it, testing
+// it or freeing it). A chain of AND or OR is combined as a balanced tree,
+// so a long chain is only as deep as the logarithm of its length.
 constexpr int kMaxDepth = 64;
+
+// The depth of the tree: 0 for a leaf.
+int treeDepth(const KFieldFilter* node) {
+    if (!node || node->getNodeKind() != KATTRIBUTE_INNER) return 0;
+    return 1 + std::max(treeDepth(node->getChild(0)), treeDepth(node->getChild(1)));
+}
+
+// The operands combined pairwise, round after round: ((a b) (c d)) for
+// four, ((a b) c) for three.
+std::unique_ptr<KFieldFilter> balanced(int combine,
+                                       std::vector<std::unique_ptr<KFieldFilter>> operands) {
+    while (operands.size() > 1) {
+        std::vector<std::unique_ptr<KFieldFilter>> next;
+        for (std::size_t i = 0; i + 1 < operands.size(); i += 2)
+            next.push_back(
+                KFieldFilter::inner(combine, std::move(operands[i]), std::move(operands[i + 1])));
+        if (operands.size() % 2) next.push_back(std::move(operands.back()));
+        operands = std::move(next);
+    }
+    return std::move(operands.front());
+}
 
 bool isNameByte(char c) {
     const auto byte = static_cast<unsigned char>(c);
@@ -32,28 +57,31 @@ public:
         std::unique_ptr<KFieldFilter> filter = clause(0);
         skipBlanks();
         if (filter && m_at < m_text.size()) return fail("unexpected text");
+        if (filter && treeDepth(filter.get()) > kMaxDepth) return fail("conditions nested too deep");
         return filter;
     }
 
 private:
     std::unique_ptr<KFieldFilter> clause(int depth) {
-        std::unique_ptr<KFieldFilter> filter = conjunction(depth);
-        while (filter && keyword("OR")) {
-            std::unique_ptr<KFieldFilter> next = conjunction(depth);
-            if (!next) return nullptr;
-            filter = KFieldFilter::inner(0, std::move(filter), std::move(next));
+        std::vector<std::unique_ptr<KFieldFilter>> operands;
+        operands.push_back(conjunction(depth));
+        if (!operands.back()) return nullptr;
+        while (keyword("OR")) {
+            operands.push_back(conjunction(depth));
+            if (!operands.back()) return nullptr;
         }
-        return filter;
+        return balanced(0, std::move(operands));
     }
 
     std::unique_ptr<KFieldFilter> conjunction(int depth) {
-        std::unique_ptr<KFieldFilter> filter = condition(depth);
-        while (filter && keyword("AND")) {
-            std::unique_ptr<KFieldFilter> next = condition(depth);
-            if (!next) return nullptr;
-            filter = KFieldFilter::inner(1, std::move(filter), std::move(next));
+        std::vector<std::unique_ptr<KFieldFilter>> operands;
+        operands.push_back(condition(depth));
+        if (!operands.back()) return nullptr;
+        while (keyword("AND")) {
+            operands.push_back(condition(depth));
+            if (!operands.back()) return nullptr;
         }
-        return filter;
+        return balanced(1, std::move(operands));
     }
 
     std::unique_ptr<KFieldFilter> condition(int depth) {

@@ -8,6 +8,8 @@
 //
 // AND, OR and LIKE are read without regard to case. A field name is a run
 // of letters, digits, underscores and non-ASCII bytes. LIKE takes a text.
+// A chain of AND (or OR) becomes a balanced tree; parentheses nest at most
+// 64 deep and so does the tree, so no clause can exhaust the stack.
 
 #include <memory>
 #include <string>

@@ -4,6 +4,7 @@
 #include "crs/coordinate_reference_system.h"
 #include "crs/projection_file.h"
 #include "data/ksp/ksp_data_set.h"
+#include "kcp/kcp_path.h"
 #include "kcp/kdata.h"
 #include "kcp/kparameters.h"
 
@@ -15,15 +16,6 @@ const char* stringParameter(const KParameters* parameters, const char* name) {
     return static_cast<const KDataString*>(value)->getValue();
 }
 
-// The folder and the name joined. A folder that already ends with a
-// separator ("/", or "\" in paths written on Windows) gets none added; an
-// empty folder gives the name alone, in the working folder.
-std::string dataSetPath(const char* folder, const char* name) {
-    std::string path = folder;
-    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
-    return path + name;
-}
-
 }  // namespace
 
 KKspDataSource::KKspDataSource(KParameters* parameters)
@@ -32,7 +24,7 @@ KKspDataSource::KKspDataSource(KParameters* parameters)
 KDataSet* KKspDataSource::openDataSet(const char* name) {
     const char* folder = stringParameter(getParameters(), "DIR");
     if (!name || !folder) return nullptr;
-    const std::string base = dataSetPath(folder, name);
+    const std::string base = KCPJoinPath(folder, name);
     KSPInfoPtr ksp(KSPOpen(base, geometryExtension()));
     if (!ksp) return nullptr;
     // The extension is given so that a name holding a dot keeps it: the

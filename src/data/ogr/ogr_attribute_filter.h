@@ -5,19 +5,12 @@
 // children with AND or OR, and a leaf compares a field of the feature with
 // the leaf's value text.
 //
-// A leaf fails when its field is not in the layer, when its value text is
-// not written for the field's type, or for an operator the type does not
-// take:
-// - integer fields: the text is digits with an optional leading minus;
-//   operators equal, greater, less, not equal, greater or equal, less or
-//   equal;
-// - real fields: digits with at most one leading minus and one point; the
-//   same operators, equal meaning within 1e-13;
-// - string fields: the text is enclosed in single quotes; equal and not
-//   equal compare bytes, like is the SQL LIKE of KCPMatchLike ("%" any run,
-//   "_" any one character, letters without regard to case); the field's
-//   trailing blanks are dropped first;
-// - fields of any other type fail.
+// A leaf is the condition every driver tests (data/index/field_condition.h,
+// as written by the where parser) on the feature's field: integer and real
+// fields take numbers, string fields quoted texts (their trailing blanks
+// dropped first), with every operator, LIKE for texts only. A leaf fails
+// when its field is not in the layer, is of another type, is a null number,
+// or when its value text does not suit the field.
 
 #include <ogr_api.h>
 

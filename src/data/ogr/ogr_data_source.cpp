@@ -10,6 +10,7 @@
 #include "crs/projection_file.h"
 #include "data/ogr/ogr_data_set.h"
 #include "data/ogr/ogr_handles.h"
+#include "kcp/kcp_path.h"
 #include "kcp/kdata.h"
 #include "kcp/kparameters.h"
 
@@ -31,15 +32,6 @@ const char* stringParameter(const KParameters* parameters, const char* name) {
     const KData* value = parameters ? parameters->findParameter(name) : nullptr;
     if (!value || value->getType() != KDT_String) return nullptr;
     return static_cast<const KDataString*>(value)->getValue();
-}
-
-// The folder and the name joined. A folder that already ends with a
-// separator ("/", or "\" in paths written on Windows) gets none added; an
-// empty folder gives the name alone, in the working folder.
-std::string dataSetPath(const char* folder, const char* name) {
-    std::string path = folder;
-    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
-    return path + name;
 }
 
 // Every OGR driver in turn, so that a file is read by whichever format
@@ -80,8 +72,9 @@ KDataSet* KOGRDataSource::openDataSet(const char* name) {
     const char* extension = stringParameter(getParameters(), "EXT");
     if (!folder || !extension) return nullptr;
 
-    const std::string base = dataSetPath(folder, name);
-    KOGRDataSourcePtr handle = openWithFirstDriver(base + "." + extension);
+    const std::string base = KCPJoinPath(folder, name);
+    // The file as it is spelled: "PARCELS.TAB" as well as "parcels.tab".
+    KOGRDataSourcePtr handle = openWithFirstDriver(KCPFindEitherCase(base, extension));
     if (!handle) return nullptr;
     OGRLayerH layer = OGR_DS_GetLayer(handle.get(), 0);
     if (!layer) return nullptr;

@@ -6,6 +6,7 @@
 
 #include "data/oog/oog_data_set.h"
 #include "kcp/kcp_error.h"
+#include "kcp/kcp_path.h"
 #include "kcp/kdata.h"
 #include "kcp/kparameters.h"
 
@@ -31,13 +32,9 @@ bool isPlainName(const char* name) {
     return std::strpbrk(name, "/\\") == nullptr && std::strstr(name, "..") == nullptr;
 }
 
-// DIR/name.oog. A folder that already ends with a separator ("/", or "\" in
-// paths written on Windows) gets none added; an empty folder gives the name
-// alone, in the working folder.
+// DIR/name.oog (KCPJoinPath).
 std::string dataSetFile(const std::string& folder, const char* name) {
-    std::string path = folder;
-    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
-    return path + name + ".oog";
+    return KCPJoinPath(folder, name) + ".oog";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "crs/coordinate_reference_system.h"
 #include "crs/projection_file.h"
 #include "data/shape/shape_data_set.h"
+#include "kcp/kcp_path.h"
 #include "kcp/kcp_recode.h"
 #include "kcp/kdata.h"
 #include "kcp/kparameters.h"
@@ -28,17 +29,6 @@ int intParameter(const KParameters& parameters, const char* name, int fallback) 
     const KData* value = parameters.findParameter(name);
     if (!value || value->getType() != KDT_Integer) return fallback;
     return static_cast<const KDataInt*>(value)->getValue();
-}
-
-// The folder and the name joined. A folder that already ends with a
-// separator gets none added; one that ends with "\", as folders written on
-// Windows do, has it read as "/". An empty folder gives the name alone, in
-// the working folder, rather than a path at the root.
-std::string dataSetPath(const char* folder, const char* name) {
-    std::string path = folder;
-    if (!path.empty() && path.back() == '\\') path.back() = '/';
-    if (!path.empty() && path.back() != '/') path += '/';
-    return path + name;
 }
 
 // The shape type a "SHPTYPE" text names, with the Z variant when hasZ, else
@@ -110,7 +100,7 @@ KDataSet* KShapeDataSource::openDataSet(const char* name) {
 
     // The extensions are given so that a name holding a dot keeps it: the
     // readers cut the last extension off the path they are given.
-    const std::string base = dataSetPath(folder, name);
+    const std::string base = KCPJoinPath(folder, name);
     SHPInfoPtr shp(SHPOpen(base + ".shp", ShapefileAccess::ReadOnly));
     DBFInfoPtr dbf(DBFOpen(base + ".dbf", "DBF", ShapefileAccess::ReadOnly));
     if (!shp || !dbf) return nullptr;
@@ -138,7 +128,7 @@ int KShapeDataSource::createDataSet(const KParameters* parameters) {
     const char* folder = getFolder();
     if (shapeType == 0 || !folder) return 0;
 
-    const std::string base = dataSetPath(folder, name);
+    const std::string base = KCPJoinPath(folder, name);
     if (!SHPCreate(base, shapeType)) return 0;
     DBFInfoPtr dbf(DBFCreate(base));
     if (!dbf) return 0;

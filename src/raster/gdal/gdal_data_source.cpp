@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kcp/kcp_error.h"
+#include "kcp/kcp_path.h"
 #include "kcp/kdata.h"
 #include "kcp/kparameters.h"
 #include "kcp/kref.h"
@@ -26,13 +27,13 @@ const char* stringParameter(const KParameters* parameters, const char* name) {
     return static_cast<const KDataString*>(value)->getValue();
 }
 
-// DIR, a separator unless DIR ends with one, the name, a dot and the
-// extension. Folders written on Windows use "\", which is taken as "/".
+// DIR and the name joined, a dot and the extension. Folders written on
+// Windows use "\", which is taken as "/"; an empty DIR is the working
+// folder.
 std::string rasterPath(const char* folder, const char* name, const std::string& extension) {
     std::string path = folder;
     std::replace(path.begin(), path.end(), '\\', '/');
-    if (path.empty() || path.back() != '/') path += '/';
-    return path + name + "." + extension;
+    return KCPJoinPath(path, name) + "." + extension;
 }
 
 std::string withCase(const char* text, int (*convert)(int)) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "kcp/kcp_path.h"
 #include "kcp/kdata.h"
 #include "kcp/kparameters.h"
 #include "kcp/kref.h"
@@ -11,14 +12,13 @@
 
 namespace {
 
-// DIR, "/" unless DIR ends with a separator, the name and ".kvr". An empty
-// DIR does not end with one. Folders written on Windows use "\", which is
-// taken as "/".
+// DIR and the name joined, with ".kvr" (else ".KVR"). Folders written on
+// Windows use "\", which is taken as "/"; an empty DIR is the working
+// folder.
 std::string kvrPath(const char* folder, const char* name) {
     std::string path = folder;
     std::replace(path.begin(), path.end(), '\\', '/');
-    if (path.empty() || path.back() != '/') path += '/';
-    return path + name + ".kvr";
+    return KCPFindEitherCase(KCPJoinPath(path, name), "kvr");
 }
 
 }  // namespace
