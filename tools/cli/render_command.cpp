@@ -328,8 +328,9 @@ void addRenderCommand(CLI::App& program, int& status) {
                         "PNG file to write (may be left out when --save is given)");
     command->add_option("--save", options->save,
                         "Save the composed map, with its view, as a map document (.xml); data "
-                        "folders inside the document's folder are stored relative to it; the map "
-                        "CRS of --map-crs is not stored (put it beside the document as DOC.prj)");
+                        "folders inside or beside the document's folder are stored relative "
+                        "to it; the map CRS of --map-crs is not stored (put it beside the "
+                        "document as DOC.prj)");
     command->add_option("--size", options->size, "Image size WxH (default 1024x768)");
     command->add_option("--extent", options->extent, "View minx,miny,maxx,maxy");
     command->add_option("--center", options->center, "View centre x,y (with --scale)");
