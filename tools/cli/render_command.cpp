@@ -17,6 +17,8 @@
 #include "cli_command.h"
 #include "crs/coordinate_reference_system.h"
 #include "data/data_set.h"
+#include "document/map_document_loading.h"
+#include "document/open_data_file.h"
 #include "kcp/kcp_conv.h"
 #include "kcp/kref.h"
 #include "map/feature_layer.h"
@@ -24,8 +26,7 @@
 #include "map/map_control_qt.h"
 #include "map/paint_env.h"
 #include "map/simple_render.h"
-#include "document/map_document_loading.h"
-#include "document/open_data_file.h"
+#include "map/unavailable_layer.h"
 #include "symbols/kcp_brush.h"
 #include "symbols/kcp_paint.h"
 #include "symbols/kcp_pen.h"
@@ -185,11 +186,15 @@ bool loadDocumentInput(KMapControl_qt& control, const std::string& input) {
         return fail(input + ": none of its " + std::to_string(document.entries) +
                     " layers can be reopened (are their data files missing?)");
     }
-    if (document.skipped > 0) {
+    // They are not drawn, but --save keeps them as they were.
+    const KMap& map = *control.getMap();
+    for (std::uint32_t i = 0; i < map.getUnavailableLayerCount(); ++i) {
+        const KUnavailableLayer& entry = *map.getUnavailableLayer(static_cast<int>(i));
         std::fprintf(stderr,
-                     "corvane-cli render: warning: %s: %d of %d layers cannot be reopened and are "
-                     "left out\n",
-                     input.c_str(), document.skipped, document.entries);
+                     "corvane-cli render: warning: %s: layer \"%s\" cannot be reopened from %s "
+                     "and is not drawn\n",
+                     input.c_str(), entry.getName().c_str(),
+                     entry.getDataPath().empty() ? "(no data named)" : entry.getDataPath().c_str());
     }
     return true;
 }
