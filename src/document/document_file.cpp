@@ -70,6 +70,9 @@ bool keepPermissions(const char* path, int descriptor) {
 }  // namespace
 
 bool replaceFile(const char* path, const std::string& text) {
+    // Renaming over a device, a FIFO or a folder would destroy it.
+    struct stat target;
+    if (::stat(path, &target) == 0 && !S_ISREG(target.st_mode)) return false;
     std::string temporary;
     FileDescriptor file(createBeside(path, temporary));
     if (file.get() < 0) return false;

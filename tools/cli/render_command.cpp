@@ -27,6 +27,7 @@
 #include "map/paint_env.h"
 #include "map/simple_render.h"
 #include "map/unavailable_layer.h"
+#include "output_target.h"
 #include "symbols/kcp_brush.h"
 #include "symbols/kcp_paint.h"
 #include "symbols/kcp_pen.h"
@@ -285,6 +286,24 @@ bool drawImage(KMapControl_qt& control, const RenderOptions& options, double ope
     return true;
 }
 
+// Neither the image nor the document may replace what the map is drawn
+// from or a file that is not a regular file. The document may replace the
+// document it was read from: that is saving it again.
+bool checkOutputs(const KMapControl_qt& control, const RenderOptions& options) {
+    std::vector<std::string> inputs = layerFilesOf(*control.getMap());
+    if (!options.mapCrs.empty()) inputs.push_back(options.mapCrs);
+    const std::vector<std::string> forSave = inputs;
+    if (hasDocumentInput(options)) {
+        const std::vector<std::string> documentFiles = dataFilesOf(options.inputs.front());
+        inputs.insert(inputs.end(), documentFiles.begin(), documentFiles.end());
+    }
+    const auto mayWrite = [](const std::string& target, const std::vector<std::string>& reads) {
+        const std::string refusal = target.empty() ? std::string() : refusedOutput(target, reads);
+        return refusal.empty() || fail(refusal);
+    };
+    return mayWrite(options.output, inputs) && mayWrite(options.save, forSave);
+}
+
 // Every option and input is checked before anything is written, so a
 // command that fails leaves neither an image nor a document behind.
 bool runRender(const RenderOptions& options) {
@@ -304,6 +323,7 @@ bool runRender(const RenderOptions& options) {
     if (!addInputs(control, options)) return false;
     if (!options.mapCrs.empty() && !setMapCrs(control, options.mapCrs)) return false;
     if (!setView(control, options)) return false;
+    if (!checkOutputs(control, options)) return false;
     // A document brings its own dodge-labels flag, which the option can
     // only turn on.
     if (options.dodgeLabels || !hasDocumentInput(options)) {
