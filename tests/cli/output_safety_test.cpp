@@ -107,3 +107,30 @@ TEST_F(OutputSafety, SavingAMapDocumentOverTheDocumentItReadIsSavingItAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// ksp build reads its input and nothing else: the shapefile's files keep
+// their bytes, also when the set is written beside them under the same
+// name, and the set's projection file is a byte copy of the input's, also
+// when the engine cannot read it as a coordinate system.
+TEST_F(OutputSafety, KspBuildLeavesItsInputAndCopiesItsProjectionFile) {
+    const std::string readable = readBytes(m_folder / "nc.prj");
+    for (const std::string& prj :
+         {readable, std::string("PROJCS[\"no system the engine reads\"")}) {
+        std::ofstream(m_folder / "nc.prj", std::ios::binary) << prj;
+        for (const char* output : {"nc.ksp", "out.ksp"}) {
+            SCOPED_TRACE(output);
+            std::map<std::string, std::string> inputs;
+            for (const char* name : {"nc.shp", "nc.shx", "nc.dbf", "nc.prj", "nc.cpg"})
+                inputs[name] = readBytes(m_folder / name);
+            const CliResult result = runCli({"ksp", "build", "nc.shp", output}, m_folder.string());
+            ASSERT_EQ(result.status, 0) << result.err;
+            for (const auto& [name, bytes] : inputs) EXPECT_EQ(readBytes(m_folder / name), bytes);
+            const std::string stem = fs::path(output).stem().string();
+            EXPECT_EQ(readBytes(m_folder / (stem + ".prj")), prj);
+        }
+    }
+}
+
+}  // namespace

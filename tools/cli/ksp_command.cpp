@@ -75,6 +75,15 @@ std::string refusedOutputSet(const std::string& input, const std::string& base,
     return refusedOutput(base + ".prj", withoutProjection);
 }
 
+// The input's own projection file, which the set gets a copy of; empty
+// when it has none.
+std::string projectionFileOf(const std::string& input) {
+    for (const std::string& file : dataFilesOf(input)) {
+        if (file.size() > 4 && (file.ends_with(".prj") || file.ends_with(".PRJ"))) return file;
+    }
+    return std::string();
+}
+
 int runKspBuild(const KspBuildOptions& options) {
     std::string error;
     const KOpenedDataFile opened = openDataFile(options.input, error);
@@ -91,7 +100,9 @@ int runKspBuild(const KspBuildOptions& options) {
         std::cerr << "corvane-cli ksp build: " << refusal << "\n";
         return kCommandFailed;
     }
-    if (!KSPWriteDataSet(source, base, KKspWriteOptions{options.levels, extension})) {
+    if (!KSPWriteDataSet(
+            source, base,
+            KKspWriteOptions{options.levels, extension, projectionFileOf(options.input)})) {
         std::cerr << "corvane-cli ksp build: cannot write " << base << "." << extension << "\n";
         return kCommandFailed;
     }

@@ -1,6 +1,7 @@
 #include "data/ksp/ksp_writer.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "data/ksp/ksp_table_layout.h"
 #include "geometry/geometry.h"
 #include "kcp/kcp_error.h"
+#include "kcp/kcp_file_text.h"
 #include "kcp/kref.h"
 
 namespace {
@@ -121,6 +123,24 @@ bool writeProjection(const std::string& path, const KCoordinateReferenceSystem& 
     return std::fclose(file) == 0 && written;
 }
 
+// Projection files are a few kilobytes; a larger one is no projection file.
+constexpr std::size_t kMaxProjectionBytes = 1u << 20;
+
+bool copyProjection(const std::string& from, const std::string& to) {
+    const std::optional<std::string> text = KCPReadWholeFile(from.c_str(), kMaxProjectionBytes);
+    if (!text) return false;
+    FILE* file = std::fopen(to.c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(text->data(), 1, text->size(), file) == text->size();
+    return std::fclose(file) == 0 && written;
+}
+
+bool isSameFile(const std::string& a, const std::string& b) {
+    struct stat first, second;
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 // Brings the table's header and last record to the file; false when any of
 // it may not have reached the disk.
 bool flushTable(DBFInfo* dbf) {
@@ -196,18 +216,37 @@ private:
         if (!m_geometry.finish() || !flushTable(table.get())) {
             return fail("cannot be written completely", m_base);
         }
+        return writeProjectionFile();
+    }
+
+    // base.prj: a copy of the source's own file, else the source's system.
+    bool writeProjectionFile() {
+        const std::string& own = m_options.projectionFile;
+        if (!own.empty()) {
+            if (isSameFile(own, m_base + ".prj")) {
+                m_projection = Projection::Kept;
+                return true;
+            }
+            if (!copyProjection(own, m_files.path("prj"))) {
+                return fail("cannot copy the projection file", m_base);
+            }
+            m_projection = Projection::Written;
+            return true;
+        }
         const KCoordinateReferenceSystem* crs = m_source.getCRS();
-        if (crs && !writeProjection(m_files.path("prj"), *crs)) {
+        if (!crs) return true;
+        if (!writeProjection(m_files.path("prj"), *crs)) {
             return fail("cannot write the projection file", m_base);
         }
+        m_projection = Projection::Written;
         return true;
     }
 
     // The geometry file goes last: a reader opening the set by its geometry
     // file finds the other files already in place.
     bool commit() {
-        const bool hasProjection = m_source.getCRS() != nullptr;
-        if (!hasProjection) std::remove((m_base + ".prj").c_str());
+        const bool hasProjection = m_projection == Projection::Written;
+        if (m_projection == Projection::None) std::remove((m_base + ".prj").c_str());
         const std::pair<std::string, std::string> moves[] = {
             {"dbf", "kdb"},
             {"prj", "prj"},
@@ -223,6 +262,9 @@ private:
         return true;
     }
 
+    // What becomes of base.prj.
+    enum class Projection { None, Written, Kept };
+
     KFeatureDataSet& m_source;
     const std::string m_base;
     const KKspWriteOptions m_options;
@@ -232,6 +274,7 @@ private:
     unsigned m_kinds = 0;
     int m_shapeType = 0;
     int m_recordCount = 0;
+    Projection m_projection = Projection::None;
 };
 
 }  // namespace
