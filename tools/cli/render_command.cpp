@@ -331,8 +331,12 @@ bool runRender(const RenderOptions& options) {
     }
     const double openSeconds = secondsSince(openStart);
 
-    if (!options.save.empty() && !saveDocument(control, options.save)) return false;
-    return options.output.empty() || drawImage(control, options, openSeconds);
+    // The document is saved only once the picture has been drawn and
+    // written: a command that fails writes nothing.
+    if (!options.output.empty() && !drawImage(control, options, openSeconds)) return false;
+    if (options.save.empty() || saveDocument(control, options.save)) return true;
+    if (!options.output.empty()) std::remove(options.output.c_str());
+    return false;
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "crs/coordinate_reference_system.h"
 #include "data/feature.h"
@@ -17,6 +20,7 @@
 #include "geometry/geometry.h"
 #include "kcp/kcp_error.h"
 #include "kcp/kcp_file_text.h"
+#include "kcp/kcp_temporary_files.h"
 #include "kcp/kref.h"
 
 namespace {
@@ -89,24 +93,31 @@ class TemporaryFiles {
 public:
     bool create(const std::string& base) {
         std::string pattern = base + ".XXXXXX";
+        const KCPTerminationBlocker blocker;
         const int descriptor = mkstemp(pattern.data());
         if (descriptor < 0) return false;
         close(descriptor);
         m_stem = pattern;
+        KCPRegisterTemporaryFile(m_stem.c_str());
         return true;
     }
     ~TemporaryFiles() {
         if (m_stem.empty()) return;
         for (const std::string& extension : m_extensions) {
-            std::remove((m_stem + "." + extension).c_str());
+            const std::string file = m_stem + "." + extension;
+            std::remove(file.c_str());
+            KCPUnregisterTemporaryFile(file.c_str());
         }
         std::remove(m_stem.c_str());
+        KCPUnregisterTemporaryFile(m_stem.c_str());
     }
     // The temporary path of the file with that extension, removed later
     // unless it has been renamed into place.
     std::string path(const std::string& extension) {
         m_extensions.push_back(extension);
-        return m_stem + "." + extension;
+        const std::string file = m_stem + "." + extension;
+        KCPRegisterTemporaryFile(file.c_str());
+        return file;
     }
     const std::string& stem() const { return m_stem; }
 
@@ -242,24 +253,54 @@ private:
         return true;
     }
 
-    // The geometry file goes last: a reader opening the set by its geometry
-    // file finds the other files already in place.
+    // The set is replaced whole or not at all: the old files move aside
+    // under the temporary stem first, then the new ones move in, the
+    // geometry file last, so that a reader opening the set by its geometry
+    // file finds the other files already in place. When a step fails, what
+    // moved in is removed and the old files go back.
     bool commit() {
-        const bool hasProjection = m_projection == Projection::Written;
-        if (m_projection == Projection::None) std::remove((m_base + ".prj").c_str());
-        const std::pair<std::string, std::string> moves[] = {
-            {"dbf", "kdb"},
-            {"prj", "prj"},
-            {"kpi", "kpi"},
-            {m_options.extension, m_options.extension}};
+        std::vector<std::pair<std::string, std::string>> moves = {
+            {"dbf", "kdb"}, {"kpi", "kpi"}, {m_options.extension, m_options.extension}};
+        if (m_projection == Projection::Written) moves.insert(moves.begin() + 1, {"prj", "prj"});
+        std::vector<std::string> replaced;
+        for (const auto& move : moves) replaced.push_back(move.second);
+        if (m_projection == Projection::None) replaced.push_back("prj");
+
+        std::vector<std::string> asideOnes;
+        for (const std::string& extension : replaced) {
+            const std::string target = m_base + "." + extension;
+            if (::access(target.c_str(), F_OK) != 0) continue;
+            if (std::rename(target.c_str(), aside(extension).c_str()) != 0) {
+                restore(asideOnes, {});
+                return fail("cannot move the old files aside", m_base);
+            }
+            asideOnes.push_back(extension);
+        }
+        std::vector<std::string> movedIn;
         for (const auto& [from, to] : moves) {
-            if (from == "prj" && !hasProjection) continue;
             const std::string source = m_files.stem() + "." + from;
             if (std::rename(source.c_str(), (m_base + "." + to).c_str()) != 0) {
+                restore(asideOnes, movedIn);
                 return fail("cannot rename the written files into place", m_base);
             }
+            movedIn.push_back(to);
         }
+        for (const std::string& extension : asideOnes) std::remove(aside(extension).c_str());
         return true;
+    }
+
+    // Where an old file of the set waits while the new ones move in.
+    std::string aside(const std::string& extension) const {
+        return m_files.stem() + ".old." + extension;
+    }
+
+    void restore(const std::vector<std::string>& asideOnes,
+                 const std::vector<std::string>& movedIn) const {
+        for (const std::string& extension : movedIn)
+            std::remove((m_base + "." + extension).c_str());
+        for (const std::string& extension : asideOnes) {
+            std::rename(aside(extension).c_str(), (m_base + "." + extension).c_str());
+        }
     }
 
     // What becomes of base.prj.
