@@ -7,6 +7,7 @@
 #include <string>
 
 #include "document/document_file_p.h"
+#include "kcp/kcp_temporary_files.h"
 
 namespace kdoc {
 
@@ -60,6 +61,15 @@ int createBeside(const char* path, std::string& temporary) {
     return -1;
 }
 
+// The new file, registered for removal should the program be interrupted,
+// with no interruption possible between its creation and its registration.
+int createRegisteredBeside(const char* path, std::string& temporary) {
+    const KCPTerminationBlocker blocker;
+    const int descriptor = createBeside(path, temporary);
+    if (descriptor >= 0) KCPRegisterTemporaryFile(temporary.c_str());
+    return descriptor;
+}
+
 // A replaced file keeps its permissions.
 bool keepPermissions(const char* path, int descriptor) {
     struct stat status;
@@ -70,14 +80,18 @@ bool keepPermissions(const char* path, int descriptor) {
 }  // namespace
 
 bool replaceFile(const char* path, const std::string& text) {
+    // Renaming over a device, a FIFO or a folder would destroy it.
+    struct stat target;
+    if (::stat(path, &target) == 0 && !S_ISREG(target.st_mode)) return false;
     std::string temporary;
-    FileDescriptor file(createBeside(path, temporary));
+    FileDescriptor file(createRegisteredBeside(path, temporary));
     if (file.get() < 0) return false;
     const bool complete =
         keepPermissions(path, file.get()) && writeAll(file.get(), text) && ::fsync(file.get()) == 0;
-    if (file.close() && complete && std::rename(temporary.c_str(), path) == 0) return true;
-    ::unlink(temporary.c_str());
-    return false;
+    const bool replaced = file.close() && complete && std::rename(temporary.c_str(), path) == 0;
+    if (!replaced) ::unlink(temporary.c_str());
+    KCPUnregisterTemporaryFile(temporary.c_str());
+    return replaced;
 }
 
 }  // namespace kdoc

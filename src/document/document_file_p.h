@@ -12,7 +12,8 @@ namespace kdoc {
 // target once it is complete on disk, so a failed save never leaves a
 // half-written file behind. A file that is replaced keeps its permissions;
 // a new one gets those of any new file.
-// False (the target untouched, no file left over) when any step fails.
+// False (the target untouched, no file left over) when any step fails or
+// the target exists and is not a regular file.
 bool replaceFile(const char* path, const std::string& text);
 
 }  // namespace kdoc

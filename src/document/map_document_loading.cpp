@@ -59,7 +59,6 @@ KLoadedMapDocument loadMapDocument(KMapControl& control, const std::string& path
     }
     result.loaded = true;
     result.entries = countLayerEntries(path);
-    const int layers = static_cast<int>(control.getMap()->getLayerCount());
-    result.skipped = result.entries > layers ? result.entries - layers : 0;
+    result.skipped = static_cast<int>(control.getMap()->getUnavailableLayerCount());
     return result;
 }

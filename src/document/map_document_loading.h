@@ -18,7 +18,8 @@ std::string absolutePath(const std::string& path);
 struct KLoadedMapDocument {
     bool loaded = false;
     // Layer entries of the document and how many of them could not be
-    // reopened (the control leaves those out without a word).
+    // reopened (the map keeps those as unavailable layers, which saving
+    // writes back).
     int entries = 0;
     int skipped = 0;
 };

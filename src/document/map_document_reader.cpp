@@ -9,6 +9,7 @@
 #include "document/document_text_p.h"
 #include "document/layer_entry_reader_p.h"
 #include "document/map_document.h"
+#include "document/unavailable_entry_p.h"
 #include "kcp/kcp_error.h"
 #include "kcp/kcp_file_text.h"
 #include "kcp/kcp_text.h"
@@ -17,6 +18,7 @@
 #include "map/map.h"
 #include "map/map_control.h"
 #include "map/paint_env.h"
+#include "map/unavailable_layer.h"
 
 using tinyxml2::XMLAttribute;
 using tinyxml2::XMLElement;
@@ -81,7 +83,8 @@ const XMLElement* documentMap(const tinyxml2::XMLDocument& document) {
     return root->FirstChildElement("MAP");
 }
 
-// A new map with every layer entry that can be reopened, in document order.
+// A new map with every layer entry that can be reopened, in document order;
+// the map keeps the others as unavailable layers, in their places.
 KMap* readMap(const XMLElement* mapElement, const std::string& documentPath,
               const std::string& documentFolder) {
     KRef<KMap> map(new KMap());
@@ -91,7 +94,13 @@ KMap* readMap(const XMLElement* mapElement, const std::string& documentPath,
     for (const XMLElement* entry = mapElement->FirstChildElement(); entry;
          entry = entry->NextSiblingElement()) {
         const KRef<KLayer> layer(readLayerEntry(entry, renders, documentFolder));
-        if (layer) map->addLayer(layer.get());
+        if (layer) {
+            map->addLayer(layer.get());
+        } else {
+            const KRef<KUnavailableLayer> kept(
+                keepUnavailableEntry(entry, renders, documentFolder));
+            map->addUnavailableLayer(kept.get());
+        }
     }
     return map.detach();
 }

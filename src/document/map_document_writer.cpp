@@ -1,6 +1,7 @@
 // KMapControl::toCVDOC: writes the control's map as a map document.
 #include <tinyxml2.h>
 
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,11 +9,13 @@
 #include "document/document_file_p.h"
 #include "document/document_text_p.h"
 #include "document/layer_entry_writer_p.h"
+#include "document/unavailable_entry_p.h"
 #include "kcp/kcp_text.h"
 #include "map/layer.h"
 #include "map/map.h"
 #include "map/map_control.h"
 #include "map/paint_env.h"
+#include "map/unavailable_layer.h"
 
 using tinyxml2::XMLElement;
 
@@ -39,12 +42,25 @@ void buildDocument(const KMapControl& control, const std::optional<std::string>&
     XMLElement* renders = root->InsertNewChildElement("RENDER");
     const KMap* layers = control.getMap();
     if (!layers) return;
+    // Layers in map order, each entry that could not be reopened in front
+    // of the layer it was read before.
+    int number = 0;
     int renderCount = 0;
+    std::uint32_t kept = 0;
+    const auto writeKeptBefore = [&](int position) {
+        for (; kept < layers->getUnavailableLayerCount(); ++kept) {
+            const KUnavailableLayer* entry = layers->getUnavailableLayer(static_cast<int>(kept));
+            if (entry->m_position > position) break;
+            writeUnavailableEntry(*entry, ++number, map, renders, renderCount, folder);
+        }
+    };
     for (std::uint32_t i = 0; i < layers->getLayerCount(); ++i) {
+        writeKeptBefore(static_cast<int>(i));
         if (const KLayer* layer = layers->getLayer(static_cast<int>(i))) {
-            writeLayerEntry(*layer, static_cast<int>(i) + 1, map, renders, renderCount, folder);
+            writeLayerEntry(*layer, ++number, map, renders, renderCount, folder);
         }
     }
+    writeKeptBefore(INT_MAX);
 }
 
 }  // namespace

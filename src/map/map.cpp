@@ -8,6 +8,7 @@
 #include "crs/coordinate_reference_system.h"
 #include "data/data_set.h"
 #include "map/layer.h"
+#include "map/unavailable_layer.h"
 
 namespace {
 
@@ -54,11 +55,30 @@ int KMap::moveLayer(int from, int to) {
 void KMap::removeLayer(int index) {
     if (!getLayer(index)) return;
     m_layers.erase(m_layers.begin() + index);
+    for (const KRef<KUnavailableLayer>& entry : m_unavailable) {
+        if (entry->m_position > index) --entry->m_position;
+    }
 }
 
 KLayer* KMap::getLayer(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= m_layers.size()) return nullptr;
     return m_layers[index].get();
+}
+
+void KMap::addUnavailableLayer(KUnavailableLayer* entry) {
+    if (!entry) return;
+    entry->m_position = static_cast<int>(m_layers.size());
+    m_unavailable.emplace_back(entry);
+}
+
+void KMap::removeUnavailableLayer(int index) {
+    if (!getUnavailableLayer(index)) return;
+    m_unavailable.erase(m_unavailable.begin() + index);
+}
+
+KUnavailableLayer* KMap::getUnavailableLayer(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= m_unavailable.size()) return nullptr;
+    return m_unavailable[index].get();
 }
 
 void KMap::setCRS(KCoordinateReferenceSystem* crs) {

@@ -10,6 +10,7 @@
 
 class KCoordinateReferenceSystem;
 class KLayer;
+class KUnavailableLayer;
 
 class KMap : public KObject {
 public:
@@ -32,6 +33,19 @@ public:
     // None for an index out of range.
     KLayer* getLayer(int index) const;
 
+    // Layer entries of the map's document that could not be reopened
+    // (map/unavailable_layer.h). Adding one holds it and places it after the
+    // layers the map has now; removing a layer moves the entries behind it
+    // up with it. Removing one releases it; nothing for an index out of
+    // range.
+    void addUnavailableLayer(KUnavailableLayer* entry);
+    void removeUnavailableLayer(int index);
+    std::uint32_t getUnavailableLayerCount() const {
+        return static_cast<std::uint32_t>(m_unavailable.size());
+    }
+    // None for an index out of range.
+    KUnavailableLayer* getUnavailableLayer(int index) const;
+
     // Holds the new system and releases the previous one; none is allowed.
     void setCRS(KCoordinateReferenceSystem* crs);
     KCoordinateReferenceSystem* getCRS() const { return m_crs.get(); }
@@ -40,5 +54,6 @@ private:
     bool isNameTaken(const char* name) const;
 
     std::vector<KRef<KLayer>> m_layers;
+    std::vector<KRef<KUnavailableLayer>> m_unavailable;
     KRef<KCoordinateReferenceSystem> m_crs;
 };

@@ -122,19 +122,28 @@ TEST_F(DocumentCommand, DataFilesAfterADocumentAreDrawnOnTopOfItsLayers) {
     EXPECT_GT(countPixels(image, 0, 255, 0), 200 * 100 * 8 / 10);
 }
 
-TEST_F(DocumentCommand, ALayerWhoseDataIsGoneIsLeftOutWithAWarning) {
+// A layer whose data is gone is not drawn, and saving the map keeps it.
+TEST_F(DocumentCommand, ALayerWhoseDataIsGoneIsNamedInAWarningAndKeptWhenSaved) {
     const std::string document = file("partly.xml");
     writeText(document,
               redDocument({{testData("vector"), "nc"}, {file("gone"), "nc"}}, "-79,35.6", "0.01"));
     const std::string png = file("partly.png");
-    const CliResult result =
-        runCli({"render", document, "-o", png, "--size", "200x100", "--no-antialias"});
+    const std::string saved = file("saved.xml");
+    const CliResult result = runCli(
+        {"render", document, "-o", png, "--size", "200x100", "--no-antialias", "--save", saved});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.err.find("warning: " + document + ": 1 of 2 layers"), std::string::npos)
+    EXPECT_NE(result.err.find("warning: " + document + ": layer \"nc\" cannot be reopened from " +
+                              file("gone") + "/nc.shp"),
+              std::string::npos)
         << result.err;
     PngImage image;
     ASSERT_TRUE(readPngImage(png, image));
     EXPECT_GT(countPixels(image, 255, 0, 0), 200 * 100 * 8 / 10);
+
+    const std::string text = readText(saved);
+    EXPECT_NE(text.find("<LAYER2 NAME=\"nc\""), std::string::npos) << text;
+    EXPECT_NE(text.find("DIR=\"./gone\""), std::string::npos) << text;
+    EXPECT_NE(text.find("<RENDER2 TYPE=\"SIMPLE\">"), std::string::npos) << text;
 }
 
 // A map composed from data files, saved and drawn again from the document

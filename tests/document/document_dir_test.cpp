@@ -25,8 +25,8 @@ const DirCase kDirCases[] = {
     {"/home/u/maps", "/home/u/maps/sub", "./sub", "/home/u/maps/sub"},
     {"/home/u/maps", "/home/u/maps/a/b", "./a/b", "/home/u/maps/a/b"},
     {"/home/u/maps", "/srv/data", "/srv/data", "/srv/data"},
-    // A folder whose name only begins like the document's is outside it.
-    {"/home/u/maps", "/home/u/mapsold", "/home/u/mapsold", "/home/u/mapsold"},
+    // A folder whose name only begins like the document's is beside it.
+    {"/home/u/maps", "/home/u/mapsold", "../mapsold", "/home/u/mapsold"},
     // Shorter than the document's folder.
     {"/home/u/maps", "/home", "/home", "/home"},
     // The root folder holds everything, but a path below it is kept whole.
@@ -34,6 +34,12 @@ const DirCase kDirCases[] = {
     // A document named without a folder lives in ".".
     {".", "./data", "./data", "./data"},
     {".", "/abs", "/abs", "/abs"},
+    // Beside the document's folder: one step up.
+    {"/home/u/maps", "/home/u/data", "../data", "/home/u/data"},
+    {"/home/u/maps", "/home/u/data/roads", "../data/roads", "/home/u/data/roads"},
+    {"/home/u/maps/city", "/home/u/maps/data", "../data", "/home/u/maps/data"},
+    // Beside a folder at the root: the value is kept whole.
+    {"/maps", "/data", "/data", "/data"},
 };
 
 class DirTest : public testing::TestWithParam<DirCase> {};
@@ -50,6 +56,22 @@ INSTANTIATE_TEST_SUITE_P(Examples, DirTest, testing::ValuesIn(kDirCases));
 TEST(DirReading, BackslashesOfStoredValuesBecomeSlashes) {
     EXPECT_EQ(openedDirValue("/maps", ".\\data\\roads"), "/maps/data/roads");
     EXPECT_EQ(openedDirValue("/maps", "D:\\gis"), "D:/gis");
+}
+
+TEST(DirReading, StepsUpAreResolvedAgainstTheDocumentFolder) {
+    const DirCase cases[] = {
+        {"/home/u/maps", "", "..", "/home/u"},
+        {"/home/u/maps", "", "../../x", "/home/x"},
+        {"/home/u/maps", "", "..\\data", "/home/u/data"},
+        {"/home/u/maps", "", "../data/../other", "/home/u/other"},
+        {"maps", "", "../data", "data"},
+        {".", "", "../data", "../data"},
+        // More steps than the folder has stop at the root.
+        {"/maps", "", "../../../data", "/data"},
+    };
+    for (const DirCase& c : cases) {
+        EXPECT_EQ(openedDirValue(c.documentFolder, c.stored), c.reopened) << c.stored;
+    }
 }
 
 TEST(DirReading, ValuesWrittenByOlderWritersForSiblingFoldersStillOpen) {

@@ -336,6 +336,33 @@ TEST_F(Reading, FoldersInsideTheDocumentsAreStoredRelativeAndMoveWithIt) {
     EXPECT_STREQ(sourceDir(reloaded.getMap()->getLayer(2)), testData("vector").c_str());
 }
 
+TEST_F(Reading, FoldersBesideTheDocumentsAreStoredWithAStepUpAndMoveWithIt) {
+    const std::string project = m_folder.file("project");
+    copyShapefile("nc", project + "/data");
+    fs::create_directories(project + "/maps");
+    ASSERT_EQ(load(document(entry("LAYER1", "", "../data", "nc")), "project/maps/m.xml"), 1);
+    ASSERT_EQ(m_control.getMap()->getLayerCount(), 1u);
+    EXPECT_EQ(sourceDir(m_control.getMap()->getLayer(0)), project + "/data");
+
+    ASSERT_TRUE(m_control.toCVDOC((project + "/maps/m.xml").c_str()));
+    const auto parsed = parseXml(readText(project + "/maps/m.xml"));
+    ASSERT_TRUE(parsed);
+    EXPECT_STREQ(parsed->root()
+                     ->FirstChildElement("MAP")
+                     ->FirstChildElement()
+                     ->FirstChildElement("DATASET")
+                     ->FirstChildElement("DATASOURCE")
+                     ->Attribute("DIR"),
+                 "../data");
+
+    const std::string moved = m_folder.file("moved");
+    fs::rename(project, moved);
+    KMapControl_qt reloaded;
+    ASSERT_EQ(reloaded.fromCVDOC((moved + "/maps/m.xml").c_str()), 1);
+    ASSERT_EQ(reloaded.getMap()->getLayerCount(), 1u);
+    EXPECT_EQ(sourceDir(reloaded.getMap()->getLayer(0)), moved + "/data");
+}
+
 TEST_F(Reading, BackslashesInStoredFoldersAreSeparators) {
     copyShapefile("esri_cities", m_folder.file("data/sub"));
     ASSERT_EQ(load(document(entry("LAYER1", "", ".\\data\\sub", "esri_cities"))), 1);

@@ -14,6 +14,7 @@
 #include "data/feature_data_set.h"
 #include "data/ksp/ksp_writer.h"
 #include "document/open_data_file.h"
+#include "output_target.h"
 
 namespace {
 
@@ -56,6 +57,33 @@ void printSet(const std::string& path) {
               << extent.m_bottom << ' ' << extent.m_right << ' ' << extent.m_top << "\n";
 }
 
+// Why the file set may not be written; empty when it may. The projection
+// file may be the input's own: the set's is a copy of it.
+std::string refusedOutputSet(const std::string& input, const std::string& base,
+                             const std::string& extension) {
+    const std::vector<std::string> inputs = dataFilesOf(input);
+    std::vector<std::string> withoutProjection;
+    for (const std::string& file : inputs) {
+        const std::size_t dot = file.rfind('.');
+        const std::string ext = dot == std::string::npos ? "" : file.substr(dot + 1);
+        if (ext != "prj" && ext != "PRJ") withoutProjection.push_back(file);
+    }
+    for (const std::string& ext : {extension, std::string("kpi"), std::string("kdb")}) {
+        const std::string refusal = refusedOutput(base + "." + ext, inputs);
+        if (!refusal.empty()) return refusal;
+    }
+    return refusedOutput(base + ".prj", withoutProjection);
+}
+
+// The input's own projection file, which the set gets a copy of; empty
+// when it has none.
+std::string projectionFileOf(const std::string& input) {
+    for (const std::string& file : dataFilesOf(input)) {
+        if (file.size() > 4 && (file.ends_with(".prj") || file.ends_with(".PRJ"))) return file;
+    }
+    return std::string();
+}
+
 int runKspBuild(const KspBuildOptions& options) {
     std::string error;
     const KOpenedDataFile opened = openDataFile(options.input, error);
@@ -67,7 +95,14 @@ int runKspBuild(const KspBuildOptions& options) {
     }
     std::string base, extension;
     splitOutput(options, base, extension);
-    if (!KSPWriteDataSet(source, base, KKspWriteOptions{options.levels, extension})) {
+    const std::string refusal = refusedOutputSet(options.input, base, extension);
+    if (!refusal.empty()) {
+        std::cerr << "corvane-cli ksp build: " << refusal << "\n";
+        return kCommandFailed;
+    }
+    if (!KSPWriteDataSet(
+            source, base,
+            KKspWriteOptions{options.levels, extension, projectionFileOf(options.input)})) {
         std::cerr << "corvane-cli ksp build: cannot write " << base << "." << extension << "\n";
         return kCommandFailed;
     }

@@ -15,11 +15,12 @@
 #include "data/data_source.h"
 #include "data/driver.h"
 #include "data/driver_registry.h"
+#include "data/raster_data_set.h"
 #include "kcp/kdata.h"
 #include "kcp/kparameters.h"
 #include "kcp/kref.h"
 #include "map/driver_registration.h"
-#include "data/raster_data_set.h"
+#include "output_target.h"
 #include "raster/kvr/kvr_pyramid.h"
 #include "raster/kvr/kvr_raster_source.h"
 #include "raster/kvr/kvr_writer.h"
@@ -76,6 +77,11 @@ void printPyramid(const std::string& path) {
 }
 
 int runKvrBuild(const KvrBuildOptions& options) {
+    const std::string refusal = refusedOutput(options.output, dataFilesOf(options.input));
+    if (!refusal.empty()) {
+        std::cerr << "corvane-cli kvr build: " << refusal << "\n";
+        return kCommandFailed;
+    }
     KRasterDataSet* raster = openRaster(options.input);
     if (!raster) {
         std::cerr << "corvane-cli kvr build: cannot open " << options.input

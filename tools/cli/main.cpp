@@ -3,10 +3,13 @@
 #include <CLI/CLI.hpp>
 
 #include "cli_command.h"
+#include "kcp/kcp_temporary_files.h"
 
 int main(int argc, char** argv) {
     CLI::App program{"Command-line companion of the Corvane map viewer", "corvane-cli"};
     program.require_subcommand(1);
+    // An interrupted command leaves no half-written output behind.
+    KCPRemoveTemporaryFilesOnSignals();
     int status = 0;
     addInfoCommand(program, status);
     addRenderCommand(program, status);

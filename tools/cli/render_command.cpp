@@ -17,6 +17,8 @@
 #include "cli_command.h"
 #include "crs/coordinate_reference_system.h"
 #include "data/data_set.h"
+#include "document/map_document_loading.h"
+#include "document/open_data_file.h"
 #include "kcp/kcp_conv.h"
 #include "kcp/kref.h"
 #include "map/feature_layer.h"
@@ -24,8 +26,8 @@
 #include "map/map_control_qt.h"
 #include "map/paint_env.h"
 #include "map/simple_render.h"
-#include "document/map_document_loading.h"
-#include "document/open_data_file.h"
+#include "map/unavailable_layer.h"
+#include "output_target.h"
 #include "symbols/kcp_brush.h"
 #include "symbols/kcp_paint.h"
 #include "symbols/kcp_pen.h"
@@ -185,11 +187,15 @@ bool loadDocumentInput(KMapControl_qt& control, const std::string& input) {
         return fail(input + ": none of its " + std::to_string(document.entries) +
                     " layers can be reopened (are their data files missing?)");
     }
-    if (document.skipped > 0) {
+    // They are not drawn, but --save keeps them as they were.
+    const KMap& map = *control.getMap();
+    for (std::uint32_t i = 0; i < map.getUnavailableLayerCount(); ++i) {
+        const KUnavailableLayer& entry = *map.getUnavailableLayer(static_cast<int>(i));
         std::fprintf(stderr,
-                     "corvane-cli render: warning: %s: %d of %d layers cannot be reopened and are "
-                     "left out\n",
-                     input.c_str(), document.skipped, document.entries);
+                     "corvane-cli render: warning: %s: layer \"%s\" cannot be reopened from %s "
+                     "and is not drawn\n",
+                     input.c_str(), entry.getName().c_str(),
+                     entry.getDataPath().empty() ? "(no data named)" : entry.getDataPath().c_str());
     }
     return true;
 }
@@ -280,6 +286,24 @@ bool drawImage(KMapControl_qt& control, const RenderOptions& options, double ope
     return true;
 }
 
+// Neither the image nor the document may replace what the map is drawn
+// from or a file that is not a regular file. The document may replace the
+// document it was read from: that is saving it again.
+bool checkOutputs(const KMapControl_qt& control, const RenderOptions& options) {
+    std::vector<std::string> inputs = layerFilesOf(*control.getMap());
+    if (!options.mapCrs.empty()) inputs.push_back(options.mapCrs);
+    const std::vector<std::string> forSave = inputs;
+    if (hasDocumentInput(options)) {
+        const std::vector<std::string> documentFiles = dataFilesOf(options.inputs.front());
+        inputs.insert(inputs.end(), documentFiles.begin(), documentFiles.end());
+    }
+    const auto mayWrite = [](const std::string& target, const std::vector<std::string>& reads) {
+        const std::string refusal = target.empty() ? std::string() : refusedOutput(target, reads);
+        return refusal.empty() || fail(refusal);
+    };
+    return mayWrite(options.output, inputs) && mayWrite(options.save, forSave);
+}
+
 // Every option and input is checked before anything is written, so a
 // command that fails leaves neither an image nor a document behind.
 bool runRender(const RenderOptions& options) {
@@ -299,6 +323,7 @@ bool runRender(const RenderOptions& options) {
     if (!addInputs(control, options)) return false;
     if (!options.mapCrs.empty() && !setMapCrs(control, options.mapCrs)) return false;
     if (!setView(control, options)) return false;
+    if (!checkOutputs(control, options)) return false;
     // A document brings its own dodge-labels flag, which the option can
     // only turn on.
     if (options.dodgeLabels || !hasDocumentInput(options)) {
@@ -306,8 +331,12 @@ bool runRender(const RenderOptions& options) {
     }
     const double openSeconds = secondsSince(openStart);
 
-    if (!options.save.empty() && !saveDocument(control, options.save)) return false;
-    return options.output.empty() || drawImage(control, options, openSeconds);
+    // The document is saved only once the picture has been drawn and
+    // written: a command that fails writes nothing.
+    if (!options.output.empty() && !drawImage(control, options, openSeconds)) return false;
+    if (options.save.empty() || saveDocument(control, options.save)) return true;
+    if (!options.output.empty()) std::remove(options.output.c_str());
+    return false;
 }
 
 }  // namespace
@@ -328,8 +357,9 @@ void addRenderCommand(CLI::App& program, int& status) {
                         "PNG file to write (may be left out when --save is given)");
     command->add_option("--save", options->save,
                         "Save the composed map, with its view, as a map document (.xml); data "
-                        "folders inside the document's folder are stored relative to it; the map "
-                        "CRS of --map-crs is not stored (put it beside the document as DOC.prj)");
+                        "folders inside or beside the document's folder are stored relative "
+                        "to it; the map CRS of --map-crs is not stored (put it beside the "
+                        "document as DOC.prj)");
     command->add_option("--size", options->size, "Image size WxH (default 1024x768)");
     command->add_option("--extent", options->extent, "View minx,miny,maxx,maxy");
     command->add_option("--center", options->center, "View centre x,y (with --scale)");

@@ -1,10 +1,14 @@
 #include "data/ksp/ksp_writer.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "crs/coordinate_reference_system.h"
 #include "data/feature.h"
@@ -15,6 +19,8 @@
 #include "data/ksp/ksp_table_layout.h"
 #include "geometry/geometry.h"
 #include "kcp/kcp_error.h"
+#include "kcp/kcp_file_text.h"
+#include "kcp/kcp_temporary_files.h"
 #include "kcp/kref.h"
 
 namespace {
@@ -87,24 +93,31 @@ class TemporaryFiles {
 public:
     bool create(const std::string& base) {
         std::string pattern = base + ".XXXXXX";
+        const KCPTerminationBlocker blocker;
         const int descriptor = mkstemp(pattern.data());
         if (descriptor < 0) return false;
         close(descriptor);
         m_stem = pattern;
+        KCPRegisterTemporaryFile(m_stem.c_str());
         return true;
     }
     ~TemporaryFiles() {
         if (m_stem.empty()) return;
         for (const std::string& extension : m_extensions) {
-            std::remove((m_stem + "." + extension).c_str());
+            const std::string file = m_stem + "." + extension;
+            std::remove(file.c_str());
+            KCPUnregisterTemporaryFile(file.c_str());
         }
         std::remove(m_stem.c_str());
+        KCPUnregisterTemporaryFile(m_stem.c_str());
     }
     // The temporary path of the file with that extension, removed later
     // unless it has been renamed into place.
     std::string path(const std::string& extension) {
         m_extensions.push_back(extension);
-        return m_stem + "." + extension;
+        const std::string file = m_stem + "." + extension;
+        KCPRegisterTemporaryFile(file.c_str());
+        return file;
     }
     const std::string& stem() const { return m_stem; }
 
@@ -119,6 +132,24 @@ bool writeProjection(const std::string& path, const KCoordinateReferenceSystem& 
     if (!file) return false;
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     return std::fclose(file) == 0 && written;
+}
+
+// Projection files are a few kilobytes; a larger one is no projection file.
+constexpr std::size_t kMaxProjectionBytes = 1u << 20;
+
+bool copyProjection(const std::string& from, const std::string& to) {
+    const std::optional<std::string> text = KCPReadWholeFile(from.c_str(), kMaxProjectionBytes);
+    if (!text) return false;
+    FILE* file = std::fopen(to.c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(text->data(), 1, text->size(), file) == text->size();
+    return std::fclose(file) == 0 && written;
+}
+
+bool isSameFile(const std::string& a, const std::string& b) {
+    struct stat first, second;
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 // Brings the table's header and last record to the file; false when any of
@@ -196,32 +227,84 @@ private:
         if (!m_geometry.finish() || !flushTable(table.get())) {
             return fail("cannot be written completely", m_base);
         }
+        return writeProjectionFile();
+    }
+
+    // base.prj: a copy of the source's own file, else the source's system.
+    bool writeProjectionFile() {
+        const std::string& own = m_options.projectionFile;
+        if (!own.empty()) {
+            if (isSameFile(own, m_base + ".prj")) {
+                m_projection = Projection::Kept;
+                return true;
+            }
+            if (!copyProjection(own, m_files.path("prj"))) {
+                return fail("cannot copy the projection file", m_base);
+            }
+            m_projection = Projection::Written;
+            return true;
+        }
         const KCoordinateReferenceSystem* crs = m_source.getCRS();
-        if (crs && !writeProjection(m_files.path("prj"), *crs)) {
+        if (!crs) return true;
+        if (!writeProjection(m_files.path("prj"), *crs)) {
             return fail("cannot write the projection file", m_base);
         }
+        m_projection = Projection::Written;
         return true;
     }
 
-    // The geometry file goes last: a reader opening the set by its geometry
-    // file finds the other files already in place.
+    // The set is replaced whole or not at all: the old files move aside
+    // under the temporary stem first, then the new ones move in, the
+    // geometry file last, so that a reader opening the set by its geometry
+    // file finds the other files already in place. When a step fails, what
+    // moved in is removed and the old files go back.
     bool commit() {
-        const bool hasProjection = m_source.getCRS() != nullptr;
-        if (!hasProjection) std::remove((m_base + ".prj").c_str());
-        const std::pair<std::string, std::string> moves[] = {
-            {"dbf", "kdb"},
-            {"prj", "prj"},
-            {"kpi", "kpi"},
-            {m_options.extension, m_options.extension}};
+        std::vector<std::pair<std::string, std::string>> moves = {
+            {"dbf", "kdb"}, {"kpi", "kpi"}, {m_options.extension, m_options.extension}};
+        if (m_projection == Projection::Written) moves.insert(moves.begin() + 1, {"prj", "prj"});
+        std::vector<std::string> replaced;
+        for (const auto& move : moves) replaced.push_back(move.second);
+        if (m_projection == Projection::None) replaced.push_back("prj");
+
+        std::vector<std::string> asideOnes;
+        for (const std::string& extension : replaced) {
+            const std::string target = m_base + "." + extension;
+            if (::access(target.c_str(), F_OK) != 0) continue;
+            if (std::rename(target.c_str(), aside(extension).c_str()) != 0) {
+                restore(asideOnes, {});
+                return fail("cannot move the old files aside", m_base);
+            }
+            asideOnes.push_back(extension);
+        }
+        std::vector<std::string> movedIn;
         for (const auto& [from, to] : moves) {
-            if (from == "prj" && !hasProjection) continue;
             const std::string source = m_files.stem() + "." + from;
             if (std::rename(source.c_str(), (m_base + "." + to).c_str()) != 0) {
+                restore(asideOnes, movedIn);
                 return fail("cannot rename the written files into place", m_base);
             }
+            movedIn.push_back(to);
         }
+        for (const std::string& extension : asideOnes) std::remove(aside(extension).c_str());
         return true;
     }
+
+    // Where an old file of the set waits while the new ones move in.
+    std::string aside(const std::string& extension) const {
+        return m_files.stem() + ".old." + extension;
+    }
+
+    void restore(const std::vector<std::string>& asideOnes,
+                 const std::vector<std::string>& movedIn) const {
+        for (const std::string& extension : movedIn)
+            std::remove((m_base + "." + extension).c_str());
+        for (const std::string& extension : asideOnes) {
+            std::rename(aside(extension).c_str(), (m_base + "." + extension).c_str());
+        }
+    }
+
+    // What becomes of base.prj.
+    enum class Projection { None, Written, Kept };
 
     KFeatureDataSet& m_source;
     const std::string m_base;
@@ -232,6 +315,7 @@ private:
     unsigned m_kinds = 0;
     int m_shapeType = 0;
     int m_recordCount = 0;
+    Projection m_projection = Projection::None;
 };
 
 }  // namespace

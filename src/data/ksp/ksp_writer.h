@@ -4,8 +4,9 @@
 // KSP data are read-only in the engine; this writer exists for the
 // command-line companion and the tests. It writes base.<extension> (the
 // geometry file), base.kpi (the record index), base.kdb (the attribute
-// table) and base.prj (the source's coordinate system; an old base.prj is
-// removed when the source has none). Every file is first written under a
+// table) and base.prj (a byte copy of the projection file the options name,
+// else the source's coordinate system; an old base.prj is removed when there
+// is neither, unless it is the named projection file itself). Every file is first written under a
 // temporary name in the same folder and renamed over the target only when
 // all of them are complete, so a failed run leaves any earlier files as they
 // were.
@@ -19,6 +20,11 @@ struct KKspWriteOptions {
     int levels = 4;
     // "ksp" or "gsf" by custom; any extension without a separator or dot.
     std::string extension = "ksp";
+    // The source's own projection file, copied byte for byte as base.prj so
+    // that nothing of it is lost; empty: base.prj holds the source's
+    // coordinate system as WKT. When base.prj is this very file it is left
+    // as it is.
+    std::string projectionFile;
 };
 
 // Writes every feature the source's unfiltered query yields, in order, as

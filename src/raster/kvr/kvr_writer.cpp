@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kcp/kcp_error.h"
+#include "kcp/kcp_temporary_files.h"
 #include "raster/kvr/kvr_pyramid.h"
 
 namespace {
@@ -249,17 +250,21 @@ bool KWriteKvrFile(const KKvrImageSource& source, const char* path,
     const KKvrPyramid pyramid = KKvrPyramid::layOut(header, std::move(levels));
 
     std::string temporary = std::string(path) + ".XXXXXX";
-    std::FILE* file = createTemporary(temporary);
+    std::FILE* file = nullptr;
+    {
+        const KCPTerminationBlocker blocker;
+        file = createTemporary(temporary);
+        if (file) KCPRegisterTemporaryFile(temporary.c_str());
+    }
     if (!file) {
         fail("Cannot create a file next to %s.", path);
         return false;
     }
     const bool written = writePyramid(source, pyramid, file);
     const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path) != 0) {
-        std::remove(temporary.c_str());
-        fail("Cannot write %s.", path);
-        return false;
-    }
-    return true;
+    const bool renamed = written && closed && std::rename(temporary.c_str(), path) == 0;
+    if (!renamed) std::remove(temporary.c_str());
+    KCPUnregisterTemporaryFile(temporary.c_str());
+    if (!renamed) fail("Cannot write %s.", path);
+    return renamed;
 }
