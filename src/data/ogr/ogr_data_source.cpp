@@ -42,12 +42,15 @@ std::string dataSetPath(const char* folder, const char* name) {
     return path + name;
 }
 
-// Every OGR driver in turn, so that a file is read by whichever format
-// recognises it whatever its extension says. Read-only.
+// The MapInfo and DXF drivers in turn, so that a file is read by whichever
+// of them recognises it whatever its extension says. Read-only.
 KOGRDataSourcePtr openWithFirstDriver(const std::string& path) {
     registerOGRFormats();
-    for (int i = 0; i < OGRGetDriverCount(); ++i) {
-        KOGRDataSourcePtr handle(OGR_Dr_Open(OGRGetDriver(i), path.c_str(), 0));
+    // Only the formats Add Data offers: no other driver (VRT, network
+    // formats) may read what a file names.
+    for (const char* format : {"MapInfo File", "DXF"}) {
+        OGRSFDriverH driver = OGRGetDriverByName(format);
+        KOGRDataSourcePtr handle(driver ? OGR_Dr_Open(driver, path.c_str(), 0) : nullptr);
         if (handle) return handle;
     }
     return nullptr;
