@@ -58,11 +58,13 @@ bool isVirtualOrInline(const std::string& text) {
     const std::size_t start = text.find_first_not_of(" \t\r\n");
     if (start != std::string::npos && text[start] == '<') return true;
     // GDAL takes "/vsi..." as a virtual file system at the start of a path,
-    // also once "." and ".." steps have been taken out.
+    // also once "." and ".." steps have been taken out, and some drivers
+    // fetch URLs themselves.
     std::string lower = lowerCase(text.substr(start == std::string::npos ? 0 : start));
     std::replace(lower.begin(), lower.end(), '\\', '/');
     const std::string normal = std::filesystem::path(lower).lexically_normal().generic_string();
-    return lower.rfind("/vsi", 0) == 0 || normal.rfind("/vsi", 0) == 0;
+    return lower.rfind("/vsi", 0) == 0 || normal.rfind("/vsi", 0) == 0 ||
+           lower.find("://") != std::string::npos;
 }
 
 std::optional<std::string> refusedDataSource(const KParameters& parameters,

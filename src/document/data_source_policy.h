@@ -21,5 +21,5 @@ std::optional<std::string> refusedDataSource(const KParameters& parameters,
                                              const std::string& dataSetName);
 
 // Whether the text names something other than a plain path: a GDAL
-// virtual file system or an inline dataset.
+// virtual file system, a URL or an inline dataset.
 bool isVirtualOrInline(const std::string& text);

@@ -42,15 +42,20 @@ std::string dataSetPath(const char* folder, const char* name) {
     return path + name;
 }
 
-// The MapInfo and DXF drivers in turn, so that a file is read by whichever
-// of them recognises it whatever its extension says. Read-only.
+// Every OGR driver in turn, so that a file is read by whichever format
+// recognises it whatever its extension says. Read-only.
 KOGRDataSourcePtr openWithFirstDriver(const std::string& path) {
     registerOGRFormats();
-    // Only the formats Add Data offers: no other driver (VRT, network
-    // formats) may read what a file names.
-    for (const char* format : {"MapInfo File", "DXF"}) {
-        OGRSFDriverH driver = OGRGetDriverByName(format);
-        KOGRDataSourcePtr handle(driver ? OGR_Dr_Open(driver, path.c_str(), 0) : nullptr);
+    // A file, never a URL, a GDAL virtual file system or an inline dataset;
+    // and no virtual format, whose file can name any other file or a URL.
+    if (path.find("://") != std::string::npos || path.rfind("/vsi", 0) == 0 ||
+        path.rfind("<", 0) == 0) {
+        return nullptr;
+    }
+    for (int i = 0; i < OGRGetDriverCount(); ++i) {
+        OGRSFDriverH driver = OGRGetDriver(i);
+        if (std::string(OGR_Dr_GetName(driver)) == "OGR_VRT") continue;
+        KOGRDataSourcePtr handle(OGR_Dr_Open(driver, path.c_str(), 0));
         if (handle) return handle;
     }
     return nullptr;
