@@ -5,10 +5,12 @@
 #include "data/data_set.h"
 #include "data/data_source.h"
 #include "data/driver_registry.h"
+#include "document/data_source_policy.h"
 #include "document/document_dir.h"
 #include "document/document_text_p.h"
 #include "document/layer_entry_reader_p.h"
 #include "document/render_serialization.h"
+#include "kcp/kcp_error.h"
 #include "kcp/kcp_text.h"
 #include "kcp/kdata.h"
 #include "kcp/kparameters.h"
@@ -45,9 +47,18 @@ KDataSet* openEntryDataSet(const XMLElement* entry, const std::string& documentF
     const XMLElement* dataSet = entry->FirstChildElement("DATASET");
     const XMLElement* dataSource = dataSet ? dataSet->FirstChildElement("DATASOURCE") : nullptr;
     if (!dataSource) return nullptr;
+    const std::optional<std::string> name = kdoc::textAttribute(dataSet, "NAME");
     KDataSource* source = nullptr;
     {
         const KRef<KParameters> parameters(parametersOf(dataSource, &documentFolder));
+        // What a document names is checked before any driver sees it.
+        const std::optional<std::string> refusal =
+            refusedDataSource(*parameters, name.value_or(std::string()));
+        if (refusal) {
+            KCPError(KCE_Warning, KCPE_AppDefined, "A layer of the map document is not opened: %s.",
+                     refusal->c_str());
+            return nullptr;
+        }
         source = openDataSource(parameters.get());
     }
     if (!source) return nullptr;
@@ -55,7 +66,6 @@ KDataSet* openEntryDataSet(const XMLElement* entry, const std::string& documentF
         const KRef<KParameters> declaration(parametersOf(dataSet, nullptr));
         source->createDataSet(declaration.get());
     }
-    const std::optional<std::string> name = kdoc::textAttribute(dataSet, "NAME");
     if (!name) return nullptr;
     return source->openDataSet(name->c_str());
 }

@@ -1,6 +1,9 @@
 // KMapControl::fromCVDOC: reads a map document into a new map.
 #include <tinyxml2.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -47,6 +50,36 @@ DocumentView readView(const XMLElement* map) {
         }
     }
     return view;
+}
+
+// A scale of 0, a negative one or one that is not a finite number, and a
+// centre that is not finite, would leave nothing to see.
+bool isUsable(const DocumentView& view) {
+    const bool scale = !view.scale || (std::isfinite(*view.scale) && *view.scale > 0);
+    const bool center =
+        !view.center || (std::isfinite(view.center->first) && std::isfinite(view.center->second));
+    return scale && center;
+}
+
+// The extent of every layer with a usable one; none when there is none.
+std::optional<KRect> layersExtent(const KMap& map) {
+    std::optional<KRect> extent;
+    for (std::uint32_t i = 0; i < map.getLayerCount(); ++i) {
+        const KRect box = map.getLayer(static_cast<int>(i))->getEnvelope();
+        const bool usable = std::isfinite(box.m_left) && std::isfinite(box.m_right) &&
+                            std::isfinite(box.m_top) && std::isfinite(box.m_bottom) &&
+                            box.m_left < box.m_right && box.m_bottom < box.m_top;
+        if (!usable) continue;
+        if (!extent) {
+            extent = box;
+            continue;
+        }
+        extent->m_left = std::min(extent->m_left, box.m_left);
+        extent->m_bottom = std::min(extent->m_bottom, box.m_bottom);
+        extent->m_right = std::max(extent->m_right, box.m_right);
+        extent->m_top = std::max(extent->m_top, box.m_top);
+    }
+    return extent;
 }
 
 // The projection file next to the document: its path with "prj", else
@@ -125,8 +158,17 @@ int KMapControl::fromCVDOC(const char* path) {
     const DocumentView view = readView(mapElement);
     const KRef<KMap> map(readMap(mapElement, path, *folder));
     setMap(map.get());
-    if (view.center) setMapCenter(KPoint(view.center->first, view.center->second));
-    if (view.scale) setMapScale(*view.scale);
+    if (isUsable(view)) {
+        if (view.center) setMapCenter(KPoint(view.center->first, view.center->second));
+        if (view.scale) setMapScale(*view.scale);
+    } else {
+        KCPError(KCE_Warning, KCPE_AppDefined,
+                 "%s: the \"CENTER\" or \"SCALE\" of its \"MAP\" is no usable view; the map "
+                 "shows the extent of its layers",
+                 path);
+        const std::optional<KRect> extent = layersExtent(*map);
+        if (extent) setMapBounds(*extent);
+    }
     if (view.dodgeLabels && m_paintenv) m_paintenv->setDodgeLabel(*view.dodgeLabels ? 1 : 0);
     return 1;
 }

@@ -4,6 +4,7 @@
 
 #include "data/data_source.h"
 #include "data/driver_registry.h"
+#include "document/data_source_policy.h"
 #include "kcp/kdata.h"
 #include "kcp/kparameters.h"
 #include "kcp/kref.h"
@@ -76,9 +77,17 @@ KOpenedDataFile openDataFile(const std::string& path, std::string& error) {
         error = "no driver reads files with the extension \"" + parts.extension + "\"";
         return opened;
     }
+    if (isVirtualOrInline(path)) {
+        error = "not a plain file (a virtual file system or an inline dataset)";
+        return opened;
+    }
     std::error_code ignored;
     if (!std::filesystem::exists(path, ignored)) {
         error = "no such file";
+        return opened;
+    }
+    if (!std::filesystem::is_regular_file(path, ignored)) {
+        error = "not a regular file";
         return opened;
     }
     KRef<KParameters> parameters(new KParameters);
@@ -86,6 +95,10 @@ KOpenedDataFile openDataFile(const std::string& path, std::string& error) {
     addString(*parameters, "DRIVER", entry->driver);
     if (entry->extraKey) addString(*parameters, entry->extraKey, entry->extraValue);
     opened.driver = entry->driver;
+    if (const auto refusal = refusedDataSource(*parameters, parts.name)) {
+        error = *refusal;
+        return opened;
+    }
 
     KDataSource* source = openDataSource(parameters.get());
     if (!source) {

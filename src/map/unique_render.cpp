@@ -15,12 +15,7 @@ int KFeatureRenderUnique::getType() const {
 }
 
 int KFeatureRenderUnique::findValue(const KData* value) const {
-    if (!value) return -1;
-    for (std::size_t i = 0; i < m_values.size(); ++i) {
-        // isEqual answers 0 across types, which is the rule here too.
-        if (m_values[i]->isEqual(value)) return static_cast<int>(i);
-    }
-    return -1;
+    return m_index.find(value);
 }
 
 kcp_paint* KFeatureRenderUnique::getValuePaint(const KData* value) const {
@@ -33,6 +28,7 @@ kcp_paint* KFeatureRenderUnique::setValuePaint(const kcp_paint* paint, const KDa
     if (index >= 0) return replacePaint(index, *paint);
     m_paints.emplace_back(new kcp_paint(*paint));
     m_values.emplace_back(value->clone());
+    m_index.add(m_values.back().get(), static_cast<int>(m_values.size()) - 1);
     return nullptr;
 }
 
@@ -45,6 +41,7 @@ void KFeatureRenderUnique::removeAt(int index) {
     if (!isEntry(index)) return;
     m_paints.erase(m_paints.begin() + index);
     m_values.erase(m_values.begin() + index);
+    m_index.rebuild(m_values);
 }
 
 const char* KFeatureRenderUnique::getFieldName() const {

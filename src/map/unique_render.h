@@ -14,6 +14,7 @@
 
 #include "kcp/kref.h"
 #include "map/simple_render.h"
+#include "map/unique_value_index.h"
 
 class KData;
 class kcp_paint;
@@ -59,4 +60,6 @@ private:
     // Entry i is (m_paints[i], m_values[i]).
     std::vector<KRef<kcp_paint>> m_paints;
     std::vector<KRef<KData>> m_values;
+    // Finds an entry by its value without walking them all.
+    KUniqueValueIndex m_index;
 };

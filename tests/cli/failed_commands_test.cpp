@@ -82,6 +82,28 @@ void writeLargeRaster(const std::string& path) {
     GDALClose(dataset);
 }
 
+// A raster one pixel high over a square extent: its pyramid at the finer
+// pixel size would be a million pixels square, terabytes of tiles. The
+// size is counted before anything is written.
+TEST_F(FailedCommands, AKvrPyramidLargerThanTheFreeSpaceIsRefusedUnwritten) {
+    GDALAllRegister();
+    const std::string raster = (m_folder / "thin.tif").string();
+    GDALDatasetH dataset =
+        GDALCreate(GDALGetDriverByName("GTiff"), raster.c_str(), 1000000, 1, 1, GDT_Byte, nullptr);
+    ASSERT_TRUE(dataset);
+    double transform[6] = {0, 10.0 / 1000000, 0, 10, 0, -10.0};
+    GDALSetGeoTransform(dataset, transform);
+    GDALClose(dataset);
+
+    const CliResult result = runCli({"kvr", "build", "thin.tif", "out.kvr"}, m_folder.string());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("bytes free"), std::string::npos) << result.err;
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_folder))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"thin.tif"});
+}
+
 // Interrupted while it writes, kvr build removes its temporary file.
 TEST_F(FailedCommands, AnInterruptedBuildLeavesNoTemporaryFile) {
     const fs::path raster = m_folder / "big.tif";

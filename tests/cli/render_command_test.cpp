@@ -146,6 +146,22 @@ TEST_F(RenderCommand, RefusesBadArgumentsWithAMessageAndWritesNothing) {
         {"render", vectorFile("nc.shp"), "-o", png, "--fill", "red"},
         {"render", vectorFile("nc.shp"), "-o", png, "--pen", "000000,-3"},
         {"render", vectorFile("nc.shp"), "-o", png, "--map-crs", vectorFile("nc.dbf")},
+        // Sizes that overflow or exceed what a surface holds.
+        {"render", vectorFile("nc.shp"), "-o", png, "--size", "4294967297x1"},
+        {"render", vectorFile("nc.shp"), "-o", png, "--size", "100x99999"},
+        {"render", vectorFile("nc.shp"), "-o", png, "--size", "-5x10"},
+        // Views that are not numbers, empty or inside out.
+        {"render", vectorFile("nc.shp"), "-o", png, "--extent", "nan,0,1,1"},
+        {"render", vectorFile("nc.shp"), "-o", png, "--extent", "0,0,inf,1"},
+        {"render", vectorFile("nc.shp"), "-o", png, "--extent", "1,0,0,1"},
+        {"render", vectorFile("nc.shp"), "-o", png, "--extent", "0,0,0,1"},
+        {"render", vectorFile("nc.shp"), "-o", png, "--center", "nan,1", "--scale", "1"},
+        {"render", vectorFile("nc.shp"), "-o", png, "--center", "1,1", "--scale", "inf"},
+        {"render", vectorFile("nc.shp"), "-o", png, "--center", "1,1", "--scale", "nan"},
+        {"render", vectorFile("nc.shp"), "-o", png, "--rotation", "nan"},
+        {"render", vectorFile("nc.shp"), "-o", png, "--rotation", "-inf"},
+        // A label field the data lacks would label nothing.
+        {"render", vectorFile("nc.shp"), "-o", png, "--label", "NO_SUCH_FIELD"},
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(arguments[arguments.size() - 1]);
@@ -153,6 +169,35 @@ TEST_F(RenderCommand, RefusesBadArgumentsWithAMessageAndWritesNothing) {
         EXPECT_NE(result.status, 0);
         EXPECT_NE(result.err.find("corvane-cli render:"), std::string::npos) << result.err;
         EXPECT_FALSE(std::filesystem::exists(png));
+    }
+}
+
+TEST_F(RenderCommand, AWhereClauseNamingNoFieldIsRefused) {
+    const CliResult result = runCli({"info", vectorFile("nc.shp"), "--where",
+                                     "NAME = 'Ashe' OR "
+                                     "NO_SUCH = 1"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("has no field \"NO_SUCH\""), std::string::npos) << result.err;
+}
+
+// A document whose scale is 0 or not a number shows its layers' extent.
+TEST_F(RenderCommand, ADocumentWithoutAUsableScaleShowsItsLayersExtent) {
+    for (const char* view : {"CENTER=\"-79,35.5\" SCALE=\"0\"", "CENTER=\"-79,35.5\" SCALE=\"nan\"",
+                             "CENTER=\"inf,35.5\" SCALE=\"0.01\""}) {
+        SCOPED_TRACE(view);
+        const std::string document = output("view.xml");
+        std::ofstream(document) << "<?xml version=\"1.0\"?><CVDOC VERSION=\"1.0\"><MAP " << view
+                                << "><LAYER1><DATASET NAME=\"nc\"><DATASOURCE DIR=\""
+                                << std::string(CORVANE_TEST_DATA) + "/vector"
+                                << "\" DRIVER=\"SHAPE\"/></DATASET></LAYER1></MAP></CVDOC>";
+        const std::string png = output("view.png");
+        const CliResult result = runCli({"render", document, "-o", png, "--size", "200x100"});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.err.find("no usable view"), std::string::npos) << result.err;
+        PngImage image;
+        ASSERT_TRUE(readPngImage(png, image));
+        // The counties cover much of the picture.
+        EXPECT_LT(countPixels(image, 255, 255, 255), 200 * 100 * 8 / 10);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "kcp/kdata.h"
@@ -140,6 +141,34 @@ TEST_F(UniqueRenderTest, RemoveAtMovesLaterEntriesUp) {
     EXPECT_EQ(widthOf(render->getPaintAt(1)), 4);
     EXPECT_EQ(render->getPaintAt(3), nullptr);
     EXPECT_EQ(render->getValueAt(3), nullptr);
+    // Lookups follow the entries to their new places.
+    const KDataString rail("rail"), road("road");
+    const KDataInt five(5);
+    const KDataDouble half(2.5);
+    EXPECT_EQ(render->findValue(&rail), 0);
+    EXPECT_EQ(render->findValue(&five), 1);
+    EXPECT_EQ(render->findValue(&half), 2);
+    EXPECT_EQ(render->findValue(&road), -1);
+}
+
+// Doubles 1.5e-13 apart are two entries; a value within 1e-13 of both
+// selects the first of them in entry order, whichever is nearer.
+TEST_F(UniqueRenderTest, AValueEqualToSeveralEntriesSelectsTheFirst) {
+    add(KDataDouble(10.0 + 1.5e-13), 6);
+    add(KDataDouble(10.0), 7);
+    EXPECT_EQ(render->getEntryCount(), 6u);
+    for (const double offset : {0.8e-13, 0.6e-13}) {
+        const KDataDouble between(10.0 + offset);
+        EXPECT_EQ(render->findValue(&between), 4);
+    }
+    const KDataDouble nearSecond(10.0 - 0.5e-13);
+    EXPECT_EQ(render->findValue(&nearSecond), 5);
+    // A NaN equals nothing: every one is a new entry.
+    add(KDataDouble(std::nan("")), 9);
+    add(KDataDouble(std::nan("")), 9);
+    EXPECT_EQ(render->getEntryCount(), 8u);
+    const KDataDouble notANumber(std::nan(""));
+    EXPECT_EQ(render->findValue(&notANumber), -1);
 }
 
 TEST_F(UniqueRenderTest, HasItsOwnDefaultPaintAndName) {

@@ -320,6 +320,20 @@ void printInfo(const json& info, const InfoOptions& options) {
     if (options.features) printFeatures(info["features"], info["fields"]);
 }
 
+// The first field the clause names that the data set lacks; empty when it
+// has them all. Such a clause would silently match nothing.
+std::string missingField(const KFieldFilter& filter, const KFeatureDataSet& dataSet) {
+    if (filter.getNodeKind() == KATTRIBUTE_LEAF) {
+        return dataSet.getFieldIndex(filter.getFieldName()) < 0 ? filter.getFieldName() : "";
+    }
+    for (const int which : {0, 1}) {
+        const KFieldFilter* child = filter.getChild(which);
+        const std::string missing = child ? missingField(*child, dataSet) : "";
+        if (!missing.empty()) return missing;
+    }
+    return std::string();
+}
+
 int runInfo(InfoOptions options) {
     std::string error;
     std::unique_ptr<KFieldFilter> filter;
@@ -341,6 +355,15 @@ int runInfo(InfoOptions options) {
     if (filter && !dynamic_cast<KFeatureDataSet*>(opened.dataSet)) {
         std::cerr << "corvane-cli info: --where needs a file of features\n";
         return kCommandFailed;
+    }
+    if (filter) {
+        const std::string missing =
+            missingField(*filter, *dynamic_cast<KFeatureDataSet*>(opened.dataSet));
+        if (!missing.empty()) {
+            std::cerr << "corvane-cli info: --where: " << options.path << " has no field \""
+                      << missing << "\"\n";
+            return kCommandFailed;
+        }
     }
     DataFileFacts facts;
     facts.driver = opened.driver;

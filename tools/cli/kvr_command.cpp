@@ -1,5 +1,6 @@
 // corvane-cli kvr build IN OUT.kvr [--tile 256] [--levels N]: builds a KVR
-// pyramid from any raster GDAL reads. The raster is opened through the
+// pyramid from a GeoTIFF, ERDAS Imagine or PNG raster (the formats the
+// engine's GDAL driver opens). The raster is opened through the
 // engine's GDAL driver and drawn as the GDAL layer draws it (palette, RGBA,
 // three bands, or one band stretched to grey over the whole raster); the
 // pyramid halves the resolution level by level down to a single tile unless
@@ -108,9 +109,9 @@ void addKvrCommand(CLI::App& program, int& status) {
     auto options = std::make_shared<KvrBuildOptions>();
     CLI::App* kvr = program.add_subcommand("kvr", "KVR tiled raster pyramids");
     kvr->require_subcommand(1);
-    CLI::App* build = kvr->add_subcommand("build", "build a KVR pyramid from a raster GDAL reads");
-    build->add_option("IN", options->input, "the raster (tif, img, png or any other GDAL reads)")
-        ->required();
+    CLI::App* build = kvr->add_subcommand(
+        "build", "build a KVR pyramid from a GeoTIFF, ERDAS Imagine or PNG raster");
+    build->add_option("IN", options->input, "the raster (tif, img or png)")->required();
     build->add_option("OUT", options->output, "the KVR file to write")->required();
     build->add_option("--tile", options->tile, "tile width and height in pixels (default 256)")
         ->check(CLI::Range(1, 4096));

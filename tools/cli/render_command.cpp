@@ -4,6 +4,7 @@
 // saves it as a map document.
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -17,6 +18,7 @@
 #include "cli_command.h"
 #include "crs/coordinate_reference_system.h"
 #include "data/data_set.h"
+#include "data/feature_data_set.h"
 #include "document/map_document_loading.h"
 #include "document/open_data_file.h"
 #include "kcp/kcp_conv.h"
@@ -58,8 +60,8 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Numbers separated by commas ("1,2,3"); none when a part is not a number
-// or the count is not the expected one.
+// Numbers separated by commas ("1,2,3"); none when a part is not a finite
+// number or the count is not the expected one.
 std::optional<std::vector<double>> parseNumbers(const std::string& text, std::size_t count) {
     std::vector<double> numbers;
     std::stringstream stream(text);
@@ -67,7 +69,7 @@ std::optional<std::vector<double>> parseNumbers(const std::string& text, std::si
     while (std::getline(stream, part, ',')) {
         char* end = nullptr;
         const double value = std::strtod(part.c_str(), &end);
-        if (part.empty() || *end != '\0') return std::nullopt;
+        if (part.empty() || *end != '\0' || !std::isfinite(value)) return std::nullopt;
         numbers.push_back(value);
     }
     if (numbers.size() != count) return std::nullopt;
@@ -84,13 +86,25 @@ std::optional<std::uint32_t> parseColor(const std::string& text) {
     return 0xff000000u | (b << 16) | (g << 8) | r;
 }
 
+// Digits only, at most 32767: a number that overflows is no size.
+std::optional<std::uint32_t> parseSide(const std::string& text) {
+    if (text.empty() || text.size() > 5 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    const unsigned long side = std::stoul(text);
+    if (side == 0 || side > 32767) return std::nullopt;
+    return static_cast<std::uint32_t>(side);
+}
+
 bool parseSize(const std::string& text, std::uint32_t& width, std::uint32_t& height) {
-    unsigned w = 0, h = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%ux%u%c", &w, &h, &tail) != 2) return false;
-    if (w == 0 || h == 0 || w > 32767 || h > 32767) return false;
-    width = w;
-    height = h;
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    const auto w = parseSide(text.substr(0, x));
+    const auto h = parseSide(text.substr(x + 1));
+    if (!w || !h) return false;
+    width = *w;
+    height = *h;
     return true;
 }
 
@@ -215,6 +229,11 @@ bool addInputs(KMapControl_qt& control, const RenderOptions& options) {
         KRef<KLayer> layer(opened.dataSet->createLayer());
         if (!layer) return fail(input + ": the " + opened.driver + " driver makes no layer of it");
         if (auto* featureLayer = dynamic_cast<KFeatureLayer*>(layer.get())) {
+            const KFeatureDataSet* dataSet = featureLayer->getFeatureDataSet();
+            if (!options.label.empty() &&
+                (!dataSet || dataSet->getFieldIndex(options.label.c_str()) < 0)) {
+                return fail(input + ": --label names no field of it (\"" + options.label + "\")");
+            }
             styleFeatureLayer(*featureLayer, change, options.label);
         }
         control.getMap()->addLayer(layer.get());
@@ -234,14 +253,18 @@ bool setMapCrs(KMapControl_qt& control, const std::string& path) {
 // --extent, else --center with --scale, else the document's own view, else
 // the first layer's extent.
 bool setView(KMapControl_qt& control, const RenderOptions& options) {
+    if (!std::isfinite(options.rotation)) return fail("--rotation takes a number of degrees");
     if (!options.extent.empty()) {
         const auto box = parseNumbers(options.extent, 4);
         if (!box) return fail("--extent takes minx,miny,maxx,maxy");
+        if (!((*box)[0] < (*box)[2] && (*box)[1] < (*box)[3]))
+            return fail("--extent must have minx below maxx and miny below maxy");
         control.setMapBounds(KRect((*box)[0], (*box)[3], (*box)[2], (*box)[1]));
     } else if (!options.center.empty()) {
         const auto center = parseNumbers(options.center, 2);
         if (!center) return fail("--center takes x,y");
-        if (!(options.scale > 0)) return fail("--center needs a positive --scale");
+        if (!(options.scale > 0) || !std::isfinite(options.scale))
+            return fail("--center needs a positive --scale");
         control.setMapCenter(KPoint((*center)[0], (*center)[1]));
         control.setMapScale(options.scale);
     } else if (!hasDocumentInput(options) && control.getMap()->getLayerCount() > 0) {

@@ -38,8 +38,16 @@ const char* stringParameter(const KParameters* parameters, const char* name) {
 // recognises it whatever its extension says. Read-only.
 KOGRDataSourcePtr openWithFirstDriver(const std::string& path) {
     registerOGRFormats();
+    // A file, never a URL, a GDAL virtual file system or an inline dataset;
+    // and no virtual format, whose file can name any other file or a URL.
+    if (path.find("://") != std::string::npos || path.rfind("/vsi", 0) == 0 ||
+        path.rfind("<", 0) == 0) {
+        return nullptr;
+    }
     for (int i = 0; i < OGRGetDriverCount(); ++i) {
-        KOGRDataSourcePtr handle(OGR_Dr_Open(OGRGetDriver(i), path.c_str(), 0));
+        OGRSFDriverH driver = OGRGetDriver(i);
+        if (std::string(OGR_Dr_GetName(driver)) == "OGR_VRT") continue;
+        KOGRDataSourcePtr handle(OGR_Dr_Open(driver, path.c_str(), 0));
         if (handle) return handle;
     }
     return nullptr;

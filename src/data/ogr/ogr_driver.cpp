@@ -20,6 +20,9 @@ namespace {
 void setTextEncodings() {
     CPLSetConfigOption("DXF_ENCODING", "UTF-8");
     CPLSetConfigOption("SHAPE_ENCODING", "UTF-8");
+    // No file opened here reaches the network (see the GDAL driver).
+    CPLSetConfigOption("CPL_VSIL_CURL_ALLOWED_EXTENSIONS", ".corvane-no-network");
+    CPLSetConfigOption("PROJ_NETWORK", "OFF");
 }
 
 }  // namespace

@@ -47,7 +47,11 @@ std::string withCase(const char* text, int (*convert)(int)) {
 GDALDatasetH openQuietly(const std::string& path) {
     KCPDebug(kTag, "open %s", path.c_str());
     CPLPushErrorHandler(CPLQuietErrorHandler);
-    GDALDatasetH handle = GDALOpen(path.c_str(), GA_ReadOnly);
+    // Only the formats Add Data offers: no other driver (VRT, network
+    // formats) may read what a file names.
+    static const char* const kFormats[] = {"GTiff", "HFA", "PNG", nullptr};
+    GDALDatasetH handle =
+        GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, kFormats, nullptr, nullptr);
     CPLPopErrorHandler();
     return handle;
 }

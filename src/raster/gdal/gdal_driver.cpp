@@ -24,6 +24,10 @@ void registerGDALDriver() {
 KDriver* KNewGDALDriver() {
     CPLSetConfigOption("GDAL_FORCE_CACHING", "YES");
     CPLSetConfigOption("GDAL_FILENAME_IS_UTF8", "NO");
+    // No file opened here reaches the network: remote files look absent and
+    // PROJ fetches no grids.
+    CPLSetConfigOption("CPL_VSIL_CURL_ALLOWED_EXTENSIONS", ".corvane-no-network");
+    CPLSetConfigOption("PROJ_NETWORK", "OFF");
     return new KGDALDriver;
 }
 

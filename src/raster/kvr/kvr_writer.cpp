@@ -1,6 +1,7 @@
 #include "raster/kvr/kvr_writer.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,11 +9,13 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "kcp/kcp_error.h"
 #include "kcp/kcp_temporary_files.h"
+#include "kcp/kcp_text.h"
 #include "raster/kvr/kvr_pyramid.h"
 
 namespace {
@@ -56,6 +59,26 @@ std::vector<KKvrLevel> planLevels(const KRect& extent, double finest, int tileSi
     }
     std::reverse(levels.begin(), levels.end());
     return levels;
+}
+
+// Bytes the file will take: header, level table and every tile. Counted in
+// long double, as the pyramid of a thin image over a square extent can
+// count more than 64 bits hold.
+long double pyramidBytes(const std::vector<KKvrLevel>& levels, int tileBytes) {
+    long double bytes = kKvrHeaderSize + 8.0L * static_cast<long double>(levels.size());
+    for (const KKvrLevel& level : levels) {
+        bytes += static_cast<long double>(level.across) * level.down * tileBytes;
+    }
+    return bytes;
+}
+
+// Bytes free to this process on the file system of the folder that will
+// hold path; none when that cannot be asked.
+std::optional<long double> freeBytesBeside(const char* path) {
+    const std::optional<std::string> folder = KCPPathDirectory(path);
+    struct statvfs status;
+    if (!folder || ::statvfs(folder->c_str(), &status) != 0) return std::nullopt;
+    return static_cast<long double>(status.f_bavail) * status.f_frsize;
 }
 
 // The image pixel under a tile pixel's centre at position (in image
@@ -245,6 +268,15 @@ bool KWriteKvrFile(const KKvrImageSource& source, const char* path,
         planLevels(extent, header.resolution, options.tileSize, options.levels);
     if (levels.empty()) {
         fail("%s", "The image is too large for a KVR file.");
+        return false;
+    }
+    // A pyramid that cannot fit is refused before a byte is written.
+    const long double needed = pyramidBytes(levels, header.tileBytes);
+    const std::optional<long double> available = freeBytesBeside(path);
+    if (available && needed > *available) {
+        KCPError(KCE_Failure, KCPE_AppDefined,
+                 "The pyramid of %s would take %.0Lf bytes; its file system has %.0Lf bytes free.",
+                 path, needed, *available);
         return false;
     }
     const KKvrPyramid pyramid = KKvrPyramid::layOut(header, std::move(levels));
