@@ -239,7 +239,8 @@ void CAttributesTable::zoomToSelection() {
     std::unique_ptr<CWorkProgress> progress;
     if (rows.size() > std::size_t(kReportEvery))
         progress = makeProgress(QStringLiteral("Reading the selected features..."));
-    std::vector<CMapShape> box;
+    KRect extent;
+    bool any = false;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (progress && i % kReportEvery == 0 &&
             !progress->advance(qint64(i), qint64(rows.size()))) {
@@ -250,15 +251,15 @@ void CAttributesTable::zoomToSelection() {
         const std::optional<CMapShape> shape = convert.shapeOf(feature->getGeometry());
         if (!shape) continue;
         // Only the running box is kept, not every selected shape.
-        box.push_back(*shape);
-        const KRect extent = ShapesExtent(box);
-        box.assign(1, CMapShape{CMapShape::Points,
-                                {{QPointF(extent.m_left, extent.m_bottom),
-                                  QPointF(extent.m_right, extent.m_top)}}});
+        const KRect box = ShapesExtent({*shape});
+        if (box.m_left > box.m_right) continue;
+        extent.m_left = any ? std::min(extent.m_left, box.m_left) : box.m_left;
+        extent.m_right = any ? std::max(extent.m_right, box.m_right) : box.m_right;
+        extent.m_bottom = any ? std::min(extent.m_bottom, box.m_bottom) : box.m_bottom;
+        extent.m_top = any ? std::max(extent.m_top, box.m_top) : box.m_top;
+        any = true;
     }
-    const KRect extent = ShapesExtent(box);
-    if (extent.m_left > extent.m_right) return;
-    m_view->zoomToExtent(extent);
+    if (any) m_view->zoomToExtent(extent);
 }
 
 bool CAttributesTable::eventFilter(QObject* watched, QEvent* event) {
