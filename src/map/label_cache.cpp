@@ -4,15 +4,14 @@
 #include <cstring>
 #include <new>
 
-#include "kcp/kcp_error.h"
 #include "map/label_record.h"
 
 namespace {
 
 // A record's fields are 32-bit integers in the machine's byte order.
-constexpr long kIntSize = static_cast<long>(sizeof(std::int32_t));
+constexpr std::size_t kIntSize = sizeof(std::int32_t);
 // x, y, angle and the text length of one piece.
-constexpr long kPieceHeadSize = 4 * kIntSize;
+constexpr std::size_t kPieceHeadSize = 4 * kIntSize;
 
 void appendInt(std::vector<char>& buffer, int value) {
     const std::int32_t v = value;
@@ -46,16 +45,9 @@ bool encodeRecord(const KLabelRecord& record, std::vector<char>& buffer) {
 
 }  // namespace
 
-KLabelCache::KLabelCache() : KObject("KLabelCache"), m_file(std::tmpfile()) {
-    if (!m_file) {
-        KCPError(KCE_Warning, KCPE_AppDefined,
-                 "Cannot create the temporary file for label records: labels are not drawn");
-    }
-}
+KLabelCache::KLabelCache() : KObject("KLabelCache") {}
 
-KLabelCache::~KLabelCache() {
-    if (m_file) std::fclose(m_file);
-}
+KLabelCache::~KLabelCache() = default;
 
 void KLabelCache::setSurfaceSize(int width, int height) {
     m_width = width;
@@ -83,33 +75,20 @@ const kcp_paint* KLabelCache::getPaint(int reference) const {
 }
 
 bool KLabelCache::writeRecord(const KLabelRecord& record) {
-    if (!m_file || record.count <= 0) return false;
+    if (record.count <= 0) return false;
     std::vector<char>& bytes = m_recordbytes;
     try {
         if (!encodeRecord(record, bytes)) return false;
+        m_store.insert(m_store.end(), bytes.begin(), bytes.end());
     } catch (const std::bad_alloc&) {
         return false;
     }
-    // Reading and writing a stream must be separated by a positioning call;
-    // records always go after the last one written.
-    if (m_reading || std::ftell(m_file) != m_writtenbytes) {
-        if (std::fseek(m_file, m_writtenbytes, SEEK_SET) != 0) return false;
-        m_reading = false;
-    }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
-        // A torn record is overwritten by the next one.
-        std::clearerr(m_file);
-        std::fseek(m_file, m_writtenbytes, SEEK_SET);
-        return false;
-    }
-    m_writtenbytes += static_cast<long>(bytes.size());
+    m_reading = false;
     ++m_recordcount;
     return true;
 }
 
 bool KLabelCache::startReading() {
-    if (!m_file) return false;
-    if (std::fflush(m_file) != 0 || std::fseek(m_file, 0, SEEK_SET) != 0) return false;
     m_reading = true;
     m_readbytes = 0;
     m_readrecords = 0;
@@ -118,12 +97,13 @@ bool KLabelCache::startReading() {
 
 bool KLabelCache::readRecord(KLabelRecord& record) {
     record.clear();
-    if (!m_file || !m_reading || m_readrecords >= m_recordcount) return false;
+    if (!m_reading || m_readrecords >= m_recordcount) return false;
     int paint = 0;
     int n = 0;
     if (!readInt(paint) || !readInt(n)) return false;
     // Every piece needs at least its four integers in what is left.
-    if (n <= 0 || n > (m_writtenbytes - m_readbytes) / kPieceHeadSize) return false;
+    const std::size_t left = m_store.size() - m_readbytes;
+    if (n <= 0 || static_cast<std::size_t>(n) > left / kPieceHeadSize) return false;
     record.paint = paint;
     try {
         record.resize(n);
@@ -148,37 +128,33 @@ bool KLabelCache::readRecord(KLabelRecord& record) {
 }
 
 void KLabelCache::clear() {
+    // The room stays for the next redraw.
+    m_store.clear();
     m_recordcount = 0;
-    m_writtenbytes = 0;
     m_readbytes = 0;
     m_readrecords = 0;
     m_reading = false;
     m_linkedlines.clear();
     m_paints.clear();
-    if (m_file) {
-        std::clearerr(m_file);
-        std::fseek(m_file, 0, SEEK_SET);
-    }
 }
 
 bool KLabelCache::readInt(int& value) {
-    if (m_writtenbytes - m_readbytes < kIntSize) return false;
+    if (m_store.size() - m_readbytes < kIntSize) return false;
     std::int32_t v = 0;
-    if (std::fread(&v, sizeof(v), 1, m_file) != 1) return false;
+    std::memcpy(&v, m_store.data() + m_readbytes, sizeof(v));
     m_readbytes += kIntSize;
     value = v;
     return true;
 }
 
 bool KLabelCache::readBytes(std::string& text, int length) {
-    if (length < 0 || length > m_writtenbytes - m_readbytes) return false;
+    if (length < 0 || static_cast<std::size_t>(length) > m_store.size() - m_readbytes) return false;
     try {
-        text.resize(static_cast<std::size_t>(length));
+        text.assign(m_store.data() + m_readbytes, static_cast<std::size_t>(length));
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (length > 0 && std::fread(text.data(), 1, text.size(), m_file) != text.size()) return false;
-    m_readbytes += length;
+    m_readbytes += static_cast<std::size_t>(length);
     return true;
 }
 

@@ -2,16 +2,16 @@
 // KLabelCache: the labels of one feature layer, collected while the layer
 // draws its features and drawn after all layers (drawLabels).
 //
-// Records go to an anonymous temporary file rather than to memory so that a
-// dense layer's labels do not grow the heap; the file is rewound, not
-// truncated, on every redraw. Lines of a layer whose line labels link lines
+// Records are kept in memory, packed into one growing buffer that every
+// redraw reuses (rewound, its room kept): a temporary file per layer would
+// hold a file handle for as long as the layer lives, and a session with
+// many labelled layers would run out of them. Lines of a layer whose line labels link lines
 // of the same name wait in the linked lines until the label stage.
 //
 // A record refers to its paint by an index into the cache's own copies of
 // the label fonts, so a record never points at a paint that a render
 // replaced or freed since it was written.
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -56,13 +56,13 @@ public:
     // The cache's paint for a reference; none for an unknown one.
     const kcp_paint* getPaint(int reference) const;
 
-    // Appends the record's pieces; false (nothing recorded) when the record
-    // store cannot be written.
+    // Appends the record's pieces; false (nothing recorded) when the memory
+    // for it cannot be had.
     bool writeRecord(const KLabelRecord& record);
     // Positions the store at its first record for readRecord.
     bool startReading();
     // The next record into the given one (its memory reused); false past
-    // the last record or when the store cannot be read.
+    // the last record.
     bool readRecord(KLabelRecord& record);
 
     // Rewinds the store and forgets all records, linked lines and paints.
@@ -78,12 +78,12 @@ private:
     bool readInt(int& value);
     bool readBytes(std::string& text, int length);
 
-    std::FILE* m_file = nullptr;
+    // The records written since the last clear; its size is what this
+    // redraw wrote, and reads never go past it.
+    std::vector<char> m_store;
     int m_recordcount = 0;
-    // Bytes of records written since the last clear, and how far reading
-    // has come: reads never go past what this redraw wrote.
-    long m_writtenbytes = 0;
-    long m_readbytes = 0;
+    // How far reading has come.
+    std::size_t m_readbytes = 0;
     int m_readrecords = 0;
     bool m_reading = false;
     // The bytes of the record being written, reused.

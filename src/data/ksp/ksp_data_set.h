@@ -31,6 +31,8 @@ class KKspFeature;
 
 class KKspDataSet : public KFeatureDataSet {
 public:
+    // Its files are closed with it when no layer shows it (KDataSetLink).
+    bool closesWhenUnshown() const override { return true; }
     // Takes both handles; holds the CRS (may be absent).
     KKspDataSet(KKspDataSource* dataSource, const char* name, KSPInfoPtr ksp, DBFInfoPtr dbf,
                 KCoordinateReferenceSystem* crs);

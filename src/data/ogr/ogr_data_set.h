@@ -24,6 +24,8 @@ class KOGRFeature;
 
 class KOGRDataSet : public KFeatureDataSet {
 public:
+    // Its files are closed with it when no layer shows it (KDataSetLink).
+    bool closesWhenUnshown() const override { return true; }
     // Keeps the opened file and its layer; holds the CRS (may be absent).
     KOGRDataSet(KOGRDataSource* dataSource, const char* name, KOGRDataSourcePtr handle,
                 OGRLayerH layer, KCoordinateReferenceSystem* crs);

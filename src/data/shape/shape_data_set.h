@@ -27,6 +27,9 @@ class KShapeFeature;
 
 class KShapeDataSet : public KFeatureDataSet {
 public:
+    // Its files are closed with it when no layer shows it (KDataSetLink),
+    // unless its source is in edit mode: the edits would be lost.
+    bool closesWhenUnshown() const override;
     // Takes both handles; holds the CRS (may be absent).
     KShapeDataSet(KShapeDataSource* dataSource, const char* name, SHPInfoPtr shp, DBFInfoPtr dbf,
                   KCoordinateReferenceSystem* crs);

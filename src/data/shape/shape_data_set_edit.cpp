@@ -2,6 +2,7 @@
 // and queries that follow the committed edits.
 
 #include "data/attribute_filter.h"
+#include "data/feature_data_source.h"
 #include "data/shape/shape_data_set.h"
 #include "data/shape/shape_edit_save.h"
 #include "data/shape/shape_edit_session.h"
@@ -51,6 +52,11 @@ int KShapeDataSet::undoOperation(int operation) {
 int KShapeDataSet::redoOperation(int operation) {
     KShapeEditSession* edit = getEditSession();
     return edit ? edit->redo(operation) : 0;
+}
+
+bool KShapeDataSet::closesWhenUnshown() const {
+    const auto* source = static_cast<const KFeatureDataSource*>(getDataSource());
+    return !m_editing && !(source && source->isEditing());
 }
 
 KShapeEditSession* KShapeDataSet::getEditSession() const {

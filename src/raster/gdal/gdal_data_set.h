@@ -11,6 +11,8 @@ class KGDALDataSource;
 
 class KGDALDataSet : public KRasterDataSet {
 public:
+    // Its files are closed with it when no layer shows it (KDataSetLink).
+    bool closesWhenUnshown() const override { return true; }
     // Takes over the open handle.
     KGDALDataSet(const char* name, KGDALDataSource* dataSource, GDALDatasetH handle);
     ~KGDALDataSet() override;

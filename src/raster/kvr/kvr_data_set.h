@@ -20,6 +20,8 @@ using KKvrFilePtr = std::unique_ptr<std::FILE, KKvrFileCloser>;
 
 class KKvrDataSet : public KRasterDataSet {
 public:
+    // Its files are closed with it when no layer shows it (KDataSetLink).
+    bool closesWhenUnshown() const override { return true; }
     KKvrDataSet(const char* name, KKvrDataSource* dataSource, KKvrFilePtr file,
                 KKvrPyramid pyramid);
     ~KKvrDataSet() override;
