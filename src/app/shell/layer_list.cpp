@@ -386,12 +386,16 @@ void CLayerList::rightClickAt(const QPoint& position, const QPoint& globalPositi
 
 bool CLayerList::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_tree->viewport()) return QWidget::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonPress) {
+        return QWidget::eventFilter(watched, event);
+    }
     auto* mouse = static_cast<QMouseEvent*>(event);
     // A left click acts once the tree has taken its press (selection,
     // expanding); a right click shows its menu at the press.
-    if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+    if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
         clickAt(mouse->position().toPoint());
-    } else if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton) {
+    } else if (type == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton) {
         rightClickAt(mouse->position().toPoint(), mouse->globalPosition().toPoint());
         return true;
     }
