@@ -88,8 +88,7 @@ void CUniqueRenderPage::createButtons() {
 void CUniqueRenderPage::Load() {
     const QSignalBlocker quiet(m_field);
     SetComboDropHeight(m_field, 5);
-    m_images.clear();
-    m_slotMap.clear();
+    m_images.reset();
     const KFeatureDataSet* set = dataSet();
     const int count = set ? set->getFieldCount() : 0;
     for (int k = 0; k < count; ++k) {
@@ -154,8 +153,8 @@ void CUniqueRenderPage::AddValueRow(const KData* value, const kcp_paint* paint, 
         m_presentSet.insert(value);
     }
     auto* row = new QTreeWidgetItem;
-    const int slot = allocateSlot(rowPreview(paint));
-    row->setIcon(0, QIcon(m_images[std::size_t(slot)]));
+    const int slot = m_images.allocate(rowPreview(paint));
+    row->setIcon(0, QIcon(m_images.image(slot)));
     row->setData(0, Qt::UserRole, slot);
     row->setText(1, QString::fromLocal8Bit(FormatValueText(value)));
     m_values->addTopLevelItem(row);
@@ -165,22 +164,8 @@ QPixmap CUniqueRenderPage::rowPreview(const kcp_paint* paint) const {
     return RenderPreview(paint, m_layer->getGeometryType(), kRowPreviewWidth, kRowPreviewHeight);
 }
 
-int CUniqueRenderPage::allocateSlot(const QPixmap& preview) {
-    for (std::size_t k = 0; k < m_slotMap.size(); ++k) {
-        if (!m_slotMap[k]) {
-            m_images[k] = preview;
-            m_slotMap[k] = true;
-            return int(k);
-        }
-    }
-    m_images.push_back(preview);
-    m_slotMap.push_back(true);
-    return int(m_images.size()) - 1;
-}
-
 void CUniqueRenderPage::freeSlot(QTreeWidgetItem* row) {
-    const int slot = rowSlot(row);
-    if (slot >= 0 && slot < int(m_slotMap.size())) m_slotMap[std::size_t(slot)] = false;
+    m_images.free(rowSlot(row));
 }
 
 void CUniqueRenderPage::removeValueRows() {
@@ -204,9 +189,9 @@ void CUniqueRenderPage::editRowSymbol(QTreeWidgetItem* row, int column) {
     KRef<kcp_paint> replaced(index == 0 ? m_render->setPaint(edited.get())
                                         : m_render->setPaintAt(edited.get(), index - 1));
     const int slot = rowSlot(row);
-    if (slot >= 0 && slot < int(m_images.size())) {
-        m_images[std::size_t(slot)] = rowPreview(edited.get());
-        row->setIcon(0, QIcon(m_images[std::size_t(slot)]));
+    if (m_images.isSlot(slot)) {
+        m_images.replace(slot, rowPreview(edited.get()));
+        row->setIcon(0, QIcon(m_images.image(slot)));
     }
     m_values->viewport()->update();
     m_changed = true;

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "common/slot_image_list.h"
 #include "kcp/kref.h"
 #include "layer_properties/field_values.h"
 #include "layer_properties/layer_property_page.h"
@@ -49,7 +50,7 @@ public:
     bool isChanged() const { return m_changed; }
     QComboBox* fieldList() const { return m_field; }
     QTreeWidget* valueList() const { return m_values; }
-    const std::vector<bool>& slotMap() const { return m_slotMap; }
+    const std::vector<bool>& slotMap() const { return m_images.slotMap(); }
 
 protected:
     void Load() override;
@@ -67,13 +68,11 @@ private:
     // Deletes rows 1 and after, freeing their image slots.
     void removeValueRows();
     QPixmap rowPreview(const kcp_paint* paint) const;
-    int allocateSlot(const QPixmap& preview);
     void freeSlot(QTreeWidgetItem* row);
     int fieldIndex() const;
 
     QComboBox* m_field;
-    std::vector<QPixmap> m_images;
-    std::vector<bool> m_slotMap;
+    CSlotImageList m_images;
     std::vector<KRef<KData>> m_presentValues;
     CValueSet m_presentSet;
     QTreeWidget* m_values;

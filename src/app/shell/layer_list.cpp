@@ -60,7 +60,11 @@ QString FormatLegendValue(const KData* value) {
 }
 
 CLayerList::CLayerList(CCorvaneView* view, QWidget* parent)
-    : QWidget(parent), m_view(view), m_tree(new QTreeWidget(this)) {
+    : QWidget(parent),
+      m_view(view),
+      m_tree(new QTreeWidget(this)),
+      m_images({resourceImage("layers"), resourceImage("layer-visible"),
+                resourceImage("layer-hidden")}) {
     setObjectName(QStringLiteral("CLayerList"));
     m_tree->setObjectName(QStringLiteral("tree1002"));
     m_tree->setHeaderHidden(true);
@@ -77,9 +81,6 @@ CLayerList::CLayerList(CCorvaneView* view, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tree);
 
-    m_images = {resourceImage("layers"), resourceImage("layer-visible"),
-                resourceImage("layer-hidden")};
-    m_slotMap.assign(kFirstLegendSlot, true);
     ResetTree();
 }
 
@@ -88,8 +89,7 @@ CLayerList::~CLayerList() = default;
 // ---- The tree ----
 
 void CLayerList::ResetTree() {
-    m_images.resize(kFirstLegendSlot);
-    m_slotMap.assign(kFirstLegendSlot, true);
+    m_images.reset();
     m_tree->clear();
     auto* root = new CLayerTreeItem(std::make_unique<CLayerTreeRootNode>());
     root->setText(0, QStringLiteral("Layers"));
@@ -149,7 +149,7 @@ void CLayerList::addLegendItem(CLayerTreeItem* parent, KLayer* layer, KFeatureRe
         new CLayerTreeItem(std::make_unique<CLayerTreeRenderNode>(layer, render, index));
     item->setText(0, text);
     const int geometryType = featureLayer(layer)->getGeometryType();
-    setItemImage(item, allocateSlot(previewOf(paint, geometryType)));
+    setItemImage(item, m_images.allocate(previewOf(paint, geometryType)));
     parent->addChild(item);
 }
 
@@ -162,38 +162,20 @@ QPixmap CLayerList::previewOf(const kcp_paint* paint, int geometryType) const {
 
 // ---- The image list ----
 
-int CLayerList::allocateSlot(const QPixmap& preview) {
-    for (std::size_t k = 0; k < m_slotMap.size(); ++k) {
-        if (!m_slotMap[k]) {
-            m_images[k] = preview;
-            m_slotMap[k] = true;
-            return int(k);
-        }
-    }
-    m_images.push_back(preview);
-    m_slotMap.push_back(true);
-    return int(m_images.size()) - 1;
-}
-
 void CLayerList::freeChildren(QTreeWidgetItem* item) {
     while (item->childCount() > 0) {
         auto* child = static_cast<CLayerTreeItem*>(item->child(0));
-        if (child->m_image >= kFirstLegendSlot && child->m_image < int(m_slotMap.size())) {
-            m_slotMap[std::size_t(child->m_image)] = false;
-        }
+        m_images.free(child->m_image);
         delete child;
     }
 }
 
 void CLayerList::setItemImage(CLayerTreeItem* item, int slot) {
     item->m_image = slot;
-    if (slot >= 0 && slot < int(m_images.size())) item->setIcon(0, QIcon(m_images[slot]));
+    if (m_images.isSlot(slot)) item->setIcon(0, QIcon(m_images.image(slot)));
 }
 
-QImage CLayerList::imageAt(int slot) const {
-    if (slot < 0 || slot >= int(m_images.size())) return QImage();
-    return m_images[std::size_t(slot)].toImage();
-}
+QImage CLayerList::imageAt(int slot) const { return m_images.image(slot).toImage(); }
 
 // ---- Selection ----
 
@@ -288,9 +270,8 @@ void CLayerList::applyLegendPaint(QTreeWidgetItem* item, const kcp_paint& paint)
     }
     // The new preview takes the item's own slot.
     const int slot = legend->m_image;
-    if (slot >= kFirstLegendSlot && slot < int(m_images.size())) {
-        m_images[std::size_t(slot)] =
-            previewOf(&paint, featureLayer(node->m_layer)->getGeometryType());
+    if (slot >= kFirstLegendSlot && m_images.isSlot(slot)) {
+        m_images.replace(slot, previewOf(&paint, featureLayer(node->m_layer)->getGeometryType()));
         setItemImage(legend, slot);
     }
     redrawMap();

@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "common/slot_image_list.h"
 #include "shell/layer_tree_nodes.h"
 
 class CCorvaneView;
@@ -57,8 +58,8 @@ public:
     // Where a tree item's picture is, in the tree's viewport.
     QRect iconRect(QTreeWidgetItem* item) const;
     // The slot map and the image list, as the legend uses them.
-    const std::vector<bool>& slotMap() const { return m_slotMap; }
-    int imageCount() const { return int(m_images.size()); }
+    const std::vector<bool>& slotMap() const { return m_images.slotMap(); }
+    int imageCount() const { return m_images.count(); }
     QImage imageAt(int slot) const;
     // The context menu shown last (kept until the next right-click).
     QMenu* contextMenu() const { return m_menu; }
@@ -80,7 +81,6 @@ private:
     // Finds the layer item of a layer.
     int layerIndexInMap(KLayer* layer) const;
     void setItemImage(CLayerTreeItem* item, int slot);
-    int allocateSlot(const QPixmap& preview);
     void freeChildren(QTreeWidgetItem* item);
     void addLegendItem(CLayerTreeItem* parent, KLayer* layer, KFeatureRender* render, int index,
                        const kcp_paint* paint, const QString& text);
@@ -92,8 +92,7 @@ private:
 
     CCorvaneView* m_view;
     QTreeWidget* m_tree;
-    std::vector<QPixmap> m_images;
-    std::vector<bool> m_slotMap;
+    CSlotImageList m_images;
     QMenu* m_menu = nullptr;
 };
 

@@ -1,0 +1,34 @@
+#include "common/slot_image_list.h"
+
+CSlotImageList::CSlotImageList(std::vector<QPixmap> fixed)
+    : m_fixedCount(fixed.size()), m_images(std::move(fixed)), m_slotMap(m_fixedCount, true) {}
+
+void CSlotImageList::reset() {
+    m_images.resize(m_fixedCount);
+    m_slotMap.assign(m_fixedCount, true);
+}
+
+int CSlotImageList::allocate(const QPixmap& picture) {
+    for (std::size_t k = 0; k < m_slotMap.size(); ++k) {
+        if (!m_slotMap[k]) {
+            m_images[k] = picture;
+            m_slotMap[k] = true;
+            return int(k);
+        }
+    }
+    m_images.push_back(picture);
+    m_slotMap.push_back(true);
+    return count() - 1;
+}
+
+void CSlotImageList::free(int slot) {
+    if (isSlot(slot) && std::size_t(slot) >= m_fixedCount) m_slotMap[std::size_t(slot)] = false;
+}
+
+void CSlotImageList::replace(int slot, const QPixmap& picture) {
+    if (isSlot(slot)) m_images[std::size_t(slot)] = picture;
+}
+
+QPixmap CSlotImageList::image(int slot) const {
+    return isSlot(slot) ? m_images[std::size_t(slot)] : QPixmap();
+}
