@@ -11,25 +11,6 @@
 #include "shell/main_frame.h"
 #include "support/app_test_support.h"
 
-namespace {
-
-std::vector<QObject* (*)()>& makers() {
-    static std::vector<QObject* (*)()> list;
-    return list;
-}
-
-}  // namespace
-
-std::vector<QObject*> LayerPropertiesTests() {
-    std::vector<QObject*> tests;
-    for (auto make : makers()) tests.push_back(make());
-    return tests;
-}
-
-CLayerPropertiesTestRegistration::CLayerPropertiesTestRegistration(QObject* (*make)()) {
-    makers().push_back(make);
-}
-
 CLayerFixture::CLayerFixture(const QString& dataSet) : frame(MakeMainFrame()) {
     path = CopyDataSet(TestDataPath(dataSet), folder.path());
     if (!frame->addData(path)) return;

@@ -9,16 +9,14 @@
 #include <memory>
 #include <vector>
 
+#include "support/app_test_registry.h"
+
 class CLayerProperty;
 class CMainFrame;
 class KFeatureLayer;
 class QTreeWidgetItem;
 
-std::vector<QObject*> LayerPropertiesTests();
-
-struct CLayerPropertiesTestRegistration {
-    explicit CLayerPropertiesTestRegistration(QObject* (*make)());
-};
+using CLayerPropertiesTestRegistration = CAppTestRegistration;
 
 // A main window whose map holds a copy of the test data set (relative to
 // tests/data) as its selected layer.

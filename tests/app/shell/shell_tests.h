@@ -1,12 +1,6 @@
 #pragma once
-// The test classes of the desktop shell; each file adds its own.
+// The test classes of the desktop shell register themselves with this.
 
-#include <QObject>
-#include <vector>
+#include "support/app_test_registry.h"
 
-std::vector<QObject*> ShellTests();
-
-// Each test file registers its class with one of these.
-struct CShellTestRegistration {
-    explicit CShellTestRegistration(QObject* (*make)());
-};
+using CShellTestRegistration = CAppTestRegistration;

@@ -4,26 +4,11 @@
 
 namespace {
 
-std::vector<QObject* (*)()>& makers() {
-    static std::vector<QObject* (*)()> list;
-    return list;
-}
-
 bool isInk(const QImage& image, int x, int y) {
     return image.pixel(x, y) != qRgb(255, 255, 255);
 }
 
 }  // namespace
-
-std::vector<QObject*> SymbolEditorTests() {
-    std::vector<QObject*> tests;
-    for (auto make : makers()) tests.push_back(make());
-    return tests;
-}
-
-CEditorTestRegistration::CEditorTestRegistration(QObject* (*make)()) {
-    makers().push_back(make);
-}
 
 CColorAnswer::CColorAnswer(const QColor& answer) : m_answer(answer) {
     SetColorChooser([this](QWidget*, QColor* color) {

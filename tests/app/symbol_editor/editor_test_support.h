@@ -11,13 +11,11 @@
 #include <functional>
 #include <vector>
 
+#include "support/app_test_registry.h"
+
 class QDialog;
 
-std::vector<QObject*> SymbolEditorTests();
-
-struct CEditorTestRegistration {
-    explicit CEditorTestRegistration(QObject* (*make)());
-};
+using CEditorTestRegistration = CAppTestRegistration;
 
 // The control with the object name under the widget; none when missing.
 template <class T>

@@ -23,11 +23,6 @@
 
 namespace {
 
-std::vector<QObject* (*)()>& makers() {
-    static std::vector<QObject* (*)()> list;
-    return list;
-}
-
 void addString(KParameters& parameters, const char* name, const QByteArray& text) {
     KDataString value(text.constData());
     parameters.addParameter(&value, name);
@@ -42,16 +37,6 @@ KData* valueOf(const QVariant& value, const char* type) {
 }
 
 }  // namespace
-
-CTablesTestRegistration::CTablesTestRegistration(QObject* (*make)()) {
-    makers().push_back(make);
-}
-
-std::vector<QObject*> TablesTests() {
-    std::vector<QObject*> tests;
-    for (auto make : makers()) tests.push_back(make());
-    return tests;
-}
 
 KFeatureDataSet* MakeMemoryDataSet(const std::vector<CTestField>& fields,
                                    const std::vector<std::vector<QVariant>>& rows) {

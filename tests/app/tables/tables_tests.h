@@ -10,15 +10,13 @@
 #include <QVariant>
 #include <vector>
 
+#include "support/app_test_registry.h"
+
 class CMainFrame;
 class KFeatureDataSet;
 class KFeatureLayer;
 
-std::vector<QObject*> TablesTests();
-
-struct CTablesTestRegistration {
-    explicit CTablesTestRegistration(QObject* (*make)());
-};
+using CTablesTestRegistration = CAppTestRegistration;
 
 // A field of a memory data set: its name and "INT", "DOUBLE" or "STRING".
 struct CTestField {

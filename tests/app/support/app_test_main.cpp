@@ -1,13 +1,13 @@
-// Runs every test class of the layer properties dialog in one program.
+// Runs every registered test class of a desktop test program.
 #include <QApplication>
 #include <QTest>
 
-#include "layer_properties_tests.h"
+#include "support/app_test_registry.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     int failed = 0;
-    for (QObject* test : LayerPropertiesTests()) {
+    for (QObject* test : AppTests()) {
         failed += QTest::qExec(test, argc, argv);
         delete test;
     }

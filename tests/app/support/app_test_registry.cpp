@@ -1,4 +1,4 @@
-#include "shell_tests.h"
+#include "support/app_test_registry.h"
 
 namespace {
 
@@ -9,9 +9,9 @@ std::vector<QObject* (*)()>& makers() {
 
 }  // namespace
 
-CShellTestRegistration::CShellTestRegistration(QObject* (*make)()) { makers().push_back(make); }
+CAppTestRegistration::CAppTestRegistration(QObject* (*make)()) { makers().push_back(make); }
 
-std::vector<QObject*> ShellTests() {
+std::vector<QObject*> AppTests() {
     std::vector<QObject*> tests;
     for (auto make : makers()) tests.push_back(make());
     return tests;
