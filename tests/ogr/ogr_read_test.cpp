@@ -84,16 +84,29 @@ TEST_P(OGRReadTest, EveryFeatureHoldsOGRsValuesAndGeometry) {
     EXPECT_EQ(record, static_cast<int>(m_peer.features.size()));
 }
 
-TEST_P(OGRReadTest, CursorEndsUntilResetAndNextValueOnlyAdvances) {
+// nextValue gives each record's value of one field, as the feature has it,
+// and advances like nextFeature.
+TEST_P(OGRReadTest, CursorEndsUntilResetAndNextValueReadsOneField) {
     KRef<KFeatureCursor> cursor(m_dataSet->query(nullptr, nullptr));
-    ASSERT_TRUE(cursor);
+    KRef<KFeatureCursor> features(m_dataSet->query(nullptr, nullptr));
+    ASSERT_TRUE(cursor && features);
     EXPECT_STREQ(cursor->getClassName(), "KOGRFeatureCursor");
-    for (int i = 0; i < cursor->getCount(); ++i) EXPECT_EQ(cursor->nextValue(0), nullptr);
-    EXPECT_EQ(cursor->nextFeature(), nullptr);
+    const int last = m_dataSet->getFieldCount() - 1;
+    for (int i = 0; i < cursor->getCount(); ++i) {
+        KRef<KData> value(cursor->nextValue(last));
+        KRef<KFeature> feature(features->nextFeature());
+        ASSERT_TRUE(feature);
+        const KData* expected = feature->getValue(last);
+        ASSERT_EQ(bool(value), expected != nullptr) << "record " << i;
+        if (expected) {
+            EXPECT_TRUE(value->isEqual(expected)) << "record " << i;
+        }
+    }
+    EXPECT_EQ(cursor->nextValue(0), nullptr);
     EXPECT_EQ(cursor->nextFeature(), nullptr);
 
     cursor->reset();
-    EXPECT_EQ(cursor->nextValue(0), nullptr);
+    KRef<KData> first(cursor->nextValue(0));
     KRef<KFeature> second(cursor->nextFeature());
     ASSERT_TRUE(second);
     EXPECT_EQ(static_cast<KOGRFeature*>(second.get())->getRecord(), 1);

@@ -32,6 +32,9 @@ public:
 
 private:
     std::size_t m_fixedCount;
+    // Every slot below this one is in use, so the search for a free slot
+    // starts here: filling thousands of rows stays linear.
+    std::size_t m_firstMaybeFree;
     std::vector<QPixmap> m_images;
     std::vector<bool> m_slotMap;
 };

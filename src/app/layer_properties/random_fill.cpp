@@ -1,7 +1,6 @@
 #include "layer_properties/random_fill.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <ctime>
 
 #include "symbols/kcp_brush.h"
@@ -9,16 +8,26 @@
 
 namespace {
 
+// Park-Miller "minimal standard": state in 1 .. 2^31 - 2.
+constexpr std::uint64_t kModulus = 2147483647u;
+constexpr std::uint64_t kMultiplier = 16807u;
+std::uint32_t g_state = 1;
+
+void seed(std::uint64_t value) {
+    value %= kModulus;
+    g_state = static_cast<std::uint32_t>(value == 0 ? 1 : value);
+}
+
 std::uint32_t drawAndReseed() {
-    const int number = std::rand();
-    std::srand(static_cast<unsigned>(number));
-    return static_cast<std::uint32_t>(number) & 0xffu;
+    const std::uint32_t number = static_cast<std::uint32_t>(g_state * kMultiplier % kModulus);
+    seed(number);
+    return number & 0xffu;
 }
 
 }  // namespace
 
 void SeedFillColours() {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    seed(static_cast<std::uint64_t>(std::time(nullptr)));
 }
 
 void GiveNextFillColour(kcp_paint& paint) {

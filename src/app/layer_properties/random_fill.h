@@ -1,7 +1,11 @@
 #pragma once
 // Fill colours for new unique values: each colour comes from three draws of
-// the C library's generator, which is re-seeded with every number drawn, so
-// a run seeded from the clock gives each value its own colour.
+// a pseudo-random generator that is re-seeded with every number drawn, so a
+// run seeded from the clock gives each value its own colour.
+//
+// The generator is a Park-Miller one of our own, not the C library's: the
+// C library's re-seeding runs hundreds of steps per seed, which cost more
+// than reading the values when thousands of them get colours at once.
 
 class kcp_paint;
 

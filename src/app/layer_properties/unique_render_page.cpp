@@ -35,6 +35,36 @@ int rowSlot(const QTreeWidgetItem* row) {
 
 }  // namespace
 
+// A value row whose symbol picture is drawn the first time the view asks
+// for it: Add All Values over thousands of values then costs no drawing
+// for the rows nobody scrolls to.
+class CUniqueRenderPage::CValueRow final : public QTreeWidgetItem {
+public:
+    CValueRow(CUniqueRenderPage* page, int slot, kcp_paint* paint, KData* value)
+        : m_page(page), m_paint(paint), m_value(value) {
+        setData(0, Qt::UserRole, slot);
+    }
+
+    // The picture and the value's text are made when the view asks.
+    QVariant data(int column, int role) const override {
+        if (column == 0 && role == Qt::DecorationRole) {
+            return QIcon(m_page->rowPicture(rowSlot(this), m_paint.get()));
+        }
+        if (column == 1 && role == Qt::DisplayRole) {
+            return QString::fromLocal8Bit(FormatValueText(m_value.get()));
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setPaint(kcp_paint* paint) { m_paint.reset(paint); }
+    const kcp_paint* paint() const { return m_paint.get(); }
+
+private:
+    CUniqueRenderPage* m_page;
+    KRef<kcp_paint> m_paint;
+    KRef<KData> m_value;
+};
+
 CUniqueRenderPage::CUniqueRenderPage(QWidget* parent)
     : CLayerPropertyPage(parent), m_field(new QComboBox(this)), m_values(new QTreeWidget(this)) {
     setObjectName(QStringLiteral("CUniqueRenderPage"));
@@ -47,7 +77,10 @@ CUniqueRenderPage::CUniqueRenderPage(QWidget* parent)
     m_values->setHeaderLabels({QStringLiteral("Symbol"), QStringLiteral("Value")});
     m_values->setColumnWidth(0, kRowPreviewWidth + 10);
     m_values->setColumnWidth(1, 150);
-    m_values->setStyleSheet(QStringLiteral("QTreeWidget { background: white; }"));
+    // White through the palette: a style sheet costs more than the list.
+    QPalette white = m_values->palette();
+    white.setColor(QPalette::Base, Qt::white);
+    m_values->setPalette(white);
 
     auto* fieldGroup = new QGroupBox(QStringLiteral("Value Field"), this);
     auto* fieldLayout = new QVBoxLayout(fieldGroup);
@@ -144,20 +177,31 @@ void CUniqueRenderPage::selectFieldByPrefix(const char* fieldName) {
 // ---- Rows ----
 
 void CUniqueRenderPage::AddValueRow(const KData* value, const kcp_paint* paint, bool isDefault) {
-    if (!value || !paint) return;
+    if (QTreeWidgetItem* row = makeValueRow(value, paint, isDefault)) m_values->addTopLevelItem(row);
+}
+
+QTreeWidgetItem* CUniqueRenderPage::makeValueRow(const KData* value, const kcp_paint* paint,
+                                                 bool isDefault) {
+    if (!value || !paint) return nullptr;
+    kcp_paint* kept = nullptr;
+    KRef<KData> keptValue(value->clone());
     if (isDefault) {
         KRef<kcp_paint> replaced(m_render->setPaint(paint));
+        kept = m_render->getPaint();
     } else {
         KRef<kcp_paint> replaced(m_render->setValuePaint(paint, value));
-        m_presentValues.emplace_back(value->clone());
+        kept = m_render->getPaintAt(int(m_render->getEntryCount()) - 1);
+        m_presentValues.push_back(keptValue);
         m_presentSet.insert(value);
     }
-    auto* row = new QTreeWidgetItem;
-    const int slot = m_images.allocate(rowPreview(paint));
-    row->setIcon(0, QIcon(m_images.image(slot)));
-    row->setData(0, Qt::UserRole, slot);
-    row->setText(1, QString::fromLocal8Bit(FormatValueText(value)));
-    m_values->addTopLevelItem(row);
+    // The slot is taken now; its picture is drawn when the row is shown.
+    return new CValueRow(this, m_images.allocate(QPixmap()), kept, keptValue.get());
+}
+
+QPixmap CUniqueRenderPage::rowPicture(int slot, const kcp_paint* paint) {
+    if (!m_images.isSlot(slot) || !paint) return {};
+    if (m_images.image(slot).isNull()) m_images.replace(slot, rowPreview(paint));
+    return m_images.image(slot);
 }
 
 QPixmap CUniqueRenderPage::rowPreview(const kcp_paint* paint) const {
@@ -188,11 +232,10 @@ void CUniqueRenderPage::editRowSymbol(QTreeWidgetItem* row, int column) {
     if (!EditSymbol(this, *edited, m_layer->getGeometryType(), true)) return;
     KRef<kcp_paint> replaced(index == 0 ? m_render->setPaint(edited.get())
                                         : m_render->setPaintAt(edited.get(), index - 1));
+    auto* valueRow = static_cast<CValueRow*>(row);
+    valueRow->setPaint(index == 0 ? m_render->getPaint() : m_render->getPaintAt(index - 1));
     const int slot = rowSlot(row);
-    if (m_images.isSlot(slot)) {
-        m_images.replace(slot, rowPreview(edited.get()));
-        row->setIcon(0, QIcon(m_images.image(slot)));
-    }
+    if (m_images.isSlot(slot)) m_images.replace(slot, rowPreview(valueRow->paint()));
     m_values->viewport()->update();
     m_changed = true;
 }
@@ -223,6 +266,10 @@ void CUniqueRenderPage::AddAllValues() {
     KRef<kcp_paint> fill(new kcp_paint);
     SeedFillColours();
     CLongWork work(this, QStringLiteral("Reading the values..."), walk.count());
+    // The rows join the list together, which costs the view one update
+    // instead of one per row; before the question, so the user sees the
+    // first hundred behind it.
+    QList<QTreeWidgetItem*> newRows;
     bool asked = false;
     KRef<KData> value(walk.next());
     while (value && work.step(walk.done())) {
@@ -231,11 +278,13 @@ void CUniqueRenderPage::AddAllValues() {
             continue;
         }
         GiveNextFillColour(*fill);
-        AddValueRow(value.get(), fill.get(), false);
+        if (QTreeWidgetItem* row = makeValueRow(value.get(), fill.get(), false)) newRows.append(row);
         m_changed = true;
         value.reset(walk.next());
         if (!asked && value && m_presentValues.size() == kValuesBeforeAsking) {
             asked = true;
+            m_values->addTopLevelItems(newRows);
+            newRows.clear();
             const QString question =
                 QStringLiteral("There has 100 values, Do you want to continue? ");
             if (AskUser(this, question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
@@ -243,6 +292,7 @@ void CUniqueRenderPage::AddAllValues() {
             }
         }
     }
+    m_values->addTopLevelItems(newRows);
     TellUser(this, QStringLiteral("Add values finished."));
 }
 

@@ -56,6 +56,8 @@ protected:
     void Load() override;
 
 private:
+    class CValueRow;
+
     void createButtons();
     void loadFromUniqueRender(const KFeatureRenderUnique& render);
     void loadFromSimpleRender(const kcp_paint* paint);
@@ -67,7 +69,12 @@ private:
     void restartWorkingRender(const char* fieldName);
     // Deletes rows 1 and after, freeing their image slots.
     void removeValueRows();
+    // The row AddValueRow adds, not yet in the list; none without a value
+    // or paint.
+    QTreeWidgetItem* makeValueRow(const KData* value, const kcp_paint* paint, bool isDefault);
     QPixmap rowPreview(const kcp_paint* paint) const;
+    // The row's picture, drawn into its slot the first time it is asked for.
+    QPixmap rowPicture(int slot, const kcp_paint* paint);
     void freeSlot(QTreeWidgetItem* row);
     int fieldIndex() const;
 

@@ -9,6 +9,7 @@
 #include "data/ogr/ogr_data_source.h"
 #include "data/ogr/ogr_feature.h"
 #include "data/ogr/ogr_feature_cursor.h"
+#include "data/ogr/ogr_field_conversion.h"
 #include "data/ogr/ogr_geometry_conversion.h"
 #include "data/ogr/ogr_layer.h"
 #include "data/spatial_filter.h"
@@ -130,6 +131,12 @@ KOGRFeature* KOGRDataSet::readFeature(int record) {
     KOGRFeaturePtr feature = fetchFeature(record);
     if (!feature) return nullptr;
     return new KOGRFeature(this, record, feature.get());
+}
+
+KData* KOGRDataSet::readValue(int record, int field) {
+    if (record < 0 || static_cast<std::size_t>(record) >= m_readingOrder.size()) return nullptr;
+    KOGRFeaturePtr feature = fetchFeature(record);
+    return feature ? convertOGRField(feature.get(), field) : nullptr;
 }
 
 KOGRFeaturePtr KOGRDataSet::fetchFeature(int record) {

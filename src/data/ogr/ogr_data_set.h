@@ -20,6 +20,7 @@
 #include "kcp/kref.h"
 
 class KOGRDataSource;
+class KData;
 class KOGRFeature;
 
 class KOGRDataSet : public KFeatureDataSet {
@@ -65,6 +66,9 @@ private:
     // caller; none when the position is beyond the features or OGR cannot
     // fetch it.
     KOGRFeature* readFeature(int record);
+    // One field's value at that position, owned by the caller; none when
+    // absent or when OGR cannot fetch the feature.
+    KData* readValue(int record, int field);
     // The OGR feature at that position: by its id where OGR reads features
     // at random, else by reading on in sequence.
     KOGRFeaturePtr fetchFeature(int record);

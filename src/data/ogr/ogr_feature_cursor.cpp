@@ -14,8 +14,8 @@ KFeature* KOGRFeatureCursor::nextFeature() {
     return nullptr;
 }
 
-KData* KOGRFeatureCursor::nextValue(int) {
+KData* KOGRFeatureCursor::nextValue(int field) {
     int record;
-    takeNextRecord(record);
-    return nullptr;
+    if (!takeNextRecord(record)) return nullptr;
+    return m_ogrDataSet->readValue(record, field);
 }

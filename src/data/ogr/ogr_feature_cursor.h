@@ -12,7 +12,8 @@ public:
 
     // A record OGR can no longer fetch is passed over.
     KFeature* nextFeature() override;
-    // Only advances the position: OGR values are read with their feature.
+    // The field's value of the record at the position, read on its own:
+    // the value list and Add All Values walk one field of every feature.
     KData* nextValue(int field) override;
 
 private:

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -23,6 +24,8 @@
 #include "map/feature_layer.h"
 #include "map/simple_render.h"
 #include "map/unique_render.h"
+#include "shell/layer_list.h"
+#include "shell/corvane_view.h"
 #include "shell/main_frame.h"
 #include "support/app_test_support.h"
 #include "symbols/kcp_brush.h"
@@ -294,6 +297,46 @@ private slots:
         list.accept();
         QCOMPARE(valueTexts(unique->valueList()), QStringList({"default", "1", "10"}));
         QCOMPARE(unique->presentValues()[1]->getType(), int(KDT_Integer));
+    }
+
+    // A field whose values the engine cannot give as numbers or texts (a
+    // MapInfo date): the field is listed, Add All Values adds no row for it,
+    // the value list opens empty, and the other fields still work.
+    void fieldOfAnUnformattableType() {
+        QTemporaryDir scratch;
+        const QString tab = scratch.filePath(QStringLiteral("tracks.tab"));
+        QCOMPARE(RunProgram(QStringLiteral("ogr2ogr"),
+                            {QStringLiteral("-f"), QStringLiteral("MapInfo File"), tab,
+                             TestDataPath(QStringLiteral("vector/storms_three_tracks.shp"))}),
+                 0);
+        auto frame = MakeMainFrame();
+        QVERIFY(frame->addData(tab));
+        CMessageCatcher catcher;
+        CLayerProperty dialog(frame->layerList()->selectedLayer(), frame->layerList(),
+                              frame->view(), frame.get());
+        dialog.open();
+        renderPage(dialog)->renderTypes()->setCurrentRow(1);
+        CUniqueRenderPage* unique = renderPage(dialog)->uniquePage();
+        chooseField(unique, "OBS_DATE");
+        QVERIFY(unique->fieldList()->currentIndex() >= 0);
+        unique->AddAllValues();
+        QCOMPARE(catcher.messages, QStringList({"Add values finished."}));
+        QCOMPARE(valueTexts(unique->valueList()), QStringList({"default"}));
+        {
+            CValueList list(static_cast<KFeatureLayer*>(frame->layerList()->selectedLayer())
+                                ->getFeatureDataSet(),
+                            unique->fieldList()->currentIndex(), {}, unique);
+            QCOMPARE(list.list()->count(), 0);
+        }
+        chooseField(unique, "TRACK");
+        unique->AddAllValues();
+        QCOMPARE(valueTexts(unique->valueList()),
+                 QStringList({"default", "NADINE", "PHILIPPE", "KATIA"}));
+        dialog.accept();
+        QCOMPARE(static_cast<KFeatureLayer*>(frame->layerList()->selectedLayer())
+                     ->getRender()
+                     ->getType(),
+                 int(KFRT_Unique));
     }
 
     // At most 100 texts, none of the page's values; OK through the button.
