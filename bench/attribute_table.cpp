@@ -4,11 +4,14 @@
 //   jump    the view jumped to the last row and painted
 //   filter  the clause "FIELD = 'VALUE'" applied (answered from the
 //           attribute index; the index file is built first when missing)
-// (each the best of three), then the table is scrolled from top to bottom in 2,000 even steps, each
-// painted, while the process's resident memory is sampled.
+// (each the best of three), then the table is scrolled from top to bottom
+// in 2,000 even steps, each painted, while the process's resident memory is
+// sampled. Each time is taken twice: on the wall clock and as the process's
+// processor time, which other work on a shared machine disturbs far less.
 //
 // Prints one line of key=value figures (milliseconds, kilobytes):
-//   open_ms jump_ms filter_ms rows matches rss_open_kb rss_scroll_peak_kb
+//   open_ms jump_ms filter_ms open_cpu_ms jump_cpu_ms filter_cpu_ms rows
+//   matches rss_open_kb rss_scroll_peak_kb
 // Run by attribute_table.sh, which compares a big file with a small one.
 
 #include <QApplication>
@@ -18,6 +21,7 @@
 #include <QTableView>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "attribute_table/attribute_table_model.h"
@@ -48,9 +52,27 @@ void paintNow(QTableView& view) {
     view.viewport()->repaint();
 }
 
-double elapsedMs(const QElapsedTimer& clock) {
-    return double(clock.nsecsElapsed()) / 1e6;
+double processorMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
+
+// Wall and processor time since start(); best() keeps the least of each.
+struct CStopwatch {
+    void start() {
+        wall.start();
+        cpuStart = processorMs();
+    }
+    void keepBest() {
+        bestWall = std::min(bestWall, double(wall.nsecsElapsed()) / 1e6);
+        bestCpu = std::min(bestCpu, processorMs() - cpuStart);
+    }
+    QElapsedTimer wall;
+    double cpuStart = 0;
+    double bestWall = 1e300;
+    double bestCpu = 1e300;
+};
 
 }  // namespace
 
@@ -79,15 +101,14 @@ int main(int argc, char** argv) {
     // The first window shown pays Qt's one-time costs (fonts, styles): a
     // table is opened and closed before the timed ones, and the best of
     // three openings counts.
-    QElapsedTimer clock;
-    double openMs = 1e300;
+    CStopwatch open;
     for (int round = 0; round < 4; ++round) {
-        clock.start();
+        open.start();
         CAttributesTable table(&view, features);
         table.resize(900, 600);
         table.show();
         paintNow(*table.table());
-        if (round > 0) openMs = std::min(openMs, elapsedMs(clock));
+        if (round > 0) open.keepBest();
     }
     CAttributesTable table(&view, features);
     table.resize(900, 600);
@@ -95,30 +116,35 @@ int main(int argc, char** argv) {
     paintNow(*table.table());
     const long rssOpen = residentKb();
 
-    double jumpMs = 1e300;
+    CStopwatch jump;
     for (int round = 0; round < 3; ++round) {
-        clock.restart();
+        jump.start();
         table.table()->scrollToBottom();
         paintNow(*table.table());
-        jumpMs = std::min(jumpMs, elapsedMs(clock));
+        jump.keepBest();
         table.table()->scrollToTop();
         paintNow(*table.table());
     }
     const int rows = table.model()->rowCount();
 
-    clock.restart();
     QString why;
     const QString clause =
         QStringLiteral("%1 = '%2'").arg(QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]));
-    if (!table.model()->setFilter(clause, &why)) {
-        std::fprintf(stderr, "attribute_table: %s\n", qPrintable(why));
-        return 1;
+    CStopwatch filter;
+    int matches = 0;
+    for (int round = 0; round < 3; ++round) {
+        filter.start();
+        if (!table.model()->setFilter(clause, &why)) {
+            std::fprintf(stderr, "attribute_table: %s\n", qPrintable(why));
+            return 1;
+        }
+        paintNow(*table.table());
+        filter.keepBest();
+        matches = table.model()->rowCount();
+        table.model()->setFilter(QString(), nullptr);
+        paintNow(*table.table());
     }
-    paintNow(*table.table());
-    const double filterMs = elapsedMs(clock);
-    const int matches = table.model()->rowCount();
 
-    table.model()->setFilter(QString(), nullptr);
     QScrollBar* bar = table.table()->verticalScrollBar();
     long peak = residentKb();
     for (int step = 0; step <= kScrollSteps; ++step) {
@@ -128,8 +154,9 @@ int main(int argc, char** argv) {
     }
 
     std::printf(
-        "open_ms=%.3f jump_ms=%.3f filter_ms=%.3f rows=%d matches=%d rss_open_kb=%ld "
-        "rss_scroll_peak_kb=%ld\n",
-        openMs, jumpMs, filterMs, rows, matches, rssOpen, peak);
+        "open_ms=%.3f jump_ms=%.3f filter_ms=%.3f open_cpu_ms=%.3f jump_cpu_ms=%.3f "
+        "filter_cpu_ms=%.3f rows=%d matches=%d rss_open_kb=%ld rss_scroll_peak_kb=%ld\n",
+        open.bestWall, jump.bestWall, filter.bestWall, open.bestCpu, jump.bestCpu, filter.bestCpu,
+        rows, matches, rssOpen, peak);
     return 0;
 }

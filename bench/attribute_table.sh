@@ -64,22 +64,28 @@ best() {
         if (!(kv[1] in best) || kv[2] + 0 < best[kv[1]] + 0) best[kv[1]] = kv[2]
       }
     }
-    END { printf "%s %s %s %s %s %s %s\n", best["open_ms"], best["jump_ms"], best["filter_ms"],
+    END { printf "%s %s %s %s %s %s %s %s %s %s\n", best["open_ms"], best["jump_ms"], best["filter_ms"],
+          best["open_cpu_ms"], best["jump_cpu_ms"], best["filter_cpu_ms"],
           best["rows"], best["matches"], best["rss_open_kb"], best["rss_scroll_peak_kb"] }'
 }
 
 # The first call builds the big file's index when it has none yet.
-read -r BO BJ BF BR BM BRSS BPEAK < <(best "$BIG" A3 LUX)
-read -r SO SJ SF SR SM SRSS SPEAK < <(best "$SMALL" NAME Ashe)
+read -r BO BJ BF BOC BJC BFC BR BM BRSS BPEAK < <(best "$BIG" A3 LUX)
+read -r SO SJ SF SOC SJC SFC SR SM SRSS SPEAK < <(best "$SMALL" NAME Ashe)
 
 printf '%-32s %10s %10s %10s %9s %12s %14s\n' file open_ms jump_ms filter_ms matches rss_open_MB rss_scroll_MB
 printf '%-32s %10.2f %10.2f %10.2f %9s %12.1f %14.1f\n' "countries_land_10m_rings ($BR)" "$BO" "$BJ" "$BF" "$BM" \
   "$(awk -v k="$BRSS" 'BEGIN { print k / 1024 }')" "$(awk -v k="$BPEAK" 'BEGIN { print k / 1024 }')"
 printf '%-32s %10.2f %10.2f %10.2f %9s %12.1f %14.1f\n' "nc ($SR)" "$SO" "$SJ" "$SF" "$SM" \
   "$(awk -v k="$SRSS" 'BEGIN { print k / 1024 }')" "$(awk -v k="$SPEAK" 'BEGIN { print k / 1024 }')"
-awk -v bo="$BO" -v so="$SO" -v bj="$BJ" -v sj="$SJ" -v bf="$BF" -v sf="$SF" -v bp="$BPEAK" -v sp="$SPEAK" 'BEGIN {
-  printf "ratio big/small: open %.2f (goal < 1.5), jump %.2f (goal < 1.5), indexed filter %.2f (goal < 3)\n",
+printf '%-32s %10.2f %10.2f %10.2f   (processor time, ms)\n' "countries_land_10m_rings" "$BOC" "$BJC" "$BFC"
+printf '%-32s %10.2f %10.2f %10.2f   (processor time, ms)\n' "nc" "$SOC" "$SJC" "$SFC"
+awk -v bo="$BO" -v so="$SO" -v bj="$BJ" -v sj="$SJ" -v bf="$BF" -v sf="$SF" -v bp="$BPEAK" -v sp="$SPEAK" \
+    -v boc="$BOC" -v soc="$SOC" -v bjc="$BJC" -v sjc="$SJC" -v bfc="$BFC" -v sfc="$SFC" 'BEGIN {
+  printf "ratio big/small, wall:      open %.2f (goal < 1.5), jump %.2f (goal < 1.5), indexed filter %.2f (goal < 3)\n",
          bo / so, bj / sj, bf / sf
+  printf "ratio big/small, processor: open %.2f (goal < 1.5), jump %.2f (goal < 1.5), indexed filter %.2f (goal < 3)\n",
+         boc / soc, bjc / sjc, bfc / sfc
   limit = 1.5 * sp + 50 * 1024
   printf "scroll memory: big peak %.1f MB, limit 1.5 x small peak + 50 MB = %.1f MB (%s)\n",
          bp / 1024, limit / 1024, bp < limit ? "within" : "over"

@@ -33,8 +33,17 @@ public:
     // Number of records the query selected.
     int getCount() const;
 
+    // The count a cursor over every record of a data set of that many
+    // records is made with (record number = position, no list kept).
+    struct KAllRecords {
+        int count;
+    };
+
 protected:
     KFeatureCursor(const char* className, KFeatureDataSet* dataSet, std::vector<int> records);
+    // Over records 0 .. count - 1: a million-record table opens without
+    // listing them.
+    KFeatureCursor(const char* className, KFeatureDataSet* dataSet, KAllRecords all);
 
     // The record number at the position, advancing past it; false once the
     // position has reached the count.
@@ -43,5 +52,7 @@ protected:
 private:
     KFeatureDataSet* m_dataSet;
     std::vector<int> m_records;
+    // Records 0 .. m_allRecords - 1 when not negative; m_records is empty.
+    int m_allRecords = -1;
     int m_position = 0;
 };

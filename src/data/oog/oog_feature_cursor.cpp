@@ -4,7 +4,7 @@
 #include "data/oog/oog_feature.h"
 
 KOOGFeatureCursor::KOOGFeatureCursor(KOOGDataSet* dataSet)
-    : KFeatureCursor("KOOGFeatureCursor", dataSet, {0}), m_oogDataSet(dataSet) {}
+    : KFeatureCursor("KOOGFeatureCursor", dataSet, std::vector<int>{0}), m_oogDataSet(dataSet) {}
 
 KFeature* KOOGFeatureCursor::nextFeature() {
     int record;

@@ -42,6 +42,12 @@ KRect KShapeDataSet::getEnvelope() const {
 KFeatureCursor* KShapeDataSet::query(const KAttributeFilter* attributeFilter,
                                      const KSpatialFilter* spatialFilter) {
     if (m_editing && m_edit->hasEdits()) return queryEdited(attributeFilter, spatialFilter);
+    if (!attributeFilter && !spatialFilter) {
+        // Every record, without listing them: a table of a million rows
+        // opens at once.
+        if (m_dbf->record_count <= 0) return nullptr;
+        return new KShapeFeatureCursor(this, KFeatureCursor::KAllRecords{m_dbf->record_count});
+    }
     std::vector<int> passing;
     if (!attributeFilter || !m_indexFile ||
         !searchIndex(*attributeFilter, spatialFilter, passing)) {

@@ -6,6 +6,9 @@
 KShapeFeatureCursor::KShapeFeatureCursor(KShapeDataSet* dataSet, std::vector<int> records)
     : KFeatureCursor("KShapeFeatureCursor", dataSet, std::move(records)), m_shapeDataSet(dataSet) {}
 
+KShapeFeatureCursor::KShapeFeatureCursor(KShapeDataSet* dataSet, KAllRecords all)
+    : KFeatureCursor("KShapeFeatureCursor", dataSet, all), m_shapeDataSet(dataSet) {}
+
 KFeature* KShapeFeatureCursor::nextFeature() {
     int record;
     if (!takeNextRecord(record)) return nullptr;

@@ -8,6 +8,7 @@ class KShapeDataSet;
 class KShapeFeatureCursor : public KFeatureCursor {
 public:
     KShapeFeatureCursor(KShapeDataSet* dataSet, std::vector<int> records);
+    KShapeFeatureCursor(KShapeDataSet* dataSet, KAllRecords all);
 
     KFeature* nextFeature() override;
     // The field's value for the record at the position, texts decoded.
