@@ -55,7 +55,12 @@ bool TakeScreenshot(CMainFrame& frame, const CStartOptions& options, QString* wh
         QWidget* shown = OpenShowTarget(&frame, options.show, why);
         if (!shown) return false;
         settle();
-        drawWindowOver(picture, *shown);
+        // A target that changes the main window itself is the picture.
+        if (shown == &frame) {
+            picture = frame.grab().toImage();
+        } else {
+            drawWindowOver(picture, *shown);
+        }
     }
     if (!picture.save(options.screenshot, "PNG")) {
         if (why) *why = QStringLiteral("cannot write %1").arg(options.screenshot);

@@ -9,6 +9,8 @@
 
 #include "attribute_table/attribute_values.h"
 #include "attribute_table/attributes_table.h"
+#include "identify/identify_tool.h"
+#include "geometry/point.h"
 #include "layer_properties/layer_property.h"
 #include "map/feature_layer.h"
 #include "map/layer.h"
@@ -17,6 +19,7 @@
 #include "map/simple_render.h"
 #include "map_properties/map_property.h"
 #include "shell/about_dialog.h"
+#include "shell/commands.h"
 #include "shell/corvane_view.h"
 #include "shell/layer_list.h"
 #include "shell/main_frame.h"
@@ -194,11 +197,30 @@ QWidget* openAttributeTable(CMainFrame* frame, const QStringList& arguments, QSt
     return nullptr;
 }
 
+// identify:X,Y: the identify tool clicked at the map point X,Y (map units).
+// The answer is the main window itself, with the panel and the highlight.
+QWidget* openIdentify(CMainFrame* frame, const QStringList& arguments, QString* why) {
+    const QStringList xy = arguments.join(QLatin1Char(':')).split(QLatin1Char(','));
+    bool xRead = false;
+    bool yRead = false;
+    const double x = xy.value(0).toDouble(&xRead);
+    const double y = xy.value(1).toDouble(&yRead);
+    if (xy.size() != 2 || !xRead || !yRead) {
+        if (why) *why = QStringLiteral("identify needs a map point X,Y");
+        return nullptr;
+    }
+    frame->runCommand(ID_IDENTIFY);
+    const kcp_point at = frame->view()->control()->mapToScreen(KPoint(x, y));
+    CIdentifyTool(frame->view()).OnLButtonUp(0, at.m_x, at.m_y);
+    return frame;
+}
+
 const std::map<QString, Opener>& openers() {
     static const std::map<QString, Opener> table = {
         {QStringLiteral("about"), openAbout},
         {QStringLiteral("map-properties"), openMapProperties},
         {QStringLiteral("attribute-table"), openAttributeTable},
+        {QStringLiteral("identify"), openIdentify},
         {QStringLiteral("symbol-editor"), openSymbolEditor},
         {QStringLiteral("layer-properties"), openLayerProperties},
     };

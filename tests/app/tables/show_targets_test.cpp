@@ -1,5 +1,6 @@
 // corvane --screenshot OUT.png --show map-properties[:TAB] and
-// attribute-table:LAYER open the dialogs over the main window.
+// attribute-table:LAYER open the dialogs over the main window;
+// identify:X,Y clicks the identify tool there.
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,8 @@ private slots:
         QTest::newRow("map properties, second page") << "map-properties:Coordinate System" << 0;
         QTest::newRow("map properties, page by number") << "map-properties:1" << 0;
         QTest::newRow("attribute table") << "attribute-table:Countries" << 0;
+        QTest::newRow("identify at a map point") << "identify:6.1,49.6" << 0;
+        QTest::newRow("identify without a point") << "identify:Luxembourg" << 1;
         QTest::newRow("no such page") << "map-properties:Colours" << 1;
         QTest::newRow("no such layer") << "attribute-table:Rivers" << 1;
         QTest::newRow("a raster layer has no table") << "attribute-table:Luxembourg relief" << 1;
