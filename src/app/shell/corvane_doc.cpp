@@ -69,6 +69,9 @@ bool CCorvaneDoc::OnOpenDocument(const QString& path, QString* why) {
     for (int i = 0; map && i < int(map->getLayerCount()); ++i) {
         m_layerList->AddLayerItem(map->getLayer(i));
     }
+    for (int i = 0; map && i < int(map->getUnavailableLayerCount()); ++i) {
+        m_layerList->AddUnavailableItem(map->getUnavailableLayer(i));
+    }
     m_view->redraw();
     m_path = QString::fromLocal8Bit(file.c_str());
     if (why) {

@@ -1,5 +1,7 @@
 #include "shell/layer_list.h"
 
+#include <QFileInfo>
+
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
@@ -103,10 +105,38 @@ void CLayerList::AddLayerItem(KLayer* layer) {
     auto* item = new CLayerTreeItem(std::make_unique<CLayerTreeLayerNode>(layer));
     item->setText(0, layerName(layer));
     setItemImage(item, layer->m_visible ? kVisibleImage : kHiddenImage);
-    rootItem()->addChild(item);
+    // Layers come first, in map order, so that a layer's place among the
+    // items is its place in the map; unavailable entries follow them.
+    rootItem()->insertChild(layerItemCount(), item);
     rootItem()->setExpanded(true);
     m_tree->setCurrentItem(item);
     RebuildLegend();
+}
+
+void CLayerList::AddUnavailableItem(KUnavailableLayer* entry) {
+    if (!entry) return;
+    auto* item = new CLayerTreeItem(std::make_unique<CLayerTreeUnavailableNode>(entry));
+    const QString path = QString::fromLocal8Bit(entry->getDataPath().c_str());
+    QString name = QString::fromLocal8Bit(entry->getName().c_str());
+    if (name.isEmpty()) name = QFileInfo(path).fileName();
+    item->setText(0, QStringLiteral("%1 (unavailable)").arg(name));
+    item->setToolTip(0, QStringLiteral("The data of this layer could not be reopened: %1\n"
+                                       "The layer is kept and saved with the map.")
+                            .arg(path.isEmpty() ? QStringLiteral("no data file named") : path));
+    item->setForeground(0, QBrush(Qt::gray));
+    setItemImage(item, kHiddenImage);
+    rootItem()->addChild(item);
+    rootItem()->setExpanded(true);
+}
+
+int CLayerList::layerItemCount() const {
+    int count = 0;
+    CLayerTreeItem* root = rootItem();
+    for (int i = 0; root && i < root->childCount(); ++i) {
+        const auto* child = static_cast<CLayerTreeItem*>(root->child(i));
+        if (child->node()->GetNodeType() == LNT_Layer) ++count;
+    }
+    return count;
 }
 
 void CLayerList::RebuildLegend() {
@@ -223,7 +253,7 @@ void CLayerList::moveSelectedLayer(int step) {
     if (!item || item->node()->GetNodeType() != LNT_Layer) return;
     QTreeWidgetItem* parent = item->parent();
     const int position = parent->indexOfChild(item);
-    if (position + step < 0 || position + step >= parent->childCount()) return;
+    if (position + step < 0 || position + step >= layerItemCount()) return;
     const int n = layerIndexInMap(static_cast<CLayerTreeLayerNode*>(item->node())->m_layer);
     KMap* map = m_view->control()->getMap();
     if (n < 0 || !map->moveLayer(n, n + step)) return;
@@ -238,12 +268,30 @@ void CLayerList::moveSelectedLayer(int step) {
 
 void CLayerList::removeSelectedLayer() {
     CLayerTreeItem* item = selectedItem();
+    if (item && item->node()->GetNodeType() == LNT_Unavailable) {
+        removeUnavailableEntry(item);
+        return;
+    }
     if (!item || item->node()->GetNodeType() != LNT_Layer) return;
     const int n = layerIndexInMap(static_cast<CLayerTreeLayerNode*>(item->node())->m_layer);
     freeChildren(item);
     delete item;
     if (n >= 0) m_view->control()->getMap()->removeLayer(n);
     redrawMap();
+}
+
+// The entry leaves the map's list too: the map is saved without it.
+void CLayerList::removeUnavailableEntry(CLayerTreeItem* item) {
+    const KUnavailableLayer* entry =
+        static_cast<CLayerTreeUnavailableNode*>(item->node())->m_entry.get();
+    KMap* map = m_view->control()->getMap();
+    for (int i = 0; map && i < int(map->getUnavailableLayerCount()); ++i) {
+        if (map->getUnavailableLayer(i) == entry) {
+            map->removeUnavailableLayer(i);
+            break;
+        }
+    }
+    delete item;
 }
 
 kcp_paint* CLayerList::legendPaint(QTreeWidgetItem* item) const {
@@ -358,6 +406,9 @@ void CLayerList::rightClickAt(const QPoint& position, const QPoint& globalPositi
     } else if (type == LNT_Root) {
         m_menu = new QMenu(QStringLiteral("layerlist_layers"), this);
         add(ID_MAP_PROPERTIES, "Properties");
+    } else if (type == LNT_Unavailable) {
+        m_menu = new QMenu(QStringLiteral("layerlist_unavailable"), this);
+        add(ID_LAYER_REMOVE, "Remove");
     }
     if (m_menu) {
         m_menu->setObjectName(m_menu->title());

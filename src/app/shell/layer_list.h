@@ -18,6 +18,7 @@
 
 class CCorvaneView;
 class KLayer;
+class KUnavailableLayer;
 class QMenu;
 class QTreeWidget;
 class kcp_paint;
@@ -33,6 +34,8 @@ public:
     void ResetTree();
     // Appends the layer's item under the root, selects it, builds its legend.
     void AddLayerItem(KLayer* layer);
+    // Lists a layer of the document whose data could not be reopened.
+    void AddUnavailableItem(KUnavailableLayer* entry);
     // Rebuilds the legend of the selected layer item from its render.
     void RebuildLegend();
     // Sets the selected layer item's text to its layer's name.
@@ -86,6 +89,9 @@ private:
                        const kcp_paint* paint, const QString& text);
     QPixmap previewOf(const kcp_paint* paint, int geometryType) const;
     void moveSelectedLayer(int step);
+    // The number of layer items (they come before the unavailable ones).
+    int layerItemCount() const;
+    void removeUnavailableEntry(CLayerTreeItem* item);
     void toggleVisibility(CLayerTreeItem* item);
     void openLegendEditor(CLayerTreeItem* item);
     void redrawMap();

@@ -1,16 +1,20 @@
 #pragma once
 // What each item of the layer list stands for: the root "Layers", a layer,
-// or one legend entry (a symbol of a layer's render). The node belongs to
-// its tree item and goes with it.
+// one legend entry (a symbol of a layer's render), or a layer of the
+// document whose data could not be reopened. The node belongs to its tree
+// item and goes with it.
 
 #include <QTreeWidgetItem>
 
 #include <memory>
 
+#include "kcp/kref.h"
+#include "map/unavailable_layer.h"
+
 class KFeatureRender;
 class KLayer;
 
-enum CLayerNodeType { LNT_Root = 0, LNT_Layer = 1, LNT_Render = 2 };
+enum CLayerNodeType { LNT_Root = 0, LNT_Layer = 1, LNT_Render = 2, LNT_Unavailable = 3 };
 
 class CLayerTreeNode {
 public:
@@ -39,6 +43,15 @@ public:
     KFeatureRender* m_render;
     // -1 for the render's default symbol, else the unique value's index.
     int m_index;
+};
+
+// Listed after the layers, greyed: the map keeps the entry and saves it
+// back; the user may remove it.
+class CLayerTreeUnavailableNode : public CLayerTreeNode {
+public:
+    explicit CLayerTreeUnavailableNode(KUnavailableLayer* entry) : m_entry(entry) {}
+    int GetNodeType() const override { return LNT_Unavailable; }
+    KRef<KUnavailableLayer> m_entry;
 };
 
 // A tree item carrying its node and the image-list slot of its picture.

@@ -88,6 +88,46 @@ private slots:
         QCOMPARE(reopened->recentFiles().value(0), saved);
     }
 
+    // A layer whose data is gone is listed greyed after the layers, saved
+    // back with the map, and leaves the map only when the user removes it.
+    void unavailableLayersAreListedKeptAndRemovable() {
+        QTemporaryDir folder;
+        const QString document = copySampleMap(folder);
+        for (const QString& file : QDir(folder.filePath("data"))
+                                       .entryList({QStringLiteral("ne_coastline_50m.*")})) {
+            QVERIFY(QFile::remove(folder.filePath("data/") + file));
+        }
+        CopyDataSet(TestDataPath("vector/nc.shp"), folder.filePath("data"));
+        auto frame = MakeMainFrame();
+        QVERIFY(frame->openDocument(document));
+        QVERIFY(frame->addData(folder.filePath("data/nc.shp")));
+        QTreeWidgetItem* root = frame->layerList()->tree()->topLevelItem(0);
+        QStringList names;
+        for (int i = 0; i < root->childCount(); ++i) names << root->child(i)->text(0);
+        QCOMPARE(names, QStringList({"Countries", "Luxembourg relief", "Country points", "nc",
+                                     "Coastline (unavailable)"}));
+        QTreeWidgetItem* gone = root->child(4);
+        QVERIFY(gone->toolTip(0).contains(QStringLiteral("ne_coastline_50m")));
+        // A layer cannot move down past the layers into the unavailable ones.
+        frame->layerList()->tree()->setCurrentItem(root->child(3));
+        frame->runCommand(ID_LAYER_DOWN);
+        QCOMPARE(root->child(3)->text(0), QStringLiteral("nc"));
+
+        const auto savedText = [&](const QString& name) {
+            const QString path = folder.filePath(name);
+            if (!frame->saveDocument(path)) return QByteArray();
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QVERIFY(savedText("kept.xml").contains("ne_coastline_50m"));
+        frame->layerList()->tree()->setCurrentItem(gone);
+        frame->runCommand(ID_LAYER_REMOVE);
+        QCOMPARE(root->childCount(), 4);
+        const QByteArray removed = savedText("removed.xml");
+        QVERIFY(removed.contains("nc"));
+        QVERIFY(!removed.contains("ne_coastline_50m"));
+    }
+
     void badDocumentsLeaveEverythingAsItWas_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("missing") << QByteArray();
