@@ -25,6 +25,26 @@ void addRow(QGridLayout* grid, int row, const QString& text, QWidget* control) {
     grid->addWidget(control, row, 1, Qt::AlignLeft);
 }
 
+// The outline rows (colour and width) both pages have.
+void addOutlineRows(QGridLayout* grid, int firstRow, CColorSwatch* swatch, QLineEdit* width) {
+    addRow(grid, firstRow, QStringLiteral("OutLine Color:"), swatch);
+    addRow(grid, firstRow + 1, QStringLiteral("OutLine Width:"), width);
+}
+
+void showOutline(const kcp_paint& paint, CColorSwatch* swatch, QLineEdit* width) {
+    swatch->showColor(PenColorOf(paint));
+    ShowNumber(width, PenWidthOf(paint));
+}
+
+// True when the user chose a colour (then the paint and swatch show it).
+bool editOutlineColor(QWidget* page, kcp_paint& paint, CColorSwatch* swatch) {
+    std::uint32_t color = EditablePenColor(paint);
+    if (!EditColor(page, &color)) return false;
+    EditablePen(paint).m_color = color;
+    swatch->showColor(color);
+    return true;
+}
+
 }  // namespace
 
 // ---- CPenSimple ----
@@ -34,26 +54,18 @@ CPenSimple::CPenSimple(CSymbolPropertyPage* parentPage, QWidget* parent)
       m_penSwatch(new CColorSwatch(QStringLiteral("swatch1025"), this)),
       m_widthEdit(MakeNumericEdit(QStringLiteral("edit1007"), this)) {
     setObjectName(QStringLiteral("CPenSimple"));
-    QGridLayout* grid = formLayout(this);
-    addRow(grid, 0, QStringLiteral("OutLine Color:"), m_penSwatch);
-    addRow(grid, 1, QStringLiteral("OutLine Width:"), m_widthEdit);
+    addOutlineRows(formLayout(this), 0, m_penSwatch, m_widthEdit);
     connect(m_penSwatch, &CColorSwatch::clicked, this, &CPenSimple::editPenColor);
     connect(m_widthEdit, &QLineEdit::textChanged, this, &CPenSimple::setPenWidth);
 }
 
 void CPenSimple::SetPaint(kcp_paint* paint) {
     CSymbolPropertyPage::SetPaint(paint);
-    m_penSwatch->showColor(PenColorOf(*paint));
-    ShowNumber(m_widthEdit, PenWidthOf(*paint));
+    showOutline(*paint, m_penSwatch, m_widthEdit);
 }
 
 void CPenSimple::editPenColor() {
-    if (!m_paint) return;
-    std::uint32_t color = EditablePenColor(*m_paint);
-    if (!EditColor(this, &color)) return;
-    EditablePen(*m_paint).m_color = color;
-    m_penSwatch->showColor(color);
-    paintChanged();
+    if (m_paint && editOutlineColor(this, *m_paint, m_penSwatch)) paintChanged();
 }
 
 void CPenSimple::setPenWidth() {
@@ -72,8 +84,7 @@ CBrushSolid::CBrushSolid(CSymbolPropertyPage* parentPage, QWidget* parent)
     setObjectName(QStringLiteral("CBrushSolid"));
     QGridLayout* grid = formLayout(this);
     addRow(grid, 0, QStringLiteral("Color:"), m_brushSwatch);
-    addRow(grid, 1, QStringLiteral("OutLine Color:"), m_penSwatch);
-    addRow(grid, 2, QStringLiteral("OutLine Width:"), m_widthEdit);
+    addOutlineRows(grid, 1, m_penSwatch, m_widthEdit);
     connect(m_brushSwatch, &CColorSwatch::clicked, this, &CBrushSolid::editBrushColor);
     connect(m_penSwatch, &CColorSwatch::clicked, this, &CBrushSolid::editPenColor);
     connect(m_widthEdit, &QLineEdit::textChanged, this, &CBrushSolid::setPenWidth);
@@ -82,8 +93,7 @@ CBrushSolid::CBrushSolid(CSymbolPropertyPage* parentPage, QWidget* parent)
 void CBrushSolid::SetPaint(kcp_paint* paint) {
     CSymbolPropertyPage::SetPaint(paint);
     m_brushSwatch->showColor(BrushColorOf(*paint));
-    m_penSwatch->showColor(PenColorOf(*paint));
-    ShowNumber(m_widthEdit, PenWidthOf(*paint));
+    showOutline(*paint, m_penSwatch, m_widthEdit);
 }
 
 void CBrushSolid::editBrushColor() {
@@ -96,12 +106,7 @@ void CBrushSolid::editBrushColor() {
 }
 
 void CBrushSolid::editPenColor() {
-    if (!m_paint) return;
-    std::uint32_t color = EditablePenColor(*m_paint);
-    if (!EditColor(this, &color)) return;
-    EditablePen(*m_paint).m_color = color;
-    m_penSwatch->showColor(color);
-    paintChanged();
+    if (m_paint && editOutlineColor(this, *m_paint, m_penSwatch)) paintChanged();
 }
 
 void CBrushSolid::setPenWidth() {
