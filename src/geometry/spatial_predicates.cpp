@@ -100,6 +100,28 @@ bool pointInAnyRing(KVertex point, const std::vector<Part>& rings) {
                        [&](const Part& ring) { return pointTouchesRing(point, ring); });
 }
 
+// On a ring, or inside an odd number of them: a polygon's rings bound its
+// area by the even-odd rule, as they are filled, so a point in a hole (or
+// an island's hole) lies outside.
+bool pointInArea(KVertex point, const std::vector<Part>& rings) {
+    int inside = 0;
+    for (const Part& ring : rings) {
+        if (pointOnRun(point, ring, true)) return true;
+        if (pointInRing(ring.data(), vertexCount(ring), point.x, point.y) == 1) ++inside;
+    }
+    return inside % 2 == 1;
+}
+
+// Inside an odd number of rings and on none.
+bool pointStrictlyInArea(KVertex point, const std::vector<Part>& rings) {
+    int inside = 0;
+    for (const Part& ring : rings) {
+        if (pointOnRun(point, ring, true)) return false;
+        if (pointInRing(ring.data(), vertexCount(ring), point.x, point.y) == 1) ++inside;
+    }
+    return inside % 2 == 1;
+}
+
 // --- within ---------------------------------------------------------------
 
 // A run of the tested geometry lies inside one of the rings.
@@ -116,19 +138,45 @@ bool runWithinRings(const Part& run, bool closed, const std::vector<Part>& rings
     return false;
 }
 
+bool runsCross(const Part& a, bool aClosed, const Part& b, bool bClosed);
+
+// Inside one ring is not enough where the polygon has holes: the run must
+// not enter one (no vertex in it, no edge across its boundary), and a ring
+// must not enclose one.
+bool runClearOfHoles(const Part& run, bool closed, const std::vector<Part>& rings) {
+    if (rings.size() < 2) return true;
+    for (KVertex vertex : run) {
+        if (!pointInArea(vertex, rings)) return false;
+    }
+    const std::vector<Part> runArea{run};
+    for (const Part& ring : rings) {
+        if (runsCross(run, closed, ring, true)) return false;
+        if (closed && run.size() >= 3) {
+            for (KVertex vertex : ring) {
+                if (pointStrictlyInArea(vertex, runArea)) return false;
+            }
+        }
+    }
+    return true;
+}
+
 int partsWithinRings(const Parts& parts, const std::vector<Part>& rings) {
     switch (parts.kind) {
         case PartKind::Points:
             for (KVertex point : parts.runs.front()) {
-                if (!pointInAnyRing(point, rings)) return 0;
+                if (!pointInArea(point, rings)) return 0;
             }
             return 1;
         case PartKind::Lines:
-        case PartKind::Rings:
+        case PartKind::Rings: {
+            const bool closed = parts.kind == PartKind::Rings;
             for (const Part& run : parts.runs) {
-                if (!runWithinRings(run, parts.kind == PartKind::Rings, rings)) return 0;
+                if (!runWithinRings(run, closed, rings) || !runClearOfHoles(run, closed, rings)) {
+                    return 0;
+                }
             }
             return 1;
+        }
         case PartKind::None:
             break;
     }
@@ -145,6 +193,10 @@ bool runsMeet(const Part& a, bool aClosed, const Part& b, bool bClosed,
         }
     }
     return false;
+}
+
+bool runsCross(const Part& a, bool aClosed, const Part& b, bool bClosed) {
+    return runsMeet(a, aClosed, b, bClosed, segmentsCross);
 }
 
 // A line part touches, crosses or lies inside the ring.
@@ -195,14 +247,61 @@ bool runMeetsRun(const Part& a, PartKind aKind, const Part& b, PartKind bKind) {
     return ringsMeet(a, b);
 }
 
-int partsMeet(const Parts& a, const Parts& b) {
-    if (a.kind == PartKind::None || b.kind == PartKind::None) return 0;
+// Whether any boundary of the one touches any of the other (points touch
+// when they lie on a run).
+bool boundariesMeet(const Parts& a, const Parts& b) {
+    if (a.kind == PartKind::Points) {
+        for (KVertex point : a.runs.front()) {
+            for (const Part& run : b.runs) {
+                if (pointOnRun(point, run, b.kind == PartKind::Rings)) return true;
+            }
+        }
+        return false;
+    }
+    if (b.kind == PartKind::Points) return boundariesMeet(b, a);
     for (const Part& runA : a.runs) {
         for (const Part& runB : b.runs) {
-            if (!runA.empty() && !runB.empty() && runMeetsRun(runA, a.kind, runB, b.kind)) return 1;
+            if (runsMeet(runA, a.kind == PartKind::Rings, runB, b.kind == PartKind::Rings,
+                         segmentsIntersect)) {
+                return true;
+            }
         }
     }
-    return 0;
+    return false;
+}
+
+// A vertex of the one inside the other's area: with boundaries apart, one
+// lies inside the other exactly when this holds.
+bool vertexInArea(const Parts& parts, const Parts& area) {
+    if (area.kind != PartKind::Rings) return false;
+    for (const Part& run : parts.runs) {
+        for (KVertex vertex : run) {
+            if (pointInArea(vertex, area.runs)) return true;
+            // One vertex tells for a whole line or ring; points each count.
+            if (parts.kind != PartKind::Points) break;
+        }
+    }
+    return false;
+}
+
+int partsMeet(const Parts& a, const Parts& b) {
+    if (a.kind == PartKind::None || b.kind == PartKind::None) return 0;
+    bool met = false;
+    for (const Part& runA : a.runs) {
+        for (const Part& runB : b.runs) {
+            if (!runA.empty() && !runB.empty() && runMeetsRun(runA, a.kind, runB, b.kind)) {
+                met = true;
+                break;
+            }
+        }
+        if (met) break;
+    }
+    if (!met) return 0;
+    if (a.kind != PartKind::Rings && b.kind != PartKind::Rings) return 1;
+    // Ring by ring, something inside a hole still met the ring around it;
+    // without touching boundaries the meeting must be inside an area.
+    if (boundariesMeet(a, b)) return 1;
+    return vertexInArea(a, b) || vertexInArea(b, a) ? 1 : 0;
 }
 
 }  // namespace
@@ -211,7 +310,7 @@ double distanceTo(const KPoint* point, const KGeometry* geometry) {
     if (!point || !geometry || dynamic_cast<const KRect*>(geometry)) return kNoDistance;
     const KVertex from{point->m_x, point->m_y};
     const Parts parts = partsOf(geometry);
-    if (parts.kind == PartKind::Rings && pointInAnyRing(from, parts.runs)) return 0.0;
+    if (parts.kind == PartKind::Rings && pointInArea(from, parts.runs)) return 0.0;
     double least = kNoDistance;
     for (const Part& run : parts.runs) {
         if (parts.kind == PartKind::Points) {

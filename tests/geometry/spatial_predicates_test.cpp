@@ -39,7 +39,8 @@ TEST_F(SpatialPredicates, DistanceTo) {
     EXPECT_DOUBLE_EQ(distanceTo(&origin, line.get()), 10);
     EXPECT_DOUBLE_EQ(distanceTo(&origin, &multi), std::sqrt(2.0));
     EXPECT_DOUBLE_EQ(distanceTo(&far, triangle.get()), 7);
-    EXPECT_EQ(distanceTo(&inHole, withHole.get()), 0);
+    // A hole is outside the polygon: the distance is to the hole's edge.
+    EXPECT_DOUBLE_EQ(distanceTo(&inHole, withHole.get()), 1);
     EXPECT_DOUBLE_EQ(distanceTo(&outside, withHole.get()), 3);
     EXPECT_EQ(distanceTo(&origin, &rect), kNoDistance);
     EXPECT_EQ(distanceTo(&origin, nullptr), kNoDistance);
@@ -61,6 +62,10 @@ TEST_F(SpatialPredicates, IsWithin) {
     auto smallSquare = makePolygon({square(1, 1, 3, 3)});
     // Only its closing edge (7, 9)-(3, 9) leaves the notched polygon.
     auto closingEdgeOut = makePolygon({{{3, 9}, {3, 4}, {7, 4}, {7, 9}}});
+    auto inTheHole = makePolygon({square(4, 4, 5, 5)});
+    auto aroundTheHole = makePolygon({square(2, 2, 7, 7)});
+    auto besideTheHole = makePolygon({square(1, 1, 2, 9)});
+    auto lineAcrossTheHole = makePolyline({{{1, 4}, {9, 4}}});
     KRect rectBelowNotch(1, 4, 9, 1);
     KRect rectOverNotch(1, 9, 9, 1);
     KRect bigRect(-1, 11, 11, -1);
@@ -74,7 +79,11 @@ TEST_F(SpatialPredicates, IsWithin) {
     };
     const Case cases[] = {
         {"point on an edge", &onEdge, notched.get(), 1},
-        {"point in a hole", &inHole, withHole.get(), 1},
+        {"point in a hole", &inHole, withHole.get(), 0},
+        {"polygon in a hole", inTheHole.get(), withHole.get(), 0},
+        {"polygon around the hole", aroundTheHole.get(), withHole.get(), 0},
+        {"polygon beside the hole", besideTheHole.get(), withHole.get(), 1},
+        {"polyline across the hole", lineAcrossTheHole.get(), withHole.get(), 0},
         {"point in the notch", &inNotch, notched.get(), 0},
         {"multipoint inside", &inside, notched.get(), 1},
         {"multipoint partly inside", &partly, notched.get(), 0},
@@ -112,6 +121,12 @@ TEST_F(SpatialPredicates, Intersects) {
     KRect rect(8, 12, 12, 8);
     KPoint pointInside(2, 2);
     KPoint pointInNotch(5, 8);
+    KPoint pointInHole(4, 4);
+    auto inTheHole = makePolygon({square(4, 4, 5, 5)});
+    auto islandInTheHole = makePolygon({square(0, 0, 10, 10), square(3, 3, 6, 6),
+                                        square(4, 4, 5, 5)});
+    auto aroundTheHole = makePolygon({square(2, 2, 7, 7)});
+    auto lineInTheHole = makePolyline({{{3.5, 3.5}, {5.5, 5.5}}});
 
     struct Case {
         const char* name;
@@ -134,6 +149,11 @@ TEST_F(SpatialPredicates, Intersects) {
         {"point inside a polygon", &pointInside, left.get(), 1},
         {"point in the notch", &pointInNotch, notched.get(), 0},
         {"point on a polyline", &pointInside, apartLine.get(), 1},
+        {"point in a hole", &pointInHole, withHole.get(), 0},
+        {"polygon in a hole", inTheHole.get(), withHole.get(), 0},
+        {"polygon and an island in its hole", inTheHole.get(), islandInTheHole.get(), 1},
+        {"polygon around a hole", aroundTheHole.get(), withHole.get(), 1},
+        {"polyline in a hole", lineInTheHole.get(), withHole.get(), 0},
         {"missing geometry", nullptr, left.get(), 0},
     };
     for (const Case& c : cases) {

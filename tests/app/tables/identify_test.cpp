@@ -203,6 +203,19 @@ private slots:
         QVERIFY(rows.first().startsWith(QString::fromUtf8(world.countries->getName())));
     }
 
+    // Lesotho lies in a hole of South Africa: a click there finds Lesotho
+    // alone (OGR's box search would find both).
+    void aClickInAHoleFindsOnlyWhatFillsIt() {
+        Frame world = worldFrame();
+        world.points->m_visible = 0;
+        world.coastline->m_visible = 0;
+        const QPoint centre = centreOn(*world.frame, 28.25, -29.6);
+        const QStringList rows =
+            identified(IdentifyAt(*world.frame->view()->control(), centre.x(), centre.y()));
+        QCOMPARE(rows.size(), 1);
+        QVERIFY2(rows.first().contains(QStringLiteral("Lesotho")), qPrintable(rows.first()));
+    }
+
     void nothingThereClearsTheHighlight() {
         Frame world = worldFrame();
         CMainFrame& frame = *world.frame;
