@@ -14,7 +14,7 @@
 namespace {
 
 void reportNotRegular(const std::string& path) {
-    KCPError(KCE_Failure, KCPE_AppDefined, "%s: not a regular file", path.c_str());
+    KCPError(KCE_Warning, KCPE_AppDefined, "%s: not a regular file", path.c_str());
 }
 
 // The descriptor, opened without blocking (a pipe with no writer would
@@ -59,8 +59,7 @@ FILE* KCPOpenBinaryFile(const std::string& path, KCPFileAccess access) {
     return file;
 }
 
-FILE* KCPOpenEitherCase(const std::string& base, std::string_view extension,
-                        KCPFileAccess access) {
+FILE* KCPOpenEitherCase(const std::string& base, std::string_view extension, KCPFileAccess access) {
     if (FILE* file = KCPOpenBinaryFile(base + "." + KCPLowerAscii(extension), access)) return file;
     return KCPOpenBinaryFile(base + "." + KCPUpperAscii(extension), access);
 }

@@ -18,8 +18,9 @@ enum class KCPFileAccess { ReadOnly, ReadWrite };
 
 // Opens a regular file in binary mode. Null when it cannot be opened: a
 // missing file silently (callers try other spellings), a file that is no
-// regular file with "FILE: not a regular file" and one that cannot be
-// opened for writing with "cannot write FILE: reason" on the error channel.
+// regular file with the warning "FILE: not a regular file" (the caller says
+// what that costs: a layer not drawn, a side file left out) and one that
+// cannot be opened for writing with "cannot write FILE: reason".
 FILE* KCPOpenBinaryFile(const std::string& path, KCPFileAccess access = KCPFileAccess::ReadOnly);
 
 // base + "." + extension, lower-cased first, then upper-cased, opened as
