@@ -5,10 +5,10 @@
 #include <cstring>
 #include <limits>
 
-#include "kcp/kcp_byte_order.h"
 #include "geometry/multi_point.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
+#include "kcp/kcp_byte_order.h"
 #include "kcp/kcp_file.h"
 #include "kcp/kdata.h"
 
