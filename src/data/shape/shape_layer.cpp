@@ -121,10 +121,13 @@ void KShapeLayer::paintRecords(KShapeDataSet& dataSet, KLayerPaintPass& pass) {
         const double box[4] = {view.m_left, view.m_bottom, view.m_right, view.m_top};
         index->search(box, m_candidates);
         SHPObject scratch;
-        for (int record : m_candidates) paintRecord(dataSet, pass, record, false, scratch);
+        for (int record : m_candidates) {
+            if (env.isRedrawCanceled()) break;
+            paintRecord(dataSet, pass, record, false, scratch);
+        }
     } else {
         SHPObject scratch;
-        for (int record = 0; record < shp->record_count; ++record) {
+        for (int record = 0; record < shp->record_count && !env.isRedrawCanceled(); ++record) {
             paintRecord(dataSet, pass, record, viewHoldsLayer, scratch);
         }
     }
@@ -184,7 +187,7 @@ void KShapeLayer::paintEditedRecords(KShapeDataSet& dataSet, KShapeEditSession& 
                                      KLayerPaintPass& pass, bool viewHoldsLayer) {
     const int fidCount = edit.getFidCount();
     SHPObject scratch;
-    for (int fid = 0; fid < fidCount; ++fid) {
+    for (int fid = 0; fid < fidCount && !pass.getEnv().isRedrawCanceled(); ++fid) {
         const std::optional<KShapeEditSession::FidState> state = edit.getFidState(fid);
         if (!state || state->deleted) continue;
         if (state->editNo == 0) {

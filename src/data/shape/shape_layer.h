@@ -26,9 +26,11 @@ public:
     // data set has been closed.
     int getGeometryType() const override;
     // Reads the records one by one and draws those whose box meets the view
-    // with the shape driver's record drawing. Line and polygon files much
-    // smaller than the view (below a thousandth of it both ways) draw
-    // nothing; records that cannot be read are skipped.
+    // with the shape driver's record drawing; a view over part of the layer
+    // reads only the records the set's spatial index places near it. Line
+    // and polygon files much smaller than the view (below a thousandth of it
+    // both ways) draw nothing; records that cannot be read are skipped. A
+    // canceled redraw stops between records.
     void paintLayer(KPaintEnv* env) override;
 
 private:
