@@ -36,8 +36,8 @@ inline double KCPDoubleFromBits(std::uint64_t bits) {
 }
 
 inline double KCPGetDoubleLE(const unsigned char* p) {
-    return KCPDoubleFromBits(std::uint64_t(KCPGetUInt32LE(p)) |
-                             std::uint64_t(KCPGetUInt32LE(p + 4)) << 32);
+    return KCPDoubleFromBits(std::uint64_t(KCPGetUInt32LE(p)) | std::uint64_t(KCPGetUInt32LE(p + 4))
+                                                                    << 32);
 }
 
 inline double KCPGetDoubleBE(const unsigned char* p) {

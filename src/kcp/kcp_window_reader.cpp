@@ -11,8 +11,8 @@ KCPWindowReader::KCPWindowReader(std::size_t firstWindow, std::size_t maxWindow)
 
 const unsigned char* KCPWindowReader::read(FILE* file, std::int64_t offset, std::size_t size) {
     if (!file || offset < 0) return nullptr;
-    const bool inside = offset >= m_start && size <= m_filled &&
-                        std::uint64_t(offset - m_start) <= m_filled - size;
+    const bool inside =
+        offset >= m_start && size <= m_filled && std::uint64_t(offset - m_start) <= m_filled - size;
     if (!inside && !fill(file, offset, size)) return nullptr;
     return m_window.data() + (offset - m_start);
 }

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <limits>
 
-#include "kcp/kcp_byte_order.h"
 #include "data/shapefile/dbf_field_p.h"
 #include "data/shapefile/shapefile_path_p.h"
 #include "data/shapefile/shapefile_write.h"
 #include "kcp/kcp_binary_file.h"
+#include "kcp/kcp_byte_order.h"
 #include "kcp/kcp_error.h"
 
 namespace {
@@ -143,8 +143,7 @@ std::vector<unsigned char> makeDescriptor(const std::string& name, char type, in
 
 }  // namespace
 
-DBFInfo* DBFOpen(const std::string& path, const std::string& extension,
-                 ShapefileAccess access) {
+DBFInfo* DBFOpen(const std::string& path, const std::string& extension, ShapefileAccess access) {
     const std::string base = shapefile_path::baseName(path);
     std::string lower = extension;
     std::transform(lower.begin(), lower.end(), lower.begin(),

@@ -5,11 +5,11 @@
 #include <memory>
 #include <new>
 
-#include "kcp/kcp_byte_order.h"
 #include "data/shapefile/shape_record_p.h"
 #include "data/shapefile/shapefile_path_p.h"
 #include "data/shapefile/shapefile_write.h"
 #include "kcp/kcp_binary_file.h"
+#include "kcp/kcp_byte_order.h"
 #include "kcp/kcp_error.h"
 
 namespace {

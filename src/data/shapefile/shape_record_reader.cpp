@@ -3,12 +3,11 @@
 #include <iterator>
 #include <new>
 
-#include "kcp/kcp_byte_order.h"
 #include "data/shapefile/shape_record_p.h"
+#include "kcp/kcp_byte_order.h"
 #include "kcp/kcp_error.h"
 
 namespace {
-
 
 const char* const kTraceTag = "SHPReadObject";
 

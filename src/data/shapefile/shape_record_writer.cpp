@@ -1,11 +1,10 @@
 #include <cstdint>
 #include <limits>
 
-#include "kcp/kcp_byte_order.h"
 #include "data/shapefile/shape_record_p.h"
+#include "kcp/kcp_byte_order.h"
 
 namespace {
-
 
 // Appends little-endian values to the record being assembled.
 class RecordBuilder {
