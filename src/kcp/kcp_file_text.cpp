@@ -21,7 +21,7 @@ std::optional<std::string> KCPReadWholeFile(const char* path, std::size_t maxByt
     const std::int64_t length = KCPFileLength(file.get());
     if (length < 0) return std::nullopt;
     if (static_cast<std::uint64_t>(length) > maxBytes) {
-        KCPError(KCE_Failure, KCPE_AppDefined,
+        KCPError(KCE_Warning, KCPE_AppDefined,
                  "%s: %lld bytes, more than the %zu bytes this file may have", path,
                  static_cast<long long>(length), maxBytes);
         return std::nullopt;

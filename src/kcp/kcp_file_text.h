@@ -10,6 +10,6 @@
 // the file cannot be opened or read, is larger, or is no regular file (a
 // pipe or a device named like a data file never blocks the reader). A
 // missing file answers none silently; a file that is there but refused is
-// reported: "FILE: not a regular file", "FILE: N bytes, more than the M
-// bytes this file may have".
+// reported with a warning (the caller says what it costs): "FILE: not a
+// regular file", "FILE: N bytes, more than the M bytes this file may have".
 std::optional<std::string> KCPReadWholeFile(const char* path, std::size_t maxBytes);
