@@ -6,8 +6,9 @@
 #   BUILD_FOLDER  a configured build tree; default: build/bench, configured here
 #                 as a Release build
 # Environment:
-#   BIGDATA       folder holding countries_coastline_1m_lines.shp and
-#                 countries_land_10m.shp (default /tmp/bigdata); built there with
+#   BIGDATA       folder holding countries_coastline_1m_lines.shp,
+#                 countries_land_10m.shp and countries_land_10m_rings.shp
+#                 (default /tmp/bigdata); built there with
 #                 MAKE_BIGDATA (default ../shared/data/make-bigdata.sh beside
 #                 the repository) when missing, which takes minutes and
 #                 fetches two npm packages
@@ -17,7 +18,10 @@
 #
 # Cases: each file at its full extent and over Europe (5,45,10.33,49), drawn
 # at 1024x768 with a 1-pixel black outline (and fill c8dcb4 for the
-# polygons) on white. Both tools get the same extent and fit it to the image
+# polygons) on white, first without a spatial index beside the file, then
+# with the .qix that corvane-cli index spatial writes (MapServer reads the
+# same file). The data files are linked into a scratch folder, so no index
+# is ever written beside the shared data. Both tools get the same extent and fit it to the image
 # the same way (centred, larger scale of the two axes). Both draw
 # antialiased: MapServer's AGG renderer always antialiases lines and fill
 # edges, and corvane-cli draws antialiased unless --no-antialias. Both write
@@ -26,12 +30,18 @@
 # apt-get when missing (a benchmark-only tool).
 #
 # Printed per case: the best times, the ratio corvane / MapServer (below 1:
-# corvane is faster), and the records corvane decoded (its --stats) next to
+# corvane is faster), the records corvane decoded (its --stats) next to
 # the number of records whose box meets the view, counted independently from
-# the .shx and the record boxes by bench/shape_boxes_in_view.py.
+# the .shx and the record boxes by bench/shape_boxes_in_view.py, and the
+# system calls each tool made (strace -c -f, one run outside the timing).
+#
+# Then the desktop's case (bench/redraw_views.cpp): the rings file drawn at
+# its full extent, then ten pans over Europe in the same process, each
+# with its ratio to the first draw (no .qix: the first pan builds the index
+# in memory, the later ones use it).
 set -euo pipefail
 
-case ${1:-} in -h|--help) sed -n '2,31p' "$0"; exit 0 ;; esac
+case ${1:-} in -h|--help) sed -n '2,42p' "$0"; exit 0 ;; esac
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build/bench}
 DATA=${BIGDATA:-/tmp/bigdata}
@@ -42,7 +52,11 @@ HEIGHT=768
 FILL=c8dcb4
 EUROPE=5,45,10.33,49
 
-if [ ! -f "$DATA/countries_coastline_1m_lines.shp" ] || [ ! -f "$DATA/countries_land_10m.shp" ]; then
+FILES=(countries_coastline_1m_lines.shp:LINE countries_land_10m.shp:POLYGON
+       countries_land_10m_rings.shp:POLYGON)
+missing=""
+for entry in "${FILES[@]}"; do [ -f "$DATA/${entry%%:*}" ] || missing=yes; done
+if [ -n "$missing" ]; then
   [ -x "$MAKE_BIGDATA" ] || { echo "render_vs_mapserver: no data in $DATA and no $MAKE_BIGDATA" >&2; exit 1; }
   "$MAKE_BIGDATA" "$DATA"
 fi
@@ -52,11 +66,12 @@ if ! command -v map2img >/dev/null; then
   $SUDO apt-get install -y mapserver-bin >/dev/null
 fi
 command -v python3 >/dev/null || { echo "render_vs_mapserver: python3 is missing" >&2; exit 1; }
+command -v strace >/dev/null || { echo "render_vs_mapserver: strace is missing" >&2; exit 1; }
 
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_TESTS=OFF >/dev/null
 fi
-cmake --build "$BUILD" --target corvane-cli >"$BUILD/render_vs_mapserver.log" 2>&1 ||
+cmake --build "$BUILD" --target corvane-cli redraw_views >"$BUILD/render_vs_mapserver.log" 2>&1 ||
   { cat "$BUILD/render_vs_mapserver.log" >&2; exit 1; }
 CLI=$BUILD/tools/cli/corvane-cli
 BOXES=$ROOT/bench/shape_boxes_in_view.py
@@ -64,6 +79,13 @@ export QT_QPA_PLATFORM=offscreen
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
+# The data, linked: the .qix files of the cases are written here.
+mkdir "$WORK/data"
+for entry in "${FILES[@]}"; do
+  for part in "$DATA/${entry%%:*}" "$DATA/${entry%.shp:*}".{shx,dbf,prj,cpg}; do
+    [ -f "$part" ] && ln -s "$part" "$WORK/data/"
+  done
+done
 
 # best_time COMMAND...: the best wall time in seconds over RUNS runs, after one warm-up.
 best_time() {
@@ -121,12 +143,19 @@ END
 MAPFILE
 }
 
-printf '%-34s %-7s %9s %9s %7s %9s %9s\n' file view "corvane" "MapServer" ratio decoded "in view"
+# syscalls COMMAND...: the system calls of one run, all threads and children.
+syscalls() {
+  strace -c -f -o "$WORK/strace.txt" "$@" >/dev/null 2>&1
+  awk '$NF == "total" { print $4 }' "$WORK/strace.txt"
+}
+
+printf '%-30s %-7s %-4s %8s %9s %6s %8s %8s %9s %9s\n' file view qix corvane MapServer ratio \
+  decoded "in view" "calls c" "calls M"
 run_case() {
-  local file=$1 kind=$2 view=$3 extent=$4 name fill
-  name=${file%.shp}_$view
+  local file=$1 kind=$2 view=$3 extent=$4 qix=$5 name fill
+  name=${file%.shp}_${view}_$qix
   [ "$kind" = POLYGON ] && fill=$FILL || fill=none
-  local shp=$DATA/$file
+  local shp=$WORK/data/$file
   write_mapfile "$name" "$shp" "$kind" "$extent"
   local cli_args=(render "$shp" -o "$WORK/$name.corvane.png" --size "${WIDTH}x$HEIGHT"
                   --pen 000000,1 --fill "$fill" --extent "$extent")
@@ -136,18 +165,31 @@ run_case() {
   ratio=$(awk -v o="$ours" -v t="$theirs" 'BEGIN { print o / t }')
   decoded=$("$CLI" "${cli_args[@]}" --stats 2>&1 >/dev/null | awk -F': ' '/^records decoded/ { print $2 }')
   expected=$(python3 "$BOXES" "$shp" "$extent" "${WIDTH}x$HEIGHT")
-  printf '%-34s %-7s %9.3f %9.3f %7.2f %9s %9s\n' "$file" "$view" "$ours" "$theirs" "$ratio" \
-    "$decoded" "$expected"
+  local our_calls their_calls
+  our_calls=$(syscalls "$CLI" "${cli_args[@]}")
+  their_calls=$(syscalls map2img -m "$WORK/$name.map" -o "$WORK/$name.mapserver.png")
+  printf '%-30s %-7s %-4s %8.3f %9.3f %6.2f %8s %8s %9s %9s\n' "${file%.shp}" "$view" "$qix" \
+    "$ours" "$theirs" "$ratio" "$decoded" "$expected" "$our_calls" "$their_calls"
   if [ -n "${KEEP_IMAGES:-}" ]; then
     mkdir -p "$KEEP_IMAGES"
     cp "$WORK/$name.corvane.png" "$WORK/$name.mapserver.png" "$WORK/$name.map" "$KEEP_IMAGES/"
   fi
 }
 
-for entry in countries_coastline_1m_lines.shp:LINE countries_land_10m.shp:POLYGON; do
-  file=${entry%%:*}
-  kind=${entry##*:}
-  full=$(python3 "$BOXES" "$DATA/$file" --extent)
-  run_case "$file" "$kind" full "$full"
-  run_case "$file" "$kind" europe "$EUROPE"
+for qix in no yes; do
+  for entry in "${FILES[@]}"; do
+    file=${entry%%:*}
+    kind=${entry##*:}
+    rm -f "$WORK/data/${file%.shp}.qix"
+    [ "$qix" = yes ] && "$CLI" index spatial "$WORK/data/$file" >/dev/null
+    full=$(python3 "$BOXES" "$DATA/$file" --extent)
+    run_case "$file" "$kind" full "$full" "$qix"
+    run_case "$file" "$kind" europe "$EUROPE" "$qix"
+  done
 done
+
+echo
+echo "Desktop redraws, one process, countries_land_10m_rings.shp without .qix:"
+rm -f "$WORK/data/countries_land_10m_rings.qix"
+QT_QPA_PLATFORM=offscreen "$BUILD/bench/redraw_views" --size "${WIDTH}x$HEIGHT" \
+  "$WORK/data/countries_land_10m_rings.shp"

@@ -1,50 +1,33 @@
 #include "kcp/kcp_file_text.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstdio>
+#include <memory>
 
-#include <cerrno>
+#include "kcp/kcp_binary_file.h"
+#include "kcp/kcp_error.h"
 
 namespace {
 
-// Closes the descriptor when it goes out of scope.
-class ReadDescriptor {
-public:
-    explicit ReadDescriptor(const char* path)
-        : m_descriptor(path ? ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1) {}
-    ~ReadDescriptor() {
-        if (m_descriptor >= 0) ::close(m_descriptor);
-    }
-    ReadDescriptor(const ReadDescriptor&) = delete;
-    ReadDescriptor& operator=(const ReadDescriptor&) = delete;
-
-    int get() const { return m_descriptor; }
-
-private:
-    int m_descriptor;
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
 };
 
 }  // namespace
 
 std::optional<std::string> KCPReadWholeFile(const char* path, std::size_t maxBytes) {
-    ReadDescriptor file(path);
-    if (file.get() < 0) return std::nullopt;
-    struct stat status;
-    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-    if (status.st_size < 0 || static_cast<std::size_t>(status.st_size) > maxBytes) {
+    if (!path) return std::nullopt;
+    const std::unique_ptr<FILE, FileCloser> file(KCPOpenBinaryFile(path));
+    if (!file) return std::nullopt;
+    const std::int64_t length = KCPFileLength(file.get());
+    if (length < 0) return std::nullopt;
+    if (static_cast<std::uint64_t>(length) > maxBytes) {
+        KCPError(KCE_Warning, KCPE_AppDefined,
+                 "%s: %lld bytes, more than the %zu bytes this file may have", path,
+                 static_cast<long long>(length), maxBytes);
         return std::nullopt;
     }
-    std::string content(static_cast<std::size_t>(status.st_size), '\0');
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t count = ::read(file.get(), content.data() + done, content.size() - done);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) return std::nullopt;
-        // The file shrank while being read: keep what it has.
-        if (count == 0) break;
-        done += static_cast<std::size_t>(count);
-    }
-    content.resize(done);
+    std::string content(static_cast<std::size_t>(length), '\0');
+    // The file may shrink while it is read: what it still has is kept.
+    content.resize(std::fread(content.data(), 1, content.size(), file.get()));
     return content;
 }

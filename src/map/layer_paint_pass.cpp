@@ -137,9 +137,9 @@ void KLayerPaintPass::drawFeature(const KFeature& feature) {
 
 void KLayerPaintPass::drawCursor(KFeatureCursor& cursor) {
     // Counted, not read until none: a record that cannot be read gives no
-    // feature, and the walk goes on past it.
+    // feature, and the walk goes on past it. A canceled redraw stops it.
     const int count = cursor.getCount();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && !m_env.isRedrawCanceled(); ++i) {
         KRef<KFeature> feature(cursor.nextFeature());
         if (feature) drawFeature(*feature);
     }

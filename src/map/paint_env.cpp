@@ -34,7 +34,7 @@ void paintRasterCaches(const KMap& map, KPaintEnv* env) {
 
 // Every layer in map order; feature layers fill their label caches here.
 void paintLayers(const KMap& map, KPaintEnv* env) {
-    for (int i = 0; i < static_cast<int>(map.getLayerCount()); ++i) {
+    for (int i = 0; i < static_cast<int>(map.getLayerCount()) && !env->isRedrawCanceled(); ++i) {
         KCPDebug(kRedrawTag, "5 %d", i);
         KRef<KLayer> layer(map.getLayer(i));
         if (layer) layer->paintLayer(env);
@@ -56,6 +56,7 @@ void KPaintEnv::setDodgeLabel(int b) {
 void KPaintEnv::redrawNew() {
     KCPDebug(kRedrawTag, "begin %f,%f,%f", m_mapcenterx, m_mapcentery, m_mapscale);
     m_stats = KDrawStats();
+    m_canceled.store(false, std::memory_order_relaxed);
     if (m_map) {
         KRef<KMap> map(m_map);
         paintRasterCaches(*map, this);
@@ -64,7 +65,8 @@ void KPaintEnv::redrawNew() {
         KCPDebug(kRedrawTag, "8");
         m_labelcount = 0;
         KCPDebug(kRedrawTag, "9");
-        for (std::size_t position = 0; position < labelLayers.size(); ++position) {
+        for (std::size_t position = 0; position < labelLayers.size() && !isRedrawCanceled();
+             ++position) {
             KCPDebug(kRedrawTag, "10 %d", static_cast<int>(position));
             KRef<KFeatureLayer> layer(labelLayers[position]);
             drawLabels(layer->getLabelCache(), this);

@@ -9,6 +9,7 @@
 // and only grow, so drawing allocates nothing per vertex.
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -73,6 +74,13 @@ public:
     // rotatePoint, then toScreen.
     kcp_point mapToScreen(double x, double y) const;
 
+    // Stops the redraw that runs: the layers look at it between features
+    // and leave what is left of the map, labels included, undrawn, so a
+    // view can start the next redraw at once. May be called from another
+    // thread; every redraw starts with it cleared.
+    void cancelRedraw() { m_canceled.store(true, std::memory_order_relaxed); }
+    bool isRedrawCanceled() const { return m_canceled.load(std::memory_order_relaxed); }
+
     int m_busy = 0;
     KMap* m_map = nullptr;
     KSurfaceContext* m_hdc = nullptr;
@@ -100,4 +108,7 @@ public:
     KDrawingBuffers m_drawbuffers;
     // What the current redraw did; reset when it starts.
     KDrawStats m_stats;
+
+private:
+    std::atomic<bool> m_canceled{false};
 };

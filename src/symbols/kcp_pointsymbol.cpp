@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kcp/kcp_binary_file.h"
+
 void kcp_pointsymbol::copyOffsetFrom(const kcp_pointsymbol& other) {
     m_offsetx = other.m_offsetx;
     m_offsety = other.m_offsety;
@@ -49,6 +51,11 @@ void kcp_pointsymbolbmpfile::load() {
     // Documents written on Windows name symbol files with backslashes.
     std::string path = m_filename;
     std::replace(path.begin(), path.end(), '\\', '/');
+    // A pipe named like a bitmap would block the image reader for ever.
+    if (!KCPIsRegularFile(path)) {
+        m_bitmap.reset();
+        return;
+    }
     m_bitmap.reset(loadBitmapFile(path.c_str()));
 }
 

@@ -10,17 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "../support/trace_lines.h"
 #include "data/data_source.h"
 #include "data/shape/shape_data_set.h"
 #include "data/shape/shape_driver.h"
 #include "data/shapefile/shape_object.h"
 #include "drawing_test_support.h"
+#include "kcp/kcp_conv.h"
 #include "kcp/kdata.h"
 #include "kcp/kparameters.h"
 #include "map/label_cache.h"
 #include "map/label_record.h"
 #include "shape_layer_test_support.h"
-#include "../support/trace_lines.h"
 
 namespace {
 
@@ -51,16 +52,24 @@ TEST(ShapeLayerPainting, DrawsACountyFileThroughTheControl) {
     EXPECT_EQ(Lines(lines.end() - 3, lines.end()), (Lines{"4", "5", "end"}));
 }
 
+// A corner of the state: a few counties only. Through the spatial index
+// only the records near the corner are walked; without it, every record.
 TEST(ShapeLayerPainting, RecordsOutsideTheViewAreNotDrawn) {
-    ShapeMapView view(testDataPath("vector"), "nc", 100, 100);
-    ASSERT_TRUE(view.layer());
-    // A corner of the state: a few counties only.
-    view.control().setMapBounds(KRect(-84.4, 35.3, -83.6, 34.9));
-    view.control().redrawMapNew();
-    const KDrawStats& stats = view.control().getPaintEnv()->m_stats;
-    EXPECT_EQ(stats.featuresRead, 100);
-    EXPECT_GT(stats.featuresDrawn, 0);
-    EXPECT_LT(stats.featuresDrawn, 15);
+    for (const char* useIndex : {"YES", "NO"}) {
+        KCPSetConfigOption("KCP_SHAPE_SPATIAL_INDEX", useIndex);
+        ShapeMapView view(testDataPath("vector"), "nc", 100, 100);
+        ASSERT_TRUE(view.layer());
+        view.control().setMapBounds(KRect(-84.4, 35.3, -83.6, 34.9));
+        view.control().redrawMapNew();
+        const KDrawStats& stats = view.control().getPaintEnv()->m_stats;
+        if (useIndex[0] == 'Y')
+            EXPECT_LT(stats.featuresRead, 60);
+        else
+            EXPECT_EQ(stats.featuresRead, 100);
+        EXPECT_GT(stats.featuresDrawn, 0);
+        EXPECT_LT(stats.featuresDrawn, 15);
+    }
+    KCPSetConfigOption("KCP_SHAPE_SPATIAL_INDEX", nullptr);
 }
 
 TEST(ShapeLayerPainting, AFileFarSmallerThanTheViewDrawsNothing) {

@@ -83,7 +83,7 @@ bool writeKspSet(const std::string& folder, const std::string& name, int shapeTy
 
 void patchInt32(const std::string& path, std::int64_t offset, std::int32_t value) {
     unsigned char bytes[4];
-    ksp_format::writeInt32(bytes, value);
+    KCPPutInt32LE(bytes, value);
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
     file.seekp(offset);
     file.write(reinterpret_cast<const char*>(bytes), sizeof bytes);

@@ -550,6 +550,20 @@ TEST(ShapeEditSave, CompletedSaveLeavesNoOtherFiles) {
     fixture.expectSaved(without(fixture.originals(), {0}));
 }
 
+// A spatial index beside the files describes the records as they were: a
+// save deletes it (the next partial view builds one from the new files).
+TEST(ShapeEditSave, SaveDeletesTheSpatialIndexFile) {
+    EditFixture fixture("ne_country_points_110m");
+    ASSERT_TRUE(fixture.set);
+    std::ofstream(fixture.path(".qix"), std::ios::binary) << "SQT";
+    ASSERT_EQ(fixture.source->beginEdit(), 1);
+    fixture.source->startEditOperation();
+    fixture.remove(0);
+    fixture.source->stopEditOperation();
+    EXPECT_EQ(fixture.source->endEdit(true), 1);
+    EXPECT_FALSE(std::filesystem::exists(fixture.path(".qix")));
+}
+
 // ---- Numbers that are absent ----
 
 // Fills a field of a record in the table with the given character, as

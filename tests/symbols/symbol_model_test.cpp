@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -306,6 +309,19 @@ TEST(SymbolBitmap, MissingFileGivesASymbolWithoutBitmap) {
     style.addSymbol(symbol);
     EXPECT_EQ(style.getSymbolNum(), 2);
     EXPECT_EQ(style.m_symbols[1]->getSymbolType(), 2);
+}
+
+// A pipe named as a symbol file would block the image reader for ever: it
+// is refused at once (the test program ends itself if it is not).
+TEST(SymbolBitmap, PipeGivesASymbolWithoutBitmapAtOnce) {
+    const std::string path =
+        testing::TempDir() + "symbol-pipe-" + std::to_string(getpid()) + ".bmp";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    alarm(20);
+    kcp_pointsymbolbmpfile symbol(path.c_str());
+    alarm(0);
+    EXPECT_FALSE(symbol.m_bitmap);
+    std::remove(path.c_str());
 }
 
 TEST(SymbolBrush, OnlyBrushesWithAlphaFill) {

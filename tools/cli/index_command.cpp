@@ -3,6 +3,8 @@
 // as the layer properties dialog does.
 // corvane-cli index list PATH [--json]: the fields the data set's index
 // file holds indexes for, in the order they were built.
+// corvane-cli index spatial PATH: writes the quadtree spatial index (.qix)
+// of a shapefile beside it, in the layout GDAL and MapServer read.
 
 #include <iostream>
 #include <memory>
@@ -13,8 +15,12 @@
 #include "cli_command.h"
 #include "data/feature_data_set.h"
 #include "data/index/attribute_index.h"
-#include "kcp/kcp_text.h"
+#include "data/shapefile/shape_file.h"
+#include "data/shapefile/shape_quadtree.h"
 #include "document/open_data_file.h"
+#include "kcp/kcp_path.h"
+#include "kcp/kcp_text.h"
+#include "output_target.h"
 
 using json = nlohmann::ordered_json;
 
@@ -103,11 +109,44 @@ int runList(const IndexOptions& options) {
     return 0;
 }
 
+bool isShapefilePath(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    return dot != std::string::npos && path.find('/', dot) == std::string::npos &&
+           KCPLowerAscii(path.substr(dot)) == ".shp";
+}
+
+int runSpatial(const IndexOptions& options) {
+    const char* const prefix = "corvane-cli index spatial: ";
+    if (!isShapefilePath(options.path)) {
+        std::cerr << prefix << options.path << ": only shapefiles (.shp) get a spatial index\n";
+        return kCommandFailed;
+    }
+    const SHPInfoPtr shp(SHPOpen(options.path, ShapefileAccess::ReadOnly));
+    if (!shp) {
+        std::cerr << prefix << "cannot open " << options.path << "\n";
+        return kCommandFailed;
+    }
+    const std::string target = KShapeQuadTreePath(options.path);
+    const std::string refused = refusedOutput(target, dataFilesOf(options.path));
+    if (!refused.empty()) {
+        std::cerr << prefix << refused << "\n";
+        return kCommandFailed;
+    }
+    const std::unique_ptr<KShapeQuadTree> tree = KShapeQuadTree::build(*shp);
+    if (!tree || !KWriteShapeQuadTree(*tree, target)) {
+        std::cerr << prefix << "cannot write " << target << "\n";
+        return kCommandFailed;
+    }
+    std::cout << "Spatial index " << target << " of " << shp->record_count << " record(s)\n";
+    return 0;
+}
+
 }  // namespace
 
 void addIndexCommand(CLI::App& program, int& status) {
     auto options = std::make_shared<IndexOptions>();
-    CLI::App* command = program.add_subcommand("index", "build and list attribute indexes");
+    CLI::App* command =
+        program.add_subcommand("index", "build and list attribute indexes, write spatial indexes");
     command->require_subcommand(1);
 
     CLI::App* build = command->add_subcommand("build", "index fields of a data file");
@@ -120,4 +159,9 @@ void addIndexCommand(CLI::App& program, int& status) {
     addDataFileArgument(*list, options->path);
     addJsonFlag(*list, options->json);
     list->callback([options, &status] { status = runList(*options); });
+
+    CLI::App* spatial =
+        command->add_subcommand("spatial", "write the spatial index (.qix) of a shapefile");
+    addDataFileArgument(*spatial, options->path);
+    spatial->callback([options, &status] { status = runSpatial(*options); });
 }

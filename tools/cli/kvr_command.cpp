@@ -17,6 +17,7 @@
 #include "data/driver.h"
 #include "data/driver_registry.h"
 #include "data/raster_data_set.h"
+#include "kcp/kcp_binary_file.h"
 #include "kcp/kdata.h"
 #include "kcp/kparameters.h"
 #include "kcp/kref.h"
@@ -62,7 +63,7 @@ KRasterDataSet* openRaster(const std::string& path) {
 
 // What was written, read back from the file's own header and level table.
 void printPyramid(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = KCPOpenBinaryFile(path);
     const std::optional<KKvrPyramid> pyramid = file ? KKvrPyramid::read(file) : std::nullopt;
     if (file) std::fclose(file);
     if (!pyramid) return;

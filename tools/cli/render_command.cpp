@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -22,6 +21,7 @@
 #include "document/map_document_loading.h"
 #include "document/open_data_file.h"
 #include "kcp/kcp_conv.h"
+#include "kcp/kcp_file_text.h"
 #include "kcp/kref.h"
 #include "map/feature_layer.h"
 #include "map/map.h"
@@ -169,11 +169,9 @@ void styleFeatureLayer(KFeatureLayer& layer, const PaintChange& change, const st
     if (!label.empty()) layer.setLabelExpression(label.c_str());
 }
 
-std::optional<std::string> readTextFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+// A coordinate system file is WKT of a few kilobytes; the limit keeps a
+// device or a huge file named by mistake from being read without end.
+constexpr std::size_t kMaxMapCrsBytes = 1u << 20;
 
 // A map document may only come first: its layers are the bottom of the
 // map, and the data files named after it are added on top.
@@ -242,7 +240,7 @@ bool addInputs(KMapControl_qt& control, const RenderOptions& options) {
 }
 
 bool setMapCrs(KMapControl_qt& control, const std::string& path) {
-    const std::optional<std::string> text = readTextFile(path);
+    const std::optional<std::string> text = KCPReadWholeFile(path.c_str(), kMaxMapCrsBytes);
     if (!text) return fail(path + ": cannot be read");
     KRef<KCoordinateReferenceSystem> crs(KCoordinateReferenceSystem::fromWkt(*text));
     if (!crs) return fail(path + ": not a coordinate system the engine reads");

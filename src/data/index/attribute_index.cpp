@@ -10,6 +10,7 @@
 #include "data/index/btree_list_file.h"
 #include "data/index/kai_io_p.h"
 #include "data/shapefile/dbf_row.h"
+#include "kcp/kcp_binary_file.h"
 #include "kcp/kcp_error.h"
 #include "kcp/kcp_file.h"
 #include "kcp/kdata.h"
@@ -20,7 +21,7 @@ namespace {
 // A copy of the whole file, or false when it cannot be read or its header
 // does not end where the file does (records would be written over others).
 bool copyIndexFile(FILE* from, FILE* to) {
-    const std::int64_t length = kai_io::fileLength(from);
+    const std::int64_t length = KCPFileLength(from);
     if (length < kai_format::kHeaderSize || kai_io::readInt(from, 0) != length) return false;
     if (KCPFSeek(from, 0, SEEK_SET) != 0 || KCPFSeek(to, 0, SEEK_SET) != 0) return false;
     std::vector<char> buffer(64 * 1024);
@@ -108,7 +109,7 @@ KIndexValueReader tableValueReader(DBFInfo* table, int field) {
 
 KIndexFile openAttributeIndexFile(const std::string& path) {
     // Read only: a build writes a new file and puts it in place.
-    return KIndexFile(std::fopen(path.c_str(), "rb"));
+    return KIndexFile(KCPOpenBinaryFile(path));
 }
 
 KIndexFile openDataSetIndexFile(const std::string& base, std::string& indexPath) {

@@ -7,6 +7,7 @@
 #include "data/index/btree_node_file.h"
 #include "data/index/id_btree_file.h"
 #include "data/index/kai_io_p.h"
+#include "kcp/kcp_binary_file.h"
 #include "kcp/kdata.h"
 
 namespace {
@@ -18,7 +19,7 @@ constexpr int kMedian = kOrder / 2;
 // A tree is never deeper than the file has nodes, so a walk longer than
 // that has met a loop.
 std::int64_t maxSteps(FILE* file) {
-    return kai_io::fileLength(file) / KBTreeNodeFile::kSize + 1;
+    return KCPFileLength(file) / KBTreeNodeFile::kSize + 1;
 }
 
 // Where a value lies among a node's keys: the key that holds it, or the

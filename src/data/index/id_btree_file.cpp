@@ -4,6 +4,7 @@
 
 #include "data/index/id_btree_node_file.h"
 #include "data/index/kai_io_p.h"
+#include "kcp/kcp_binary_file.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr int kMedian = kOrder / 2;
 // A tree is never deeper than the file has nodes, so a walk longer than
 // that has met a loop.
 std::int64_t maxSteps(FILE* file) {
-    return kai_io::fileLength(file) / KIDBTreeNodeFile::kSize + 1;
+    return KCPFileLength(file) / KIDBTreeNodeFile::kSize + 1;
 }
 
 // Where a number goes in a node: after the last smaller number, or none

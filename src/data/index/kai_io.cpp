@@ -1,44 +1,17 @@
-#include <sys/stat.h>
-
 #include <array>
 #include <cstring>
 #include <limits>
 
 #include "data/index/kai_io_p.h"
-#include "kcp/kcp_file.h"
+#include "kcp/kcp_binary_file.h"
+#include "kcp/kcp_byte_order.h"
 
 namespace kai_io {
 
-namespace {
-
-std::int32_t decodeInt(const unsigned char* bytes) {
-    const std::uint32_t bits = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 |
-                               std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24;
-    return static_cast<std::int32_t>(bits);
-}
-
-void encodeInt(unsigned char* bytes, std::int32_t value) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
-}
-
-bool seekTo(FILE* file, std::int64_t offset) {
-    return file && offset >= 0 && KCPFSeek(file, offset, SEEK_SET) == 0;
-}
-
-}  // namespace
-
-std::int64_t fileLength(FILE* file) {
-    struct stat status;
-    if (!file || fstat(fileno(file), &status) != 0) return -1;
-    return status.st_size;
-}
-
 bool readInts(FILE* file, std::int64_t offset, std::span<std::int32_t> values) {
     std::vector<unsigned char> bytes(values.size() * 4);
-    if (!seekTo(file, offset) || KCPFRead(bytes.data(), 1, bytes.size(), file) != bytes.size())
-        return false;
-    for (std::size_t i = 0; i < values.size(); ++i) values[i] = decodeInt(&bytes[4 * i]);
+    if (!KCPReadAt(file, offset, bytes.data(), bytes.size())) return false;
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = KCPGetInt32LE(&bytes[4 * i]);
     return true;
 }
 
@@ -49,9 +22,8 @@ std::int32_t readInt(FILE* file, std::int64_t offset, std::int32_t fallback) {
 
 bool writeInts(FILE* file, std::int64_t offset, std::span<const std::int32_t> values) {
     std::vector<unsigned char> bytes(values.size() * 4);
-    for (std::size_t i = 0; i < values.size(); ++i) encodeInt(&bytes[4 * i], values[i]);
-    if (!seekTo(file, offset)) return false;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) return false;
+    for (std::size_t i = 0; i < values.size(); ++i) KCPPutInt32LE(&bytes[4 * i], values[i]);
+    if (!KCPWriteAt(file, offset, bytes.data(), bytes.size())) return false;
     return std::fflush(file) == 0;
 }
 
@@ -60,14 +32,12 @@ bool writeInt(FILE* file, std::int64_t offset, std::int32_t value) {
 }
 
 std::optional<std::string> readBytes(FILE* file, std::int64_t offset, std::int64_t length) {
-    const std::int64_t available = fileLength(file);
+    const std::int64_t available = KCPFileLength(file);
     if (offset < 0 || length < 0 || available < 0 || offset > available ||
         length > available - offset)
         return std::nullopt;
     std::string bytes(static_cast<std::size_t>(length), '\0');
-    if (!seekTo(file, offset)) return std::nullopt;
-    if (length > 0 && KCPFRead(bytes.data(), 1, bytes.size(), file) != bytes.size())
-        return std::nullopt;
+    if (!KCPReadAt(file, offset, bytes.data(), bytes.size())) return std::nullopt;
     return bytes;
 }
 
@@ -83,7 +53,7 @@ std::optional<double> readDouble(FILE* file, std::int64_t offset) {
 
 void appendInt(std::vector<unsigned char>& record, std::int32_t value) {
     unsigned char bytes[4];
-    encodeInt(bytes, value);
+    KCPPutInt32LE(bytes, value);
     record.insert(record.end(), bytes, bytes + 4);
 }
 
@@ -98,8 +68,7 @@ std::int32_t appendRecord(FILE* file, std::span<const unsigned char> record) {
     const std::int32_t end = readInt(file, kHeaderEndOffset, -1);
     constexpr std::int64_t limit = std::numeric_limits<std::int32_t>::max();
     if (end < kHeaderSize || std::int64_t(end) + std::int64_t(record.size()) > limit) return 0;
-    if (!seekTo(file, end)) return 0;
-    if (std::fwrite(record.data(), 1, record.size(), file) != record.size()) return 0;
+    if (!KCPWriteAt(file, end, record.data(), record.size())) return 0;
     if (std::fflush(file) != 0) return 0;
     if (!writeInt(file, kHeaderEndOffset, end + static_cast<std::int32_t>(record.size()))) return 0;
     return end;

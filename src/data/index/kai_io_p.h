@@ -19,11 +19,6 @@ namespace kai_io {
 
 using namespace kai_format;
 
-// The file's length in bytes as the system sees it (buffered writes are
-// flushed after every record, so this is also the logical length); -1 when
-// it cannot be told.
-std::int64_t fileLength(FILE* file);
-
 // Reads count consecutive ints from offset; false when any lies past the
 // end of the file or the offset is negative.
 bool readInts(FILE* file, std::int64_t offset, std::span<std::int32_t> values);

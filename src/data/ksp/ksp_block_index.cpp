@@ -9,8 +9,6 @@
 
 namespace {
 
-using ksp_format::readInt32;
-
 const char* const kTraceTag = "KKspBlockIndex";
 
 KBox headerBox(const KSPInfo& ksp) {
@@ -21,8 +19,8 @@ KBox headerBox(const KSPInfo& ksp) {
 void readBlockEntries(KSPInfo* ksp, std::int64_t offset, std::vector<int>& records) {
     unsigned char header[ksp_format::kBlockHeaderSize];
     if (!KSPReadGeometryBytes(ksp, offset, header, sizeof header)) return;
-    const std::int64_t end = offset + readInt32(header + 4);
-    const int entryCount = readInt32(header + 8);
+    const std::int64_t end = offset + KCPGetInt32LE(header + 4);
+    const int entryCount = KCPGetInt32LE(header + 8);
     std::int64_t position = offset + ksp_format::kBlockHeaderSize;
     for (int i = 0; i < entryCount; ++i) {
         unsigned char entry[ksp_format::kEntryHeaderSize];
@@ -32,14 +30,14 @@ void readBlockEntries(KSPInfo* ksp, std::int64_t offset, std::vector<int>& recor
                      static_cast<long long>(offset), i);
             return;
         }
-        const int record = readInt32(entry);
-        const int size = readInt32(entry + 4);
+        const int record = KCPGetInt32LE(entry);
+        const int size = KCPGetInt32LE(entry + 4);
         if (size < ksp_format::kEntryHeaderSize || size > end - position) {
             KCPDebug(kTraceTag, "block at %lld: entry %d has the size %d",
                      static_cast<long long>(offset), i, size);
             return;
         }
-        if (readInt32(entry + 8) != 0 && record >= 0 && record < ksp->record_count) {
+        if (KCPGetInt32LE(entry + 8) != 0 && record >= 0 && record < ksp->record_count) {
             records.push_back(record);
         }
         position += size;
@@ -67,7 +65,7 @@ bool KKspBlockIndex::load(KSPInfo* ksp) {
     for (std::int64_t block = 0; block < count; ++block) {
         unsigned char header[ksp_format::kBlockHeaderSize];
         if (!KSPReadGeometryBytes(ksp, offset, header, sizeof header)) return false;
-        const int size = readInt32(header + 4);
+        const int size = KCPGetInt32LE(header + 4);
         if (size < ksp_format::kBlockHeaderSize || size > ksp->geometry_length - offset) {
             KCPDebug(kTraceTag, "block %lld has the size %d", static_cast<long long>(block), size);
             return false;

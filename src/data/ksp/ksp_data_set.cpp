@@ -30,8 +30,8 @@ bool readRecordBox(KSPInfo* ksp, int record, KBox& box) {
                               sizeof bounds)) {
         return false;
     }
-    box = KBox{ksp_format::readDouble(bounds), ksp_format::readDouble(bounds + 8),
-               ksp_format::readDouble(bounds + 24), ksp_format::readDouble(bounds + 32)};
+    box = KBox{KCPGetDoubleLE(bounds), KCPGetDoubleLE(bounds + 8), KCPGetDoubleLE(bounds + 24),
+               KCPGetDoubleLE(bounds + 32)};
     return true;
 }
 

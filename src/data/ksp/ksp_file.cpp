@@ -1,48 +1,21 @@
 #include "data/ksp/ksp_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cctype>
 #include <new>
 
 #include "data/ksp/ksp_format.h"
+#include "kcp/kcp_binary_file.h"
+#include "kcp/kcp_byte_order.h"
 #include "kcp/kcp_error.h"
-#include "kcp/kcp_file.h"
 
 namespace {
-
-using ksp_format::readDouble;
-using ksp_format::readInt32;
 
 const char* const kOpenTag = "KSPOpen";
 const char* const kReadTag = "KSPReadObject";
 
-std::string casedExtension(std::string extension, int (*convert)(int)) {
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [convert](unsigned char c) { return static_cast<char>(convert(c)); });
-    return extension;
-}
-
-// base.ext with the extension lower-cased, else upper-cased (the two
-// spellings the tools write).
-FILE* openEitherCase(const std::string& base, const std::string& extension) {
-    const std::string lower = base + "." + casedExtension(extension, std::tolower);
-    if (FILE* file = std::fopen(lower.c_str(), "rb")) return file;
-    const std::string upper = base + "." + casedExtension(extension, std::toupper);
-    return std::fopen(upper.c_str(), "rb");
-}
-
-std::int64_t fileLength(FILE* file) {
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0) return -1;
-    return info.st_size;
-}
-
 bool readAt(FILE* file, std::int64_t length, std::int64_t offset, void* buffer, std::size_t size) {
     if (offset < 0 || offset > length || std::int64_t(size) > length - offset) return false;
-    return KCPFSeek(file, offset, SEEK_SET) == 0 &&
-           (size == 0 || KCPFRead(buffer, size, 1, file) == 1);
+    return KCPReadAt(file, offset, buffer, size);
 }
 
 bool readHeader(KSPInfo& ksp) {
@@ -51,12 +24,12 @@ bool readHeader(KSPInfo& ksp) {
         KCPDebug(kOpenTag, "header cannot be read");
         return false;
     }
-    ksp.shape_type = readInt32(header + ksp_format::kHeaderTypeOffset);
-    ksp.header_value8 = readInt32(header + ksp_format::kHeaderValue8Offset);
-    ksp.record_count = readInt32(header + ksp_format::kHeaderCountOffset);
-    ksp.level_count = readInt32(header + ksp_format::kHeaderLevelsOffset);
+    ksp.shape_type = KCPGetInt32LE(header + ksp_format::kHeaderTypeOffset);
+    ksp.header_value8 = KCPGetInt32LE(header + ksp_format::kHeaderValue8Offset);
+    ksp.record_count = KCPGetInt32LE(header + ksp_format::kHeaderCountOffset);
+    ksp.level_count = KCPGetInt32LE(header + ksp_format::kHeaderLevelsOffset);
     for (int i = 0; i < 6; ++i) {
-        ksp.bounds[i] = readDouble(header + ksp_format::kHeaderBoundsOffset + 8 * i);
+        ksp.bounds[i] = KCPGetDoubleLE(header + ksp_format::kHeaderBoundsOffset + 8 * i);
     }
     if (ksp.record_count < 0 || ksp.record_count > ksp_format::kMaxRecordCount) {
         KCPDebug(kOpenTag, "record count %d out of range", ksp.record_count);
@@ -84,8 +57,8 @@ bool layOutParts(const unsigned char* record, int size, int partCount,
     vertexCount = 0;
     for (int i = 0; i < partCount; ++i) {
         if (size - position < ksp_format::kPartHeaderSize) return false;
-        const int type = readInt32(record + position);
-        const int partSize = readInt32(record + position + 4);
+        const int type = KCPGetInt32LE(record + position);
+        const int partSize = KCPGetInt32LE(record + position + 4);
         const int vertexSize = type == ksp_format::kFlaggedPartType ? ksp_format::kFlaggedVertexSize
                                                                     : ksp_format::kVertexSize;
         if (partSize < ksp_format::kPartHeaderSize || partSize > size - position ||
@@ -134,10 +107,10 @@ void readVertices(const unsigned char* record, const std::vector<PartLayout>& pa
         position += ksp_format::kPartHeaderSize;
         for (int v = 0; v < parts[i].vertexCount; ++v, ++vertex) {
             const unsigned char* from = record + position;
-            object.x[vertex] = readDouble(from);
-            object.y[vertex] = readDouble(from + 8);
-            object.z[vertex] = readDouble(from + 16);
-            object.m[vertex] = readDouble(from + 24);
+            object.x[vertex] = KCPGetDoubleLE(from);
+            object.y[vertex] = KCPGetDoubleLE(from + 8);
+            object.z[vertex] = KCPGetDoubleLE(from + 16);
+            object.m[vertex] = KCPGetDoubleLE(from + 24);
             if (flagged) object.flag[vertex] = from[32];
             position += flagged ? ksp_format::kFlaggedVertexSize : ksp_format::kVertexSize;
         }
@@ -147,15 +120,15 @@ void readVertices(const unsigned char* record, const std::vector<PartLayout>& pa
 KSPObject* decodeRecord(const KSPInfo& ksp, const unsigned char* record, int size) {
     std::vector<PartLayout> parts;
     std::int64_t vertexCount = 0;
-    const int partCount = readInt32(record + ksp_format::kRecordPartCountOffset);
+    const int partCount = KCPGetInt32LE(record + ksp_format::kRecordPartCountOffset);
     if (!layOutParts(record, size, partCount, parts, vertexCount)) return nullptr;
 
     KSPObjectPtr object(new (std::nothrow) KSPObject);
     if (!object || !allocateVertices(*object, vertexCount, partCount)) return nullptr;
     object->shape_type = ksp.shape_type;
-    object->record_id = readInt32(record);
+    object->record_id = KCPGetInt32LE(record);
     for (int i = 0; i < 6; ++i) {
-        object->bounds[i] = readDouble(record + ksp_format::kRecordBoundsOffset + 8 * i);
+        object->bounds[i] = KCPGetDoubleLE(record + ksp_format::kRecordBoundsOffset + 8 * i);
     }
     readVertices(record, parts, *object);
     return object.release();
@@ -176,14 +149,14 @@ bool growReadBuffer(KSPInfo& ksp, int size) {
 
 KSPInfo* KSPOpen(const std::string& base, const std::string& extension) {
     KSPInfoPtr ksp(new KSPInfo);
-    ksp->fp_geometry = openEitherCase(base, extension);
-    ksp->fp_index = openEitherCase(base, "kpi");
+    ksp->fp_geometry = KCPOpenEitherCase(base, extension);
+    ksp->fp_index = KCPOpenEitherCase(base, "kpi");
     if (!ksp->fp_geometry || !ksp->fp_index) {
         KCPDebug(kOpenTag, "%s: the geometry file or the record index is missing", base.c_str());
         return nullptr;
     }
-    ksp->geometry_length = fileLength(ksp->fp_geometry);
-    ksp->index_length = fileLength(ksp->fp_index);
+    ksp->geometry_length = KCPFileLength(ksp->fp_geometry);
+    ksp->index_length = KCPFileLength(ksp->fp_index);
     if (!readHeader(*ksp)) return nullptr;
     return ksp.release();
 }
@@ -203,8 +176,8 @@ int KSPReadRecordEntry(KSPInfo* ksp, int record, KSPRecordEntry* entry) {
                 recordEntry, sizeof recordEntry)) {
         return -1;
     }
-    entry->entry = readInt32(recordEntry);
-    entry->record_id = readInt32(recordEntry + 4);
+    entry->entry = KCPGetInt32LE(recordEntry);
+    entry->record_id = KCPGetInt32LE(recordEntry + 4);
     entry->deleted = recordEntry[8] != 0;
     if (entry->deleted) return 0;
 
@@ -214,8 +187,8 @@ int KSPReadRecordEntry(KSPInfo* ksp, int record, KSPRecordEntry* entry) {
                 indexEntry, sizeof indexEntry)) {
         return -1;
     }
-    entry->offset = readInt32(indexEntry);
-    entry->size = readInt32(indexEntry + 4);
+    entry->offset = KCPGetInt32LE(indexEntry);
+    entry->size = KCPGetInt32LE(indexEntry + 4);
     if (entry->offset < ksp_format::kHeaderSize || entry->size < ksp_format::kRecordHeaderSize ||
         entry->size > ksp->geometry_length - entry->offset) {
         return -1;

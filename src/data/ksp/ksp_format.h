@@ -15,11 +15,11 @@
 // one 9-byte entry per record in record order (number of its 12-byte entry,
 // record id, deleted flag).
 //
-// All numbers are little-endian; the helpers below read and write them byte
-// by byte so that the result does not depend on the host.
+// All numbers are little-endian (KCPGetInt32LE and its kin).
 
 #include <cstdint>
-#include <cstring>
+
+#include "kcp/kcp_byte_order.h"
 
 namespace ksp_format {
 
@@ -74,30 +74,6 @@ inline std::int64_t indexEntryOffset(int recordCount, int entry) {
 // Length of a well-formed .kpi.
 inline std::int64_t indexLength(int recordCount) {
     return recordEntryOffset(recordCount, recordCount);
-}
-
-inline std::int32_t readInt32(const unsigned char* p) {
-    return static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
-                                     std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24);
-}
-
-inline double readDouble(const unsigned char* p) {
-    const std::uint64_t bits = std::uint64_t(static_cast<std::uint32_t>(readInt32(p))) |
-                               std::uint64_t(static_cast<std::uint32_t>(readInt32(p + 4))) << 32;
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-inline void writeInt32(unsigned char* p, std::int32_t value) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(bits >> (8 * i));
-}
-
-inline void writeDouble(unsigned char* p, double value) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    for (int i = 0; i < 8; ++i) p[i] = static_cast<unsigned char>(bits >> (8 * i));
 }
 
 }  // namespace ksp_format

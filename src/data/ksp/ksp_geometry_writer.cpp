@@ -6,12 +6,9 @@
 
 #include "data/ksp/ksp_format.h"
 #include "data/ksp/ksp_quadtree.h"
-#include "kcp/kcp_file.h"
+#include "kcp/kcp_binary_file.h"
 
 namespace {
-
-using ksp_format::writeDouble;
-using ksp_format::writeInt32;
 
 // Offsets and sizes are 32-bit numbers in the files.
 constexpr std::int64_t kMaxOffset = std::numeric_limits<std::int32_t>::max();
@@ -31,7 +28,7 @@ std::int64_t encodedSize(const KSPObject& record) {
 }
 
 void putBounds(unsigned char* to, const double bounds[6]) {
-    for (int i = 0; i < 6; ++i) writeDouble(to + 8 * i, bounds[i]);
+    for (int i = 0; i < 6; ++i) KCPPutDoubleLE(to + 8 * i, bounds[i]);
 }
 
 // The six bounds of vertices first to first + count - 1.
@@ -48,9 +45,9 @@ void partBounds(const KSPObject& record, int first, int count, double bounds[6])
 
 // The record as the file holds it, into a buffer of encodedSize bytes.
 void encode(const KSPObject& record, unsigned char* to) {
-    writeInt32(to, record.record_id);
-    writeInt32(to + 4, record.vertex_count);
-    writeInt32(to + ksp_format::kRecordPartCountOffset, record.part_count);
+    KCPPutInt32LE(to, record.record_id);
+    KCPPutInt32LE(to + 4, record.vertex_count);
+    KCPPutInt32LE(to + ksp_format::kRecordPartCountOffset, record.part_count);
     putBounds(to + ksp_format::kRecordBoundsOffset, record.bounds);
     to += ksp_format::kRecordHeaderSize;
     for (int part = 0; part < record.part_count; ++part) {
@@ -58,17 +55,17 @@ void encode(const KSPObject& record, unsigned char* to) {
         const int count = KSPPartVertexCount(record, part);
         const int type = record.part_type[part];
         const bool flagged = type == ksp_format::kFlaggedPartType;
-        writeInt32(to, type);
-        writeInt32(to + 4, ksp_format::kPartHeaderSize + count * vertexSize(type));
+        KCPPutInt32LE(to, type);
+        KCPPutInt32LE(to + 4, ksp_format::kPartHeaderSize + count * vertexSize(type));
         double bounds[6];
         partBounds(record, first, count, bounds);
         putBounds(to + ksp_format::kPartBoundsOffset, bounds);
         to += ksp_format::kPartHeaderSize;
         for (int i = first; i < first + count; ++i) {
-            writeDouble(to, record.x[i]);
-            writeDouble(to + 8, record.y[i]);
-            writeDouble(to + 16, record.z[i]);
-            writeDouble(to + 24, record.m[i]);
+            KCPPutDoubleLE(to, record.x[i]);
+            KCPPutDoubleLE(to + 8, record.y[i]);
+            KCPPutDoubleLE(to + 16, record.z[i]);
+            KCPPutDoubleLE(to + 24, record.m[i]);
             if (flagged) to[32] = record.flag[i];
             to += vertexSize(type);
         }
@@ -81,14 +78,10 @@ int cellLevel(int cell) {
     return level;
 }
 
-bool writeAt(FILE* file, std::int64_t offset, const void* data, std::size_t size) {
-    return KCPFSeek(file, offset, SEEK_SET) == 0 && std::fwrite(data, size, 1, file) == 1;
-}
-
 bool writeInts(FILE* file, std::initializer_list<std::int32_t> values) {
     for (std::int32_t value : values) {
         unsigned char bytes[4];
-        writeInt32(bytes, value);
+        KCPPutInt32LE(bytes, value);
         if (std::fwrite(bytes, sizeof bytes, 1, file) != 1) return false;
     }
     return true;
@@ -133,12 +126,12 @@ bool KKspGeometryWriter::write(const KSPObject& record, bool deleted) {
     if (encodedSize(record) != planned.size) return false;
     const std::size_t length = ksp_format::kEntryHeaderSize + std::size_t(planned.size);
     if (m_buffer.size() < length) m_buffer.resize(length);
-    writeInt32(m_buffer.data(), m_written);
-    writeInt32(m_buffer.data() + 4, static_cast<std::int32_t>(length));
-    writeInt32(m_buffer.data() + 8, 1);
+    KCPPutInt32LE(m_buffer.data(), m_written);
+    KCPPutInt32LE(m_buffer.data() + 4, static_cast<std::int32_t>(length));
+    KCPPutInt32LE(m_buffer.data() + 8, 1);
     encode(record, m_buffer.data() + ksp_format::kEntryHeaderSize);
-    if (!writeAt(m_geometry, planned.offset - ksp_format::kEntryHeaderSize, m_buffer.data(),
-                 length)) {
+    if (!KCPWriteAt(m_geometry, planned.offset - ksp_format::kEntryHeaderSize, m_buffer.data(),
+                    length)) {
         return false;
     }
     planned.deleted = deleted;
@@ -205,11 +198,11 @@ bool KKspGeometryWriter::writeBlockHeaders() {
     std::int64_t offset = ksp_format::kHeaderSize;
     for (std::size_t cell = 0; cell < m_blockSizes.size(); ++cell) {
         unsigned char header[ksp_format::kBlockHeaderSize];
-        writeInt32(header, static_cast<std::int32_t>(cell));
-        writeInt32(header + 4, static_cast<std::int32_t>(m_blockSizes[cell]));
-        writeInt32(header + 8, m_blockEntries[cell]);
-        writeInt32(header + 12, cellLevel(static_cast<int>(cell)));
-        if (!writeAt(m_geometry, offset, header, sizeof header)) return false;
+        KCPPutInt32LE(header, static_cast<std::int32_t>(cell));
+        KCPPutInt32LE(header + 4, static_cast<std::int32_t>(m_blockSizes[cell]));
+        KCPPutInt32LE(header + 8, m_blockEntries[cell]);
+        KCPPutInt32LE(header + 12, cellLevel(static_cast<int>(cell)));
+        if (!KCPWriteAt(m_geometry, offset, header, sizeof header)) return false;
         offset += m_blockSizes[cell];
     }
     return true;
@@ -221,9 +214,9 @@ bool KKspGeometryWriter::writeBlockHeaders() {
 bool KKspGeometryWriter::writeIndex() {
     const auto count = static_cast<std::int32_t>(m_records.size());
     unsigned char header[ksp_format::kIndexHeaderSize] = {};
-    writeInt32(header, ksp_format::kFileCode);
-    writeInt32(header + 4, count);
-    writeInt32(header + 8, m_levels);
+    KCPPutInt32LE(header, ksp_format::kFileCode);
+    KCPPutInt32LE(header + 4, count);
+    KCPPutInt32LE(header + 8, m_levels);
     if (std::fwrite(header, sizeof header, 1, m_index) != 1) return false;
     for (const PlannedRecord& record : m_records) {
         if (std::fputc(record.deleted ? 0 : 1, m_index) == EOF) return false;
@@ -246,14 +239,15 @@ bool KKspGeometryWriter::writeIndex() {
 
 bool KKspGeometryWriter::writeHeader() {
     unsigned char header[ksp_format::kHeaderSize];
-    writeInt32(header, ksp_format::kFileCode);
-    writeInt32(header + ksp_format::kHeaderTypeOffset, m_shapeType);
-    writeInt32(header + ksp_format::kHeaderValue8Offset, static_cast<std::int32_t>(m_fileLength));
-    writeInt32(header + ksp_format::kHeaderCountOffset,
-               static_cast<std::int32_t>(m_records.size()));
-    writeInt32(header + ksp_format::kHeaderLevelsOffset, m_levels);
+    KCPPutInt32LE(header, ksp_format::kFileCode);
+    KCPPutInt32LE(header + ksp_format::kHeaderTypeOffset, m_shapeType);
+    KCPPutInt32LE(header + ksp_format::kHeaderValue8Offset,
+                  static_cast<std::int32_t>(m_fileLength));
+    KCPPutInt32LE(header + ksp_format::kHeaderCountOffset,
+                  static_cast<std::int32_t>(m_records.size()));
+    KCPPutInt32LE(header + ksp_format::kHeaderLevelsOffset, m_levels);
     putBounds(header + ksp_format::kHeaderBoundsOffset, m_bounds);
-    return writeAt(m_geometry, 0, header, sizeof header);
+    return KCPWriteAt(m_geometry, 0, header, sizeof header);
 }
 
 bool KKspGeometryWriter::closeFiles() {

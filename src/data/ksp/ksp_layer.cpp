@@ -56,7 +56,10 @@ void KKspLayer::paintRecords(KKspDataSet& dataSet, KLayerPaintPass& pass) {
     m_blocksRead = m_blocks.listRecords(dataSet.getHandle(), dataSetView(pass), records);
     pass.getEnv().m_stats.blocksRead += m_blocksRead;
     KCPDebug(kPaintTag, "blocks=%d records=%d", m_blocksRead, static_cast<int>(records.size()));
-    for (int record : records) paintRecord(dataSet, record, pass);
+    for (int record : records) {
+        if (pass.getEnv().isRedrawCanceled()) break;
+        paintRecord(dataSet, record, pass);
+    }
 }
 
 void KKspLayer::paintRecord(KKspDataSet& dataSet, int record, KLayerPaintPass& pass) {

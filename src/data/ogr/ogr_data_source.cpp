@@ -10,6 +10,7 @@
 #include "crs/projection_file.h"
 #include "data/ogr/ogr_data_set.h"
 #include "data/ogr/ogr_handles.h"
+#include "kcp/kcp_binary_file.h"
 #include "kcp/kcp_path.h"
 #include "kcp/kdata.h"
 #include "kcp/kparameters.h"
@@ -82,7 +83,10 @@ KDataSet* KOGRDataSource::openDataSet(const char* name) {
 
     const std::string base = KCPJoinPath(folder, name);
     // The file as it is spelled: "PARCELS.TAB" as well as "parcels.tab".
-    KOGRDataSourcePtr handle = openWithFirstDriver(KCPFindEitherCase(base, extension));
+    const std::string path = KCPFindEitherCase(base, extension);
+    // OGR would wait forever on a pipe named like a data file.
+    if (!KCPIsRegularFile(path)) return nullptr;
+    KOGRDataSourcePtr handle = openWithFirstDriver(path);
     if (!handle) return nullptr;
     OGRLayerH layer = OGR_DS_GetLayer(handle.get(), 0);
     if (!layer) return nullptr;

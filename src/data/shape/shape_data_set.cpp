@@ -102,13 +102,14 @@ int KShapeDataSet::hasIndex(const char* fieldName) const {
 int KShapeDataSet::createIndex(const char* fieldName, const KIndexProgress& progress) {
     const int field = getFieldIndex(fieldName);
     if (field < 0) return 0;
-    return buildAttributeIndex(m_indexFile, m_indexPath, fieldName, m_dbf->record_count,
-                               [this, field](int record) {
-                                   KRef<KData> value(DBFReadValue(m_dbf.get(), field, record));
-                                   decodeText(value);
-                                   return value.detach();
-                               },
-                               progress);
+    return buildAttributeIndex(
+        m_indexFile, m_indexPath, fieldName, m_dbf->record_count,
+        [this, field](int record) {
+            KRef<KData> value(DBFReadValue(m_dbf.get(), field, record));
+            decodeText(value);
+            return value.detach();
+        },
+        progress);
 }
 
 void KShapeDataSet::setIndexFile(KIndexFile indexFile, std::string indexPath) {
@@ -171,12 +172,14 @@ bool KShapeDataSet::passesSpatialFilter(int record, const KSpatialFilter& spatia
 bool KShapeDataSet::searchIndex(const KAttributeFilter& attributeFilter,
                                 const KSpatialFilter* spatialFilter, std::vector<int>& passing) {
     std::vector<int> found;
-    if (!KSearchAttributeIndex(m_indexFile.get(), *this, attributeFilter, m_dbf->record_count,
-                               [this](int record) { return readRow(record); }, found)) {
+    if (!KSearchAttributeIndex(
+            m_indexFile.get(), *this, attributeFilter, m_dbf->record_count,
+            [this](int record) { return readRow(record); }, found)) {
         return false;
     }
     for (int record : found) {
-        if (!spatialFilter || passesSpatialFilter(record, *spatialFilter)) passing.push_back(record);
+        if (!spatialFilter || passesSpatialFilter(record, *spatialFilter))
+            passing.push_back(record);
     }
     return true;
 }

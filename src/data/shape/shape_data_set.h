@@ -18,6 +18,7 @@
 #include "data/shapefile/dbf_field_names.h"
 #include "data/shapefile/dbf_file.h"
 #include "data/shapefile/shape_file.h"
+#include "data/shapefile/shape_quadtree.h"
 #include "kcp/kref.h"
 
 class KData;
@@ -109,6 +110,21 @@ public:
     // reason reported) when they cannot be written.
     bool openForWriting();
 
+    // The spatial index of the records, for views over part of the set:
+    // the .qix beside the files when there is a sound one (a damaged one,
+    // or one made for other files, is reported once and left aside), else
+    // one built from the records' boxes the first time it is asked for. It
+    // is kept while the files stay as they are; none while they may be
+    // written, or when no index can be had.
+    const KShapeQuadTree* getSpatialIndex();
+    // Forgets the spatial index; with removeFile, also deletes the .qix
+    // beside the files (it no longer describes them).
+    void dropSpatialIndex(bool removeFile);
+
+    // The next reads of records and rows go to the files again, not to
+    // what the read windows hold from before.
+    void forgetReadWindows();
+
     SHPInfo* getShapeHandle() const { return m_shp.get(); }
     DBFInfo* getTableHandle() const { return m_dbf.get(); }
     const KShapeTextCodec& getTextCodec() const { return m_textCodec; }
@@ -136,6 +152,8 @@ private:
     std::string m_indexPath;
     std::string m_basePath;
     std::unique_ptr<KShapeEditSession> m_edit;
+    std::unique_ptr<KShapeQuadTree> m_spatialIndex;
+    bool m_spatialIndexSought = false;
     bool m_editing = false;
     bool m_writable = false;
 };

@@ -83,6 +83,7 @@ void KShapeDataSet::adoptSavedFiles(SHPInfoPtr shp, DBFInfoPtr dbf) {
     m_shp = std::move(shp);
     m_dbf = std::move(dbf);
     m_writable = false;
+    dropSpatialIndex(false);
 }
 
 KShapeFeature* KShapeDataSet::readEditedFeature(int fid) {

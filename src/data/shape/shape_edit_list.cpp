@@ -1,6 +1,6 @@
 #include "data/shape/shape_edit_list.h"
 
-#include "data/shapefile/byte_order_p.h"
+#include "kcp/kcp_byte_order.h"
 #include "kcp/kcp_file.h"
 
 KEditList::KEditList(int intsPerEntry, int firstNumber)
@@ -28,7 +28,7 @@ bool KEditList::load(int number) {
     if (KCPFSeek(m_file.get(), offsetOf(number), SEEK_SET) != 0 ||
         KCPFRead(m_bytes.data(), m_bytes.size(), 1, m_file.get()) != 1)
         return false;
-    for (int i = 0; i < m_ints; ++i) m_entry[i] = shapefile_bytes::readInt32LE(&m_bytes[i * 4]);
+    for (int i = 0; i < m_ints; ++i) m_entry[i] = KCPGetInt32LE(&m_bytes[i * 4]);
     m_loaded = number;
     return true;
 }
@@ -63,7 +63,7 @@ bool KEditList::writeEntry(int number, const std::vector<int>& entry) {
     if (!m_file) return false;
     for (int i = 0; i < m_ints; ++i) {
         const int value = i < static_cast<int>(entry.size()) ? entry[i] : 0;
-        shapefile_bytes::writeInt32LE(&m_bytes[i * 4], value);
+        KCPPutInt32LE(&m_bytes[i * 4], value);
     }
     return KCPFSeek(m_file.get(), offsetOf(number), SEEK_SET) == 0 &&
            std::fwrite(m_bytes.data(), m_bytes.size(), 1, m_file.get()) == 1 &&

@@ -323,6 +323,7 @@ bool saveShapeEdits(const std::vector<KShapeDataSet*>& dataSets) {
     for (StagedSet& set : staged) {
         // The index no longer matches the records.
         set.dataSet->dropIndexes();
+        set.dataSet->dropSpatialIndex(true);
         set.session->clearChangeFlags();
         set.dataSet->adoptSavedFiles(std::move(set.shp), std::move(set.dbf));
     }

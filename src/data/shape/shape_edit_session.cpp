@@ -155,8 +155,8 @@ int KShapeEditSession::redo(int operation) {
 
 // The operation's edits in order, each loaded into the edit list when the
 // visitor is called; 0 when there is no such operation.
-int KShapeEditSession::forEachEdit(int operation,
-                                   const std::function<void(int editNo, int fid, int type)>& visit) {
+int KShapeEditSession::forEachEdit(
+    int operation, const std::function<void(int editNo, int fid, int type)>& visit) {
     if (!m_operations.load(operation)) return 0;
     const int first = m_operations.get(kFirstEditNo);
     const int count = m_operations.get(kEditCount);

@@ -5,14 +5,12 @@
 #include <cstring>
 #include <limits>
 
-#include "data/shapefile/byte_order_p.h"
 #include "geometry/multi_point.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
+#include "kcp/kcp_byte_order.h"
 #include "kcp/kcp_file.h"
 #include "kcp/kdata.h"
-
-using namespace shapefile_bytes;
 
 namespace {
 
@@ -23,12 +21,12 @@ class RecordWriter {
 public:
     void putInt(int value) {
         unsigned char bytes[4];
-        writeInt32LE(bytes, value);
+        KCPPutInt32LE(bytes, value);
         putRaw(bytes, 4);
     }
     void putDouble(double value) {
         unsigned char bytes[8];
-        writeDoubleLE(bytes, value);
+        KCPPutDoubleLE(bytes, value);
         putRaw(bytes, 8);
     }
     void putDoubles(const std::vector<double>& values, int n) {
@@ -60,13 +58,13 @@ public:
     bool ok() const { return m_ok; }
     int getInt() {
         if (!has(4)) return 0;
-        const int value = readInt32LE(&m_bytes[m_at]);
+        const int value = KCPGetInt32LE(&m_bytes[m_at]);
         m_at += 4;
         return value;
     }
     double getDouble() {
         if (!has(8)) return 0.0;
-        const double value = readDoubleLE(&m_bytes[m_at]);
+        const double value = KCPGetDoubleLE(&m_bytes[m_at]);
         m_at += 8;
         return value;
     }

@@ -1,11 +1,14 @@
 #include "data/shape/shape_layer.h"
 
+#include <strings.h>
+
 #include "data/feature_data_source.h"
 #include "data/shape/shape_data_set.h"
 #include "data/shape/shape_driver.h"
 #include "data/shape/shape_edit_session.h"
 #include "data/shape/shape_feature.h"
 #include "data/shapefile/shape_object.h"
+#include "kcp/kcp_conv.h"
 #include "kcp/kcp_error.h"
 #include "kcp/kdata.h"
 #include "map/layer_paint_pass.h"
@@ -95,6 +98,9 @@ void KShapeLayer::paintRecords(KShapeDataSet& dataSet, KLayerPaintPass& pass) {
     KPaintEnv& env = pass.getEnv();
     SHPInfo* shp = dataSet.getShapeHandle();
     KCPDebug(kPaintTag, "3");
+    // Each redraw reads the files as they are now: one replaced or cut
+    // since the last is drawn as far as it goes.
+    dataSet.forgetReadWindows();
     // When the view shows only part of the layer, each record's box is read
     // first and records outside the view are never decoded.
     const KRect layerBox = pass.toDrawingBox(shp->bounds_min[0], shp->bounds_min[1],
@@ -107,13 +113,39 @@ void KShapeLayer::paintRecords(KShapeDataSet& dataSet, KLayerPaintPass& pass) {
     KShapeEditSession* edit = dataSet.getEditSession();
     if (edit && source && source->getCurrentOperation() >= 1) {
         paintEditedRecords(dataSet, *edit, pass, viewHoldsLayer);
+    } else if (const KShapeQuadTree* index =
+                   viewHoldsLayer ? nullptr : spatialIndexFor(dataSet, pass)) {
+        // Only the records the index places near the view; each is still
+        // tested by its own box, exactly as a walk over the file tests it.
+        const KRect& view = pass.getViewRect();
+        const double box[4] = {view.m_left, view.m_bottom, view.m_right, view.m_top};
+        index->search(box, m_candidates);
+        SHPObject scratch;
+        for (int record : m_candidates) {
+            if (env.isRedrawCanceled()) break;
+            paintRecord(dataSet, pass, record, false, scratch);
+        }
     } else {
         SHPObject scratch;
-        for (int record = 0; record < shp->record_count; ++record) {
+        for (int record = 0; record < shp->record_count && !env.isRedrawCanceled(); ++record) {
             paintRecord(dataSet, pass, record, viewHoldsLayer, scratch);
         }
     }
     KCPDebug(kPaintTag, "4");
+}
+
+// The set's spatial index when it can answer for this view: its boxes are
+// in the data's own system, so a layer converted while drawn walks the
+// file instead. The option "KCP_SHAPE_SPATIAL_INDEX" at NO, OFF, FALSE or
+// 0 makes every layer walk its files (to compare, or to measure).
+const KShapeQuadTree* KShapeLayer::spatialIndexFor(KShapeDataSet& dataSet,
+                                                   const KLayerPaintPass& pass) {
+    if (pass.getTargetCRS()) return nullptr;
+    const char* wanted = KCPGetConfigOption("KCP_SHAPE_SPATIAL_INDEX", "YES");
+    for (const char* off : {"NO", "OFF", "FALSE", "0"}) {
+        if (strcasecmp(wanted, off) == 0) return nullptr;
+    }
+    return dataSet.getSpatialIndex();
 }
 
 // One record of the files: tested against the view by its box, read,
@@ -155,7 +187,7 @@ void KShapeLayer::paintEditedRecords(KShapeDataSet& dataSet, KShapeEditSession& 
                                      KLayerPaintPass& pass, bool viewHoldsLayer) {
     const int fidCount = edit.getFidCount();
     SHPObject scratch;
-    for (int fid = 0; fid < fidCount; ++fid) {
+    for (int fid = 0; fid < fidCount && !pass.getEnv().isRedrawCanceled(); ++fid) {
         const std::optional<KShapeEditSession::FidState> state = edit.getFidState(fid);
         if (!state || state->deleted) continue;
         if (state->editNo == 0) {

@@ -1,8 +1,8 @@
 #pragma once
 // Writing features into the files of an open shape data set (opened for
-// writing first), as the save of an edit session does: a geometry becomes a shape record of the file's
-// shape type, and attribute values go into the table with their texts
-// encoded for it (KShapeTextCodec).
+// writing first), as the save of an edit session does: a geometry becomes a shape record of the
+// file's shape type, and attribute values go into the table with their texts encoded for it
+// (KShapeTextCodec).
 
 #include <span>
 

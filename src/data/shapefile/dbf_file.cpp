@@ -5,16 +5,14 @@
 #include <cstring>
 #include <limits>
 
-#include "data/shapefile/byte_order_p.h"
 #include "data/shapefile/dbf_field_p.h"
 #include "data/shapefile/shapefile_path_p.h"
 #include "data/shapefile/shapefile_write.h"
+#include "kcp/kcp_binary_file.h"
+#include "kcp/kcp_byte_order.h"
 #include "kcp/kcp_error.h"
-#include "kcp/kcp_file.h"
 
 namespace {
-
-using namespace shapefile_bytes;
 
 constexpr int kFileHeaderSize = 32;
 constexpr int kDescriptorSize = 32;
@@ -29,20 +27,17 @@ std::int64_t recordOffset(const DBFInfo& dbf, int record) {
 }
 
 // A failed write is remembered in the handle: header writes answer nothing,
-// and whoever needs a whole file asks the handle afterwards.
+// and whoever needs a whole file asks the handle afterwards. Every write is
+// flushed at once, as records are read past the file's buffer.
 bool writeAt(DBFInfo& dbf, std::int64_t offset, const void* data, std::size_t size) {
-    if (KCPFSeek(dbf.file, offset, SEEK_SET) != 0 ||
-        !shapefile_io::writeBytes(dbf.file, data, size)) {
+    dbf.window.invalidate();
+    if (shapefile_io::writeRefused() || !KCPWriteAt(dbf.file, offset, data, size) ||
+        std::fflush(dbf.file) != 0) {
         dbf.write_failed = 1;
         return false;
     }
     dbf.file_length = std::max<std::int64_t>(dbf.file_length, offset + std::int64_t(size));
     return true;
-}
-
-bool readAt(FILE* file, std::int64_t offset, void* data, std::size_t size) {
-    return KCPFSeek(file, offset, SEEK_SET) == 0 &&
-           (size == 0 || KCPFRead(data, size, 1, file) == 1);
 }
 
 // Adds one field from its 32-byte descriptor to the handle's field lists.
@@ -63,7 +58,7 @@ void appendField(DBFInfo& dbf, const unsigned char* descriptor) {
 bool readFields(DBFInfo& dbf) {
     const int count = (dbf.header_length - kFileHeaderSize) / kDescriptorSize;
     std::vector<unsigned char> descriptors(std::size_t(count) * kDescriptorSize);
-    if (!readAt(dbf.file, kFileHeaderSize, descriptors.data(), descriptors.size())) return false;
+    if (!KCPReadAt(dbf.file, kFileHeaderSize, descriptors.data(), descriptors.size())) return false;
     for (int i = 0; i < count; ++i) {
         const unsigned char* descriptor = descriptors.data() + std::size_t(i) * kDescriptorSize;
         if (descriptor[0] == kHeaderTerminator) break;
@@ -91,12 +86,12 @@ bool lengthsAgree(const DBFInfo& dbf) {
 
 bool readHeader(DBFInfo& dbf) {
     unsigned char header[kFileHeaderSize];
-    if (!readAt(dbf.file, 0, header, kFileHeaderSize)) return false;
-    const std::uint32_t count = static_cast<std::uint32_t>(readInt32LE(header + 4));
+    if (!KCPReadAt(dbf.file, 0, header, kFileHeaderSize)) return false;
+    const std::uint32_t count = static_cast<std::uint32_t>(KCPGetInt32LE(header + 4));
     if (count > std::uint32_t(std::numeric_limits<int>::max())) return false;
     dbf.record_count = static_cast<int>(count);
-    dbf.header_length = readUInt16LE(header + 8);
-    dbf.record_length = readUInt16LE(header + 10);
+    dbf.header_length = KCPGetUInt16LE(header + 8);
+    dbf.record_length = KCPGetUInt16LE(header + 10);
     dbf.language_driver = header[29];
     if (dbf.header_length < kFileHeaderSize || dbf.header_length > dbf.file_length) return false;
     return readFields(dbf) && lengthsAgree(dbf);
@@ -104,7 +99,7 @@ bool readHeader(DBFInfo& dbf) {
 
 // The .cpg next to the table names its encoding in a short text.
 std::string readCodePage(const std::string& base) {
-    FILE* file = shapefile_path::openEitherCase(base, "cpg", ShapefileAccess::ReadOnly);
+    FILE* file = KCPOpenEitherCase(base, "cpg");
     if (!file) return {};
     char text[64];
     const std::size_t length = std::fread(text, 1, sizeof text, file);
@@ -130,7 +125,7 @@ bool widenRecords(DBFInfo& dbf, int oldHeaderLength, int oldRecordLength, char f
     std::vector<unsigned char> record(dbf.record_length, static_cast<unsigned char>(fill));
     for (int i = dbf.record_count - 1; i >= 0; --i) {
         const std::int64_t from = oldHeaderLength + std::int64_t(i) * oldRecordLength;
-        if (!readAt(dbf.file, from, record.data(), oldRecordLength)) return false;
+        if (!KCPReadAt(dbf.file, from, record.data(), oldRecordLength)) return false;
         if (!writeAt(dbf, recordOffset(dbf, i), record.data(), record.size())) return false;
     }
     return true;
@@ -148,19 +143,18 @@ std::vector<unsigned char> makeDescriptor(const std::string& name, char type, in
 
 }  // namespace
 
-DBFInfo* DBFOpen(const std::string& path, const std::string& extension,
-                 ShapefileAccess access) {
+DBFInfo* DBFOpen(const std::string& path, const std::string& extension, ShapefileAccess access) {
     const std::string base = shapefile_path::baseName(path);
     std::string lower = extension;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    FILE* file = shapefile_path::openFile(base + "." + lower, access);
-    if (!file) file = shapefile_path::openFile(base + ".DBF", access);
+    FILE* file = KCPOpenBinaryFile(base + "." + lower, access);
+    if (!file) file = KCPOpenBinaryFile(base + ".DBF", access);
     if (!file) return nullptr;
 
     DBFInfoPtr dbf(new DBFInfo);
     dbf->file = file;
-    dbf->file_length = shapefile_path::fileLength(file);
+    dbf->file_length = KCPFileLength(file);
     if (!readHeader(*dbf)) return nullptr;
     dbf->current_buf.assign(dbf->record_length, ' ');
     dbf->code_page = readCodePage(base);
@@ -173,7 +167,7 @@ DBFInfo* DBFCreate(const std::string& path) {
     if (!file) return nullptr;
     const bool written = std::fputc(0, file) == 0;
     if (std::fclose(file) != 0 || !written) return nullptr;
-    file = std::fopen(name.c_str(), "r+b");
+    file = KCPOpenBinaryFile(name, KCPFileAccess::ReadWrite);
     if (!file) return nullptr;
 
     auto* dbf = new DBFInfo;
@@ -245,11 +239,15 @@ int DBFLoadRecord(DBFInfo* dbf, int record) {
     if (!dbf || record < 0 || record >= dbf->record_count) return 0;
     if (dbf->current_record == record) return 1;
     if (!DBFFlushRecord(dbf)) return 0;
-    if (!readAt(dbf->file, recordOffset(*dbf, record), dbf->current_buf.data(),
-                dbf->current_buf.size())) {
+    // Rows are read through the handle's window: a walk over the table in
+    // order costs a few reads per megabyte, not one per row.
+    const unsigned char* bytes =
+        dbf->window.read(dbf->file, recordOffset(*dbf, record), dbf->current_buf.size());
+    if (!bytes) {
         dbf->current_record = -1;
         return 0;
     }
+    std::copy(bytes, bytes + dbf->current_buf.size(), dbf->current_buf.begin());
     dbf->current_record = record;
     return 1;
 }
@@ -267,9 +265,9 @@ void DBFWriteHeader(DBFInfo* dbf) {
     if (!dbf || !dbf->no_header) return;
     dbf->no_header = 0;
     unsigned char header[kFileHeaderSize] = {3, 95, 7, 26};
-    writeInt32LE(header + 4, dbf->record_count);
-    writeUInt16LE(header + 8, static_cast<std::uint16_t>(dbf->header_length));
-    writeUInt16LE(header + 10, static_cast<std::uint16_t>(dbf->record_length));
+    KCPPutInt32LE(header + 4, dbf->record_count);
+    KCPPutUInt16LE(header + 8, static_cast<std::uint16_t>(dbf->header_length));
+    KCPPutUInt16LE(header + 10, static_cast<std::uint16_t>(dbf->record_length));
     // The language driver byte of an opened table is kept: it may be the
     // only record of the table's encoding.
     header[29] = static_cast<unsigned char>(dbf->language_driver);
@@ -284,7 +282,7 @@ void DBFUpdateHeader(DBFInfo* dbf) {
     DBFWriteHeader(dbf);
     DBFFlushRecord(dbf);
     unsigned char count[4];
-    writeInt32LE(count, dbf->record_count);
+    KCPPutInt32LE(count, dbf->record_count);
     writeAt(*dbf, 4, count, sizeof count);
     std::fflush(dbf->file);
     dbf->updated = 0;

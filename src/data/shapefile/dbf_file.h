@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "data/shapefile/shapefile_access.h"
+#include "kcp/kcp_window_reader.h"
 
 struct DBFInfo;
 
@@ -123,6 +124,8 @@ struct DBFInfo {
     int language_driver = 0;
     // Set by any write to the file that failed; never cleared.
     int write_failed = 0;
+    // Rows are read through it; every write forgets it.
+    KCPWindowReader window;
 };
 
 struct DBFInfoCloser {

@@ -5,16 +5,14 @@
 #include <memory>
 #include <new>
 
-#include "data/shapefile/byte_order_p.h"
 #include "data/shapefile/shape_record_p.h"
 #include "data/shapefile/shapefile_path_p.h"
 #include "data/shapefile/shapefile_write.h"
+#include "kcp/kcp_binary_file.h"
+#include "kcp/kcp_byte_order.h"
 #include "kcp/kcp_error.h"
-#include "kcp/kcp_file.h"
 
 namespace {
-
-using namespace shapefile_bytes;
 
 constexpr int kHeaderSize = 100;
 constexpr int kIndexEntrySize = 8;
@@ -29,10 +27,13 @@ std::int64_t indexEntryOffset(int index) {
 }
 
 // A failed write is remembered in the handle: header writes answer nothing,
-// and whoever needs whole files asks the handle afterwards.
+// and whoever needs whole files asks the handle afterwards. Every write is
+// flushed at once, as records are read past the file's buffer.
 bool writeAt(SHPInfo& shp, FILE* file, std::int64_t offset, const void* data, std::size_t size,
              std::int64_t& length) {
-    if (KCPFSeek(file, offset, SEEK_SET) != 0 || !shapefile_io::writeBytes(file, data, size)) {
+    shp.shp_window.invalidate();
+    if (shapefile_io::writeRefused() || !KCPWriteAt(file, offset, data, size) ||
+        std::fflush(file) != 0) {
         shp.write_failed = 1;
         return false;
     }
@@ -48,26 +49,26 @@ bool hasIndexFileCode(const unsigned char* header) {
 }
 
 void readBounds(const unsigned char* header, SHPInfo& shp) {
-    shp.bounds_min[0] = readDoubleLE(header + 36);
-    shp.bounds_min[1] = readDoubleLE(header + 44);
-    shp.bounds_max[0] = readDoubleLE(header + 52);
-    shp.bounds_max[1] = readDoubleLE(header + 60);
-    shp.bounds_min[2] = readDoubleLE(header + 68);
-    shp.bounds_max[2] = readDoubleLE(header + 76);
-    shp.bounds_min[3] = readDoubleLE(header + 84);
-    shp.bounds_max[3] = readDoubleLE(header + 92);
+    shp.bounds_min[0] = KCPGetDoubleLE(header + 36);
+    shp.bounds_min[1] = KCPGetDoubleLE(header + 44);
+    shp.bounds_max[0] = KCPGetDoubleLE(header + 52);
+    shp.bounds_max[1] = KCPGetDoubleLE(header + 60);
+    shp.bounds_min[2] = KCPGetDoubleLE(header + 68);
+    shp.bounds_max[2] = KCPGetDoubleLE(header + 76);
+    shp.bounds_min[3] = KCPGetDoubleLE(header + 84);
+    shp.bounds_max[3] = KCPGetDoubleLE(header + 92);
 }
 
 void buildHeader(unsigned char* header, int wordCount, int shapeType, const double* boundsMin,
                  const double* boundsMax) {
     std::fill(header, header + kHeaderSize, 0);
-    writeInt32BE(header, 9994);
-    writeInt32BE(header + 24, wordCount);
-    writeInt32LE(header + 28, 1000);
-    writeInt32LE(header + 32, shapeType);
+    KCPPutInt32BE(header, 9994);
+    KCPPutInt32BE(header + 24, wordCount);
+    KCPPutInt32LE(header + 28, 1000);
+    KCPPutInt32LE(header + 32, shapeType);
     const double order[8] = {boundsMin[0], boundsMin[1], boundsMax[0], boundsMax[1],
                              boundsMin[2], boundsMax[2], boundsMin[3], boundsMax[3]};
-    for (int i = 0; i < 8; ++i) writeDoubleLE(header + 36 + 8 * i, order[i]);
+    for (int i = 0; i < 8; ++i) KCPPutDoubleLE(header + 36 + 8 * i, order[i]);
 }
 
 // Appends go to file_size. It is the real length of the .shp, not the one
@@ -79,20 +80,31 @@ int appendOffsetFor(std::int64_t realLength) {
     return static_cast<int>(std::clamp<std::int64_t>(realEven, 0, kIntMax));
 }
 
+// The .shx entries are read whole, once: finding a record then costs no
+// read, and a walk over the records reads the .shp alone.
+bool readIndexEntries(SHPInfo& shp, std::int64_t count) {
+    try {
+        shp.shx_entries.resize(std::size_t(count) * kIndexEntrySize);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return KCPReadAt(shp.fp_shx, kHeaderSize, shp.shx_entries.data(), shp.shx_entries.size());
+}
+
 bool readHeaders(SHPInfo& shp) {
     unsigned char header[kHeaderSize];
-    if (KCPFRead(header, kHeaderSize, 1, shp.fp_shp) != 1) return false;
+    if (!KCPReadAt(shp.fp_shp, 0, header, kHeaderSize)) return false;
 
-    if (KCPFRead(header, kHeaderSize, 1, shp.fp_shx) != 1) return false;
+    if (!KCPReadAt(shp.fp_shx, 0, header, kHeaderSize)) return false;
     if (!hasIndexFileCode(header)) return false;
-    const std::int64_t count = (std::int64_t(readInt32BE(header + 24)) * 2 - kHeaderSize) / 8;
+    const std::int64_t count = (std::int64_t(KCPGetInt32BE(header + 24)) * 2 - kHeaderSize) / 8;
     if (count < 0 || count > kMaxRecordCount) return false;
-    // The index is never loaded, so its length is checked here once: every
-    // entry the count promises must be in the file.
+    // Every entry the count promises must be in the file.
     if (shp.shx_length < kHeaderSize + kIndexEntrySize * count) {
         KCPDebug("SHPOpen", ".shx holds fewer than %d entries", static_cast<int>(count));
         return false;
     }
+    if (!readIndexEntries(shp, count)) return false;
     shp.record_count = static_cast<int>(count);
     shp.shape_type = header[32];
     readBounds(header, shp);
@@ -112,24 +124,21 @@ bool growRecordBuffer(SHPInfo& shp, int size) {
     return true;
 }
 
+// The .shx entry of a record held in memory: offset and record size in
+// bytes, the size with the 8-byte record header.
+void indexEntry(const SHPInfo& shp, int index, std::int64_t& offset, std::int64_t& size) {
+    const unsigned char* entry = shp.shx_entries.data() + std::size_t(index) * kIndexEntrySize;
+    offset = std::int64_t(KCPGetInt32BE(entry)) * 2;
+    size = std::int64_t(KCPGetInt32BE(entry + 4)) * 2 + 8;
+}
+
 // Steps 2 to 4 of a record read: the .shx entry, then the record bytes into
-// rec_buf. Answers the record size, or -1 after the trace message.
+// rec_buf, read through the window. Answers the record size, or -1 after
+// the trace message.
 int loadRecord(SHPInfo& shp, int index) {
-    if (KCPFSeek(shp.fp_shx, indexEntryOffset(index), SEEK_SET) != 0) {
-        KCPDebug(kReadTag, "shp->fp_shx=%d", fileno(shp.fp_shx));
-        return -1;
-    }
-    unsigned char word[4];
-    if (KCPFRead(word, 4, 1, shp.fp_shx) != 1) {
-        KCPDebug(kReadTag, "KCPFRead( &entity_offset, 4, 1, shp->fp_shx )");
-        return -1;
-    }
-    const std::int64_t offset = std::int64_t(readInt32BE(word)) * 2;
-    if (KCPFRead(word, 4, 1, shp.fp_shx) != 1) {
-        KCPDebug(kReadTag, "KCPFRead( &entity_size, 4, 1, shp->fp_shx )");
-        return -1;
-    }
-    const std::int64_t size = std::int64_t(readInt32BE(word)) * 2 + 8;
+    std::int64_t offset = 0;
+    std::int64_t size = 0;
+    indexEntry(shp, index, offset, size);
 
     if (offset < 0) {
         KCPDebug(kReadTag, "KCPFSeek( shp->fp_shp, entity_offset, 0 )");
@@ -142,17 +151,30 @@ int loadRecord(SHPInfo& shp, int index) {
         KCPDebug(kReadTag, "KCPRealloc entity_size=%d", static_cast<int>(size));
         return -1;
     }
-    if (inFile && KCPFSeek(shp.fp_shp, offset, SEEK_SET) != 0) {
-        KCPDebug(kReadTag, "KCPFSeek( shp->fp_shp, entity_offset, 0 )");
-        return -1;
-    }
-    if (!inFile || KCPFRead(shp.rec_buf.data(), size, 1, shp.fp_shp) != 1) {
+    // The file may have shrunk since it was opened: the window then fails.
+    const unsigned char* bytes = inFile ? shp.shp_window.read(shp.fp_shp, offset, size) : nullptr;
+    if (!bytes) {
         KCPDebug(kReadTag, "KCPFRead( shp->rec_buf, entity_size, 1, shp->fp_shp )");
         KCPDebug(kReadTag, "entity_offset=%d, entity_size=%d, shp->rec_buf=%d",
                  static_cast<int>(offset), static_cast<int>(size), shp.rec_buf_size);
         return -1;
     }
+    std::copy(bytes, bytes + size, shp.rec_buf.begin());
     return static_cast<int>(size);
+}
+
+// Puts what was written to an entry of the .shx into the copy in memory
+// too; an entry just past the last is appended.
+bool keepIndexEntry(SHPInfo& shp, int index, int at, const unsigned char* bytes, int count) {
+    const std::size_t start = std::size_t(index) * kIndexEntrySize;
+    try {
+        if (shp.shx_entries.size() < start + kIndexEntrySize)
+            shp.shx_entries.resize(start + kIndexEntrySize);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    std::copy(bytes, bytes + count, shp.shx_entries.begin() + start + at);
+    return true;
 }
 
 // An existing record is rewritten in place when its old room is large
@@ -167,12 +189,12 @@ bool fitsInPlace(const SHPInfo& shp, int oldOffset, int oldSize, int size) {
 SHPInfo* SHPOpen(const std::string& path, ShapefileAccess access) {
     const std::string base = shapefile_path::baseName(path);
     SHPInfoPtr shp(new SHPInfo);
-    shp->fp_shp = shapefile_path::openEitherCase(base, "shp", access);
+    shp->fp_shp = KCPOpenEitherCase(base, "shp", access);
     if (!shp->fp_shp) return nullptr;
-    shp->fp_shx = shapefile_path::openEitherCase(base, "shx", access);
+    shp->fp_shx = KCPOpenEitherCase(base, "shx", access);
     if (!shp->fp_shx) return nullptr;
-    shp->shp_length = shapefile_path::fileLength(shp->fp_shp);
-    shp->shx_length = shapefile_path::fileLength(shp->fp_shx);
+    shp->shp_length = KCPFileLength(shp->fp_shp);
+    shp->shx_length = KCPFileLength(shp->fp_shx);
     if (!readHeaders(*shp)) return nullptr;
     return shp.release();
 }
@@ -239,8 +261,6 @@ int SHPWriteObject(const SHPObject* object, SHPInfo* shp, int index) {
                          shp->shp_length) ||
                 SHPWriteIndexSize(shp, index, size) != 0)
                 return -1;
-            std::fflush(shp->fp_shp);
-            std::fflush(shp->fp_shx);
             return index;
         }
     }
@@ -265,20 +285,15 @@ void SHPWriteHeader(SHPInfo* shp) {
     buildHeader(header, shp->file_size / 2, shp->shape_type, shp->bounds_min, shp->bounds_max);
     writeAt(*shp, shp->fp_shp, 0, header, kHeaderSize, shp->shp_length);
     const std::int64_t indexBytes = indexEntryOffset(shp->record_count);
-    writeInt32BE(header + 24, static_cast<std::int32_t>(indexBytes / 2));
+    KCPPutInt32BE(header + 24, static_cast<std::int32_t>(indexBytes / 2));
     writeAt(*shp, shp->fp_shx, 0, header, kHeaderSize, shp->shx_length);
-    std::fflush(shp->fp_shp);
-    std::fflush(shp->fp_shx);
 }
 
 int SHPReadIndexEntry(SHPInfo* shp, int index, int* offset, int* size) {
     if (!shp || index < 0 || index >= shp->record_count) return -1;
-    unsigned char entry[kIndexEntrySize];
-    if (KCPFSeek(shp->fp_shx, indexEntryOffset(index), SEEK_SET) != 0 ||
-        KCPFRead(entry, kIndexEntrySize, 1, shp->fp_shx) != 1)
-        return -1;
-    const std::int64_t bytes = std::int64_t(readInt32BE(entry)) * 2;
-    const std::int64_t recordBytes = std::int64_t(readInt32BE(entry + 4)) * 2 + 8;
+    std::int64_t bytes = 0;
+    std::int64_t recordBytes = 0;
+    indexEntry(*shp, index, bytes, recordBytes);
     // Entries beyond what an int can say belong to no file this code writes.
     if (bytes > kIntMax || recordBytes > kIntMax) return -1;
     if (offset) *offset = static_cast<int>(bytes);
@@ -289,18 +304,19 @@ int SHPReadIndexEntry(SHPInfo* shp, int index, int* offset, int* size) {
 int SHPWriteIndexEntry(SHPInfo* shp, int index, int offset, int size) {
     if (!shp || index < 0 || index > shp->record_count) return -1;
     unsigned char entry[kIndexEntrySize];
-    writeInt32BE(entry, offset / 2);
-    writeInt32BE(entry + 4, (size - 8) / 2);
-    return writeAt(*shp, shp->fp_shx, indexEntryOffset(index), entry, kIndexEntrySize,
-                   shp->shx_length)
-               ? 0
-               : -1;
+    KCPPutInt32BE(entry, offset / 2);
+    KCPPutInt32BE(entry + 4, (size - 8) / 2);
+    if (!writeAt(*shp, shp->fp_shx, indexEntryOffset(index), entry, kIndexEntrySize,
+                 shp->shx_length))
+        return -1;
+    return keepIndexEntry(*shp, index, 0, entry, kIndexEntrySize) ? 0 : -1;
 }
 
 int SHPWriteIndexSize(SHPInfo* shp, int index, int size) {
     if (!shp || index < 0 || index >= shp->record_count) return -1;
     unsigned char word[4];
-    writeInt32BE(word, (size - 8) / 2);
-    return writeAt(*shp, shp->fp_shx, indexEntryOffset(index) + 4, word, 4, shp->shx_length) ? 0
-                                                                                             : -1;
+    KCPPutInt32BE(word, (size - 8) / 2);
+    if (!writeAt(*shp, shp->fp_shx, indexEntryOffset(index) + 4, word, 4, shp->shx_length))
+        return -1;
+    return keepIndexEntry(*shp, index, 4, word, 4) ? 0 : -1;
 }

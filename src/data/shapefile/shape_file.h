@@ -1,10 +1,13 @@
 #pragma once
 // SHPInfo: an open .shp/.shx pair, read and written one record at a time.
 //
-// The .shx index is never loaded: each record read looks up its offset and
-// size in the .shx, reads the record into the handle's one reusable buffer
-// and builds a new SHPObject from it. Every offset and size found in the
-// files is checked against the files' real lengths before it is used.
+// The .shx entries are read into memory once, when the pair is opened; each
+// record read looks up its offset and size there, takes the record's bytes
+// from the .shp through the handle's read window (a walk in file order
+// costs a few reads per megabyte, no seek per record) and builds an
+// SHPObject from them. Every offset and size found in the files is checked
+// against the files' real lengths before it is used; a .shp that shrinks
+// while open makes the records beyond its new end unreadable, nothing else.
 
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +17,7 @@
 
 #include "data/shapefile/shape_object.h"
 #include "data/shapefile/shapefile_access.h"
+#include "kcp/kcp_window_reader.h"
 
 struct SHPInfo;
 
@@ -85,6 +89,12 @@ struct SHPInfo {
     std::int64_t shx_length = 0;
     // Set by any write to either file that failed; never cleared.
     int write_failed = 0;
+
+    // The .shx entries after its header (8 bytes each, as in the file),
+    // kept in step with every entry written.
+    std::vector<unsigned char> shx_entries;
+    // The .shp is read through it; every write forgets it.
+    KCPWindowReader shp_window;
 };
 
 struct SHPInfoCloser {

@@ -2,14 +2,9 @@
 // small part of a large file rejects the records it does not show for the
 // price of a few bytes each.
 
-#include <cstdio>
-
-#include "data/shapefile/byte_order_p.h"
 #include "data/shapefile/shape_file.h"
 #include "data/shapefile/shape_object.h"
-#include "kcp/kcp_file.h"
-
-using namespace shapefile_bytes;
+#include "kcp/kcp_byte_order.h"
 
 int SHPReadRecordBox(SHPInfo* shp, int index, double box[4]) {
     int offset = 0;
@@ -20,19 +15,17 @@ int SHPReadRecordBox(SHPInfo* shp, int index, double box[4]) {
     constexpr int kWanted = 8 + 4 + 32;
     if (offset < 100 || size < 8 + 4 || offset + std::int64_t(size) > shp->shp_length) return -1;
     const int count = size < kWanted ? size : kWanted;
-    unsigned char bytes[kWanted];
-    if (KCPFSeek(shp->fp_shp, offset, SEEK_SET) != 0 ||
-        KCPFRead(bytes, static_cast<size_t>(count), 1, shp->fp_shp) != 1)
-        return -1;
-    const int type = readInt32LE(bytes + 8);
+    const unsigned char* bytes = shp->shp_window.read(shp->fp_shp, offset, std::size_t(count));
+    if (!bytes) return -1;
+    const int type = KCPGetInt32LE(bytes + 8);
     if (SHPTypeIsPoint(type)) {
         if (count < 8 + 4 + 16) return 0;
-        box[0] = box[2] = readDoubleLE(bytes + 12);
-        box[1] = box[3] = readDoubleLE(bytes + 20);
+        box[0] = box[2] = KCPGetDoubleLE(bytes + 12);
+        box[1] = box[3] = KCPGetDoubleLE(bytes + 20);
         return 1;
     }
     if (!SHPTypeIsMultiPart(type) && !SHPTypeIsMultiPoint(type)) return 0;
     if (count < kWanted) return 0;
-    for (int i = 0; i < 4; ++i) box[i] = readDoubleLE(bytes + 12 + 8 * i);
+    for (int i = 0; i < 4; ++i) box[i] = KCPGetDoubleLE(bytes + 12 + 8 * i);
     return 1;
 }

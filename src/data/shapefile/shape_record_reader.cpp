@@ -3,14 +3,11 @@
 #include <iterator>
 #include <new>
 
-#include "data/shapefile/byte_order_p.h"
 #include "data/shapefile/shape_record_p.h"
+#include "kcp/kcp_byte_order.h"
 #include "kcp/kcp_error.h"
 
 namespace {
-
-using shapefile_bytes::readDoubleLE;
-using shapefile_bytes::readInt32LE;
 
 const char* const kTraceTag = "SHPReadObject";
 
@@ -36,7 +33,7 @@ public:
 
     CoordinateReader(const unsigned char* first, difference_type vertex)
         : m_first(first), m_vertex(vertex) {}
-    double operator*() const { return readDoubleLE(m_first + kStride * m_vertex); }
+    double operator*() const { return KCPGetDoubleLE(m_first + kStride * m_vertex); }
     CoordinateReader& operator++() {
         ++m_vertex;
         return *this;
@@ -82,21 +79,21 @@ bool allocateVertices(SHPObject& object, std::int64_t count, const unsigned char
 }
 
 void readBox(const unsigned char* record, SHPObject& object) {
-    object.xmin = readDoubleLE(record + 12);
-    object.ymin = readDoubleLE(record + 20);
-    object.xmax = readDoubleLE(record + 28);
-    object.ymax = readDoubleLE(record + 36);
+    object.xmin = KCPGetDoubleLE(record + 12);
+    object.ymin = KCPGetDoubleLE(record + 20);
+    object.xmax = KCPGetDoubleLE(record + 28);
+    object.ymax = KCPGetDoubleLE(record + 36);
 }
 
 // A range (minimum, maximum) followed by one value per vertex; answers the
 // offset after them.
 std::int64_t readRangeAndValues(const unsigned char* record, std::int64_t offset, double& low,
                                 double& high, std::vector<double>& values) {
-    low = readDoubleLE(record + offset);
-    high = readDoubleLE(record + offset + 8);
+    low = KCPGetDoubleLE(record + offset);
+    high = KCPGetDoubleLE(record + offset + 8);
     offset += 16;
     for (std::size_t i = 0; i < values.size(); ++i, offset += 8)
-        values[i] = readDoubleLE(record + offset);
+        values[i] = KCPGetDoubleLE(record + offset);
     return offset;
 }
 
@@ -115,11 +112,11 @@ bool decodePoint(const unsigned char* record, int size, SHPObject& object) {
     if (!allocateVertices(object, 1, record + 12)) return false;
     int measureOffset = 28;
     if (hasZ) {
-        object.arrz[0] = readDoubleLE(record + 28);
+        object.arrz[0] = KCPGetDoubleLE(record + 28);
         measureOffset = 36;
     }
     if (size >= measureOffset + 8) {
-        object.arrm[0] = readDoubleLE(record + measureOffset);
+        object.arrm[0] = KCPGetDoubleLE(record + measureOffset);
         object.measure_used = 1;
     }
     object.xmin = object.xmax = object.arrx[0];
@@ -133,7 +130,7 @@ bool decodePoint(const unsigned char* record, int size, SHPObject& object) {
 // part holds at least one vertex and none overlaps the next.
 bool readPartStarts(const unsigned char* from, SHPObject& object) {
     for (int i = 0; i < object.part_count; ++i) {
-        const int start = readInt32LE(from + 4 * i);
+        const int start = KCPGetInt32LE(from + 4 * i);
         if (start < 0 || start >= object.vertex_count) {
             KCPDebug(kTraceTag, "obj->part_panstart[i] < 0 ");
             return false;
@@ -150,8 +147,8 @@ bool readPartStarts(const unsigned char* from, SHPObject& object) {
 bool decodeMultiPart(const unsigned char* record, int size, SHPObject& object) {
     if (size < 52) return false;
     readBox(record, object);
-    const std::int64_t parts = readInt32LE(record + 44);
-    const std::int64_t points = readInt32LE(record + 48);
+    const std::int64_t parts = KCPGetInt32LE(record + 44);
+    const std::int64_t points = KCPGetInt32LE(record + 48);
     if (points < 0 || parts < 0 || points > kMaxPoints || parts > kMaxParts) {
         KCPDebug(kTraceTag, "nPoints < 0 || nParts < 0");
         return false;
@@ -187,7 +184,7 @@ bool decodeMultiPart(const unsigned char* record, int size, SHPObject& object) {
     offset += 4 * parts;
     if (multipatch) {
         for (int i = 0; i < object.part_count; ++i)
-            object.part_pantype[i] = readInt32LE(record + offset + 4 * i);
+            object.part_pantype[i] = KCPGetInt32LE(record + offset + 4 * i);
         offset += 4 * parts;
     }
     offset += 16 * points;
@@ -198,7 +195,7 @@ bool decodeMultiPart(const unsigned char* record, int size, SHPObject& object) {
 
 bool decodeMultiPoint(const unsigned char* record, int size, SHPObject& object) {
     if (size < 48) return false;
-    const std::int64_t points = static_cast<std::uint32_t>(readInt32LE(record + 44));
+    const std::int64_t points = static_cast<std::uint32_t>(KCPGetInt32LE(record + 44));
     if (points > kMaxPoints) return false;
     const bool hasZ = object.shape_type == SHPT_MULTIPOINTZ;
     const std::int64_t required = hasZ ? 64 + 24 * points : 48 + 16 * points;
@@ -243,7 +240,7 @@ bool decodeInto(const unsigned char* record, int size, int index, SHPObject& obj
         KCPDebug(kTraceTag, "if ( 8 + 4 > entity_size ) =%d", size);
         return false;
     }
-    object.shape_type = readInt32LE(record + 8);
+    object.shape_type = KCPGetInt32LE(record + 8);
 
     bool decoded = true;
     if (SHPTypeIsPoint(object.shape_type)) {

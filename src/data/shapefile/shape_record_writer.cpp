@@ -1,14 +1,10 @@
 #include <cstdint>
 #include <limits>
 
-#include "data/shapefile/byte_order_p.h"
 #include "data/shapefile/shape_record_p.h"
+#include "kcp/kcp_byte_order.h"
 
 namespace {
-
-using shapefile_bytes::writeDoubleLE;
-using shapefile_bytes::writeInt32BE;
-using shapefile_bytes::writeInt32LE;
 
 // Appends little-endian values to the record being assembled.
 class RecordBuilder {
@@ -17,11 +13,11 @@ public:
 
     void putInt(std::int32_t value) {
         m_out.resize(m_out.size() + 4);
-        writeInt32LE(m_out.data() + m_out.size() - 4, value);
+        KCPPutInt32LE(m_out.data() + m_out.size() - 4, value);
     }
     void putDouble(double value) {
         m_out.resize(m_out.size() + 8);
-        writeDoubleLE(m_out.data() + m_out.size() - 8, value);
+        KCPPutDoubleLE(m_out.data() + m_out.size() - 8, value);
     }
     void putValues(const std::vector<double>& values, int count) {
         for (int i = 0; i < count; ++i) putDouble(values[i]);
@@ -123,8 +119,8 @@ bool encode(const SHPObject& object, int index, std::vector<unsigned char>& out)
     else if (SHPTypeIsMultiPoint(type))
         putMultiPoint(object, record);
 
-    writeInt32BE(out.data(), index + 1);
-    writeInt32BE(out.data() + 4, static_cast<std::int32_t>((out.size() - 8) / 2));
+    KCPPutInt32BE(out.data(), index + 1);
+    KCPPutInt32BE(out.data() + 4, static_cast<std::int32_t>((out.size() - 8) / 2));
     return true;
 }
 

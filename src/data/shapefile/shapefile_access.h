@@ -4,4 +4,6 @@
 // so the readers open for reading only; a file is opened for writing only by
 // those that write it.
 
-enum class ShapefileAccess { ReadOnly, ReadWrite };
+#include "kcp/kcp_binary_file.h"
+
+using ShapefileAccess = KCPFileAccess;

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <string>
 
+#include "kcp/kcp_binary_file.h"
 #include "kcp/kcp_error.h"
 #include "kcp/kcp_path.h"
 #include "kcp/kdata.h"
@@ -46,6 +47,8 @@ std::string withCase(const char* text, int (*convert)(int)) {
 // file that is not there: the caller tries a second name.
 GDALDatasetH openQuietly(const std::string& path) {
     KCPDebug(kTag, "open %s", path.c_str());
+    // GDAL would wait forever on a pipe named like an image.
+    if (!KCPIsRegularFile(path)) return nullptr;
     CPLPushErrorHandler(CPLQuietErrorHandler);
     // Only the formats Add Data offers: no other driver (VRT, network
     // formats) may read what a file names.

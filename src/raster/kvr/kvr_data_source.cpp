@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "kcp/kcp_binary_file.h"
 #include "kcp/kcp_path.h"
 #include "kcp/kdata.h"
 #include "kcp/kparameters.h"
@@ -34,7 +35,7 @@ KDataSet* KKvrDataSource::openDataSet(const char* name) {
     const char* text = static_cast<const KDataString*>(folder)->getValue();
     if (!text) return nullptr;
 
-    KKvrFilePtr file(std::fopen(kvrPath(text, name).c_str(), "rb"));
+    KKvrFilePtr file(KCPOpenBinaryFile(kvrPath(text, name)));
     if (!file) return nullptr;
     std::optional<KKvrPyramid> pyramid = KKvrPyramid::read(file.get());
     if (!pyramid) return nullptr;

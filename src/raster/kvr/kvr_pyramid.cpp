@@ -1,56 +1,15 @@
 #include "raster/kvr/kvr_pyramid.h"
 
-#include <sys/stat.h>
-
 #include <cmath>
 #include <cstring>
 #include <new>
 
+#include "kcp/kcp_binary_file.h"
+#include "kcp/kcp_byte_order.h"
+
 namespace {
 
 constexpr double kTolerance = 1e-13;
-
-std::uint64_t readUnsigned(const unsigned char* bytes, int count) {
-    std::uint64_t value = 0;
-    for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[i];
-    return value;
-}
-
-int readInt(const unsigned char* bytes) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(readUnsigned(bytes, 4)));
-}
-
-double readDouble(const unsigned char* bytes) {
-    const std::uint64_t bits = readUnsigned(bytes, 8);
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-void writeUnsigned(std::uint64_t value, int count, unsigned char* bytes) {
-    for (int i = 0; i < count; ++i, value >>= 8) bytes[i] = static_cast<unsigned char>(value);
-}
-
-void writeInt(int value, unsigned char* bytes) {
-    writeUnsigned(static_cast<std::uint32_t>(value), 4, bytes);
-}
-
-void writeDouble(double value, unsigned char* bytes) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    writeUnsigned(bits, 8, bytes);
-}
-
-std::optional<std::int64_t> fileSize(std::FILE* file) {
-    struct stat status;
-    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-    return static_cast<std::int64_t>(status.st_size);
-}
-
-bool readAt(std::FILE* file, std::int64_t offset, unsigned char* bytes, std::size_t count) {
-    if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
-    return std::fread(bytes, 1, count, file) == count;
-}
 
 bool isFinite(double value) {
     return std::isfinite(value);
@@ -73,36 +32,36 @@ bool isPlausible(const KKvrHeader& h) {
 
 KKvrHeader KKvrPyramid::parseHeader(const unsigned char* bytes) {
     KKvrHeader header;
-    header.minx = readDouble(bytes + 32);
-    header.miny = readDouble(bytes + 40);
-    header.maxx = readDouble(bytes + 48);
-    header.maxy = readDouble(bytes + 56);
-    header.tileWidth = readInt(bytes + 64);
-    header.tileHeight = readInt(bytes + 68);
-    header.levelCount = readInt(bytes + 72);
-    header.resolution = readDouble(bytes + 80);
-    header.tileBytes = readInt(bytes + 88);
-    header.paletteCount = readInt(bytes + 92);
+    header.minx = KCPGetDoubleLE(bytes + 32);
+    header.miny = KCPGetDoubleLE(bytes + 40);
+    header.maxx = KCPGetDoubleLE(bytes + 48);
+    header.maxy = KCPGetDoubleLE(bytes + 56);
+    header.tileWidth = KCPGetInt32LE(bytes + 64);
+    header.tileHeight = KCPGetInt32LE(bytes + 68);
+    header.levelCount = KCPGetInt32LE(bytes + 72);
+    header.resolution = KCPGetDoubleLE(bytes + 80);
+    header.tileBytes = KCPGetInt32LE(bytes + 88);
+    header.paletteCount = KCPGetInt32LE(bytes + 92);
     return header;
 }
 
 void KKvrPyramid::formatHeader(const KKvrHeader& header, unsigned char* bytes) {
-    writeDouble(header.minx, bytes + 32);
-    writeDouble(header.miny, bytes + 40);
-    writeDouble(header.maxx, bytes + 48);
-    writeDouble(header.maxy, bytes + 56);
-    writeInt(header.tileWidth, bytes + 64);
-    writeInt(header.tileHeight, bytes + 68);
-    writeInt(header.levelCount, bytes + 72);
-    writeDouble(header.resolution, bytes + 80);
-    writeInt(header.tileBytes, bytes + 88);
-    writeInt(header.paletteCount, bytes + 92);
+    KCPPutDoubleLE(bytes + 32, header.minx);
+    KCPPutDoubleLE(bytes + 40, header.miny);
+    KCPPutDoubleLE(bytes + 48, header.maxx);
+    KCPPutDoubleLE(bytes + 56, header.maxy);
+    KCPPutInt32LE(bytes + 64, header.tileWidth);
+    KCPPutInt32LE(bytes + 68, header.tileHeight);
+    KCPPutInt32LE(bytes + 72, header.levelCount);
+    KCPPutDoubleLE(bytes + 80, header.resolution);
+    KCPPutInt32LE(bytes + 88, header.tileBytes);
+    KCPPutInt32LE(bytes + 92, header.paletteCount);
 }
 
 std::optional<KKvrPyramid> KKvrPyramid::read(std::FILE* file) {
-    const std::optional<std::int64_t> size = file ? fileSize(file) : std::nullopt;
+    const std::int64_t size = KCPFileLength(file);
     unsigned char bytes[kKvrHeaderSize];
-    if (!size || *size < kKvrHeaderSize || !readAt(file, 0, bytes, sizeof bytes)) {
+    if (size < kKvrHeaderSize || !KCPReadAt(file, 0, bytes, sizeof bytes)) {
         return std::nullopt;
     }
     KKvrPyramid pyramid;
@@ -112,7 +71,7 @@ std::optional<KKvrPyramid> KKvrPyramid::read(std::FILE* file) {
 
     const std::int64_t tableStart = kKvrHeaderSize + std::int64_t{3} * h.paletteCount;
     const std::int64_t tilesStart = tableStart + std::int64_t{8} * h.levelCount;
-    if (tilesStart > *size) return std::nullopt;
+    if (tilesStart > size) return std::nullopt;
     std::vector<unsigned char> table;
     try {
         pyramid.m_palette.resize(static_cast<std::size_t>(3) * h.paletteCount);
@@ -123,21 +82,21 @@ std::optional<KKvrPyramid> KKvrPyramid::read(std::FILE* file) {
         return std::nullopt;
     }
     if (!pyramid.m_palette.empty() &&
-        !readAt(file, kKvrHeaderSize, pyramid.m_palette.data(), pyramid.m_palette.size())) {
+        !KCPReadAt(file, kKvrHeaderSize, pyramid.m_palette.data(), pyramid.m_palette.size())) {
         return std::nullopt;
     }
-    if (!readAt(file, tableStart, table.data(), table.size())) return std::nullopt;
+    if (!KCPReadAt(file, tableStart, table.data(), table.size())) return std::nullopt;
 
     // Every level's tiles must lie inside the file: the counts are checked
     // against the bytes that remain before they are multiplied.
     std::int64_t position = tilesStart;
     for (int i = 0; i < h.levelCount; ++i) {
         KKvrLevel& level = pyramid.m_levels[i];
-        level.across = readInt(&table[8 * i]);
-        level.down = readInt(&table[8 * i + 4]);
+        level.across = KCPGetInt32LE(&table[8 * i]);
+        level.down = KCPGetInt32LE(&table[8 * i + 4]);
         if (level.across < 1 || level.down < 1) return std::nullopt;
         const std::int64_t tiles = std::int64_t{level.across} * level.down;
-        if (tiles > (*size - position) / h.tileBytes) return std::nullopt;
+        if (tiles > (size - position) / h.tileBytes) return std::nullopt;
         pyramid.m_levelStarts[i] = position;
         position += tiles * h.tileBytes;
     }

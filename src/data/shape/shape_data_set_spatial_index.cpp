@@ -1,0 +1,62 @@
+// The spatial index of a shape data set: read from the .qix beside its
+// files, or built once from the records and kept with the set, so that
+// later redraws of views over part of it never walk the whole file again.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "data/shape/shape_data_set.h"
+#include "kcp/kcp_binary_file.h"
+#include "kcp/kcp_error.h"
+#include "kcp/kcp_path.h"
+
+namespace {
+
+constexpr const char* kTag = "KShapeDataSet::getSpatialIndex";
+
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+
+// The .qix beside the files when there is one and it describes them; a
+// file that is there but cannot be used is reported once.
+std::unique_ptr<KShapeQuadTree> readQuadTreeFile(const std::string& basePath, int recordCount) {
+    const std::string path = KCPFindEitherCase(basePath, "qix");
+    const std::unique_ptr<FILE, FileCloser> file(KCPOpenBinaryFile(path));
+    if (!file) return nullptr;
+    std::string problem;
+    std::unique_ptr<KShapeQuadTree> tree = KShapeQuadTree::read(file.get(), recordCount, problem);
+    if (!tree) {
+        KCPError(KCE_Warning, KCPE_AppDefined, "%s: %s; the spatial index is not used",
+                 path.c_str(), problem.c_str());
+    }
+    return tree;
+}
+
+}  // namespace
+
+const KShapeQuadTree* KShapeDataSet::getSpatialIndex() {
+    if (m_writable || !m_shp) return nullptr;
+    if (!m_spatialIndexSought) {
+        m_spatialIndexSought = true;
+        if (!m_basePath.empty()) m_spatialIndex = readQuadTreeFile(m_basePath, m_shp->record_count);
+        if (!m_spatialIndex) {
+            m_spatialIndex = KShapeQuadTree::build(*m_shp);
+            KCPDebug(kTag, "built over %d records", m_shp->record_count);
+        }
+    }
+    return m_spatialIndex.get();
+}
+
+void KShapeDataSet::dropSpatialIndex(bool removeFile) {
+    m_spatialIndex.reset();
+    m_spatialIndexSought = false;
+    if (!removeFile || m_basePath.empty()) return;
+    for (const char* extension : {".qix", ".QIX"}) std::remove((m_basePath + extension).c_str());
+}
+
+void KShapeDataSet::forgetReadWindows() {
+    if (m_shp) m_shp->shp_window.invalidate();
+    if (m_dbf) m_dbf->window.invalidate();
+}

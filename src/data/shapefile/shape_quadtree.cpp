@@ -1,0 +1,152 @@
+#include "data/shapefile/shape_quadtree.h"
+
+#include <algorithm>
+#include <new>
+
+#include "data/shapefile/shape_file.h"
+
+namespace {
+
+// Nodes are split until a node would hold about this many records on
+// average, and never deeper than kMaxDepth levels.
+constexpr int kRecordsPerNode = 8;
+constexpr int kMaxDepth = 12;
+
+int depthFor(int recordCount) {
+    int depth = 1;
+    std::int64_t nodes = 1;
+    while (depth < kMaxDepth && nodes * kRecordsPerNode < recordCount) {
+        ++depth;
+        nodes *= 4;
+    }
+    return depth;
+}
+
+bool holds(const double outer[4], const double inner[4]) {
+    return inner[0] >= outer[0] && inner[1] >= outer[1] && inner[2] <= outer[2] &&
+           inner[3] <= outer[3];
+}
+
+// Quarter q of the bounds: bit 0 chooses the right half, bit 1 the top.
+void quarterOf(const double bounds[4], int q, double quarter[4]) {
+    const double midx = (bounds[0] + bounds[2]) / 2;
+    const double midy = (bounds[1] + bounds[3]) / 2;
+    quarter[0] = q & 1 ? midx : bounds[0];
+    quarter[2] = q & 1 ? bounds[2] : midx;
+    quarter[1] = q & 2 ? midy : bounds[1];
+    quarter[3] = q & 2 ? bounds[3] : midy;
+}
+
+}  // namespace
+
+// The tree grows node by node as records are added, then is laid out in
+// the order of the file: each node followed by its subtrees.
+class KShapeQuadTree::Builder {
+public:
+    Builder(const double bounds[4], int maxDepth) : m_maxDepth(maxDepth) {
+        std::copy(bounds, bounds + 4, m_root.bounds);
+    }
+
+    // Into the deepest node whose rectangle holds the whole box.
+    void add(int record, const double box[4]) {
+        GrowingNode* node = &m_root;
+        for (int depth = 1; depth < m_maxDepth; ++depth) {
+            const int q = quarterHolding(*node, box);
+            if (q < 0) break;
+            if (!node->quarters[q]) {
+                node->quarters[q] = std::make_unique<GrowingNode>();
+                quarterOf(node->bounds, q, node->quarters[q]->bounds);
+            }
+            node = node->quarters[q].get();
+        }
+        node->records.push_back(record);
+    }
+
+    void addToTop(int record) { m_root.records.push_back(record); }
+
+    void layOut(KShapeQuadTree& tree) const { layOut(m_root, tree); }
+
+private:
+    struct GrowingNode {
+        double bounds[4] = {0, 0, 0, 0};
+        std::vector<std::int32_t> records;
+        std::unique_ptr<GrowingNode> quarters[4];
+    };
+
+    static int quarterHolding(const GrowingNode& node, const double box[4]) {
+        for (int q = 0; q < 4; ++q) {
+            double quarter[4];
+            quarterOf(node.bounds, q, quarter);
+            if (holds(quarter, box)) return q;
+        }
+        return -1;
+    }
+
+    static int layOut(const GrowingNode& grown, KShapeQuadTree& tree) {
+        const int index = static_cast<int>(tree.m_nodes.size());
+        tree.m_nodes.emplace_back();
+        Node& node = tree.m_nodes.back();
+        std::copy(grown.bounds, grown.bounds + 4, node.bounds);
+        node.firstRecord = static_cast<std::int64_t>(tree.m_records.size());
+        node.recordCount = static_cast<std::int32_t>(grown.records.size());
+        tree.m_records.insert(tree.m_records.end(), grown.records.begin(), grown.records.end());
+        for (const auto& quarter : grown.quarters) {
+            if (!quarter) continue;
+            const int child = layOut(*quarter, tree);
+            Node& parent = tree.m_nodes[index];
+            parent.children[parent.childCount++] = child;
+        }
+        return index;
+    }
+
+    GrowingNode m_root;
+    int m_maxDepth;
+};
+
+std::unique_ptr<KShapeQuadTree> KShapeQuadTree::build(SHPInfo& shp) {
+    try {
+        // The top node covers every box read, whatever the header claims.
+        std::vector<double> boxes(std::size_t(shp.record_count) * 4);
+        std::vector<int> found(shp.record_count);
+        double bounds[4] = {shp.bounds_min[0], shp.bounds_min[1], shp.bounds_max[0],
+                            shp.bounds_max[1]};
+        for (int record = 0; record < shp.record_count; ++record) {
+            double* box = &boxes[std::size_t(record) * 4];
+            found[record] = SHPReadRecordBox(&shp, record, box);
+            if (found[record] != 1) continue;
+            bounds[0] = std::min(bounds[0], box[0]);
+            bounds[1] = std::min(bounds[1], box[1]);
+            bounds[2] = std::max(bounds[2], box[2]);
+            bounds[3] = std::max(bounds[3], box[3]);
+        }
+        auto tree = std::unique_ptr<KShapeQuadTree>(new KShapeQuadTree);
+        tree->m_recordCount = shp.record_count;
+        tree->m_depth = depthFor(shp.record_count);
+        Builder builder(bounds, tree->m_depth);
+        for (int record = 0; record < shp.record_count; ++record) {
+            if (found[record] == 1) builder.add(record, &boxes[std::size_t(record) * 4]);
+            if (found[record] < 0) builder.addToTop(record);
+        }
+        builder.layOut(*tree);
+        return tree;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void KShapeQuadTree::search(const double box[4], std::vector<int>& records) const {
+    records.clear();
+    if (m_nodes.empty()) return;
+    std::vector<int> pending{0};
+    while (!pending.empty()) {
+        const Node& node = m_nodes[pending.back()];
+        pending.pop_back();
+        const double* b = node.bounds;
+        if (b[2] < box[0] || b[0] > box[2] || b[3] < box[1] || b[1] > box[3]) continue;
+        records.insert(records.end(), m_records.begin() + node.firstRecord,
+                       m_records.begin() + node.firstRecord + node.recordCount);
+        pending.insert(pending.end(), node.children, node.children + node.childCount);
+    }
+    // Records are drawn in the order of the file, as a walk over it would.
+    std::sort(records.begin(), records.end());
+}

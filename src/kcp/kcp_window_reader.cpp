@@ -1,0 +1,51 @@
+#include "kcp/kcp_window_reader.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+
+KCPWindowReader::KCPWindowReader(std::size_t firstWindow, std::size_t maxWindow)
+    : m_nextSize(firstWindow), m_firstWindow(firstWindow), m_maxWindow(maxWindow) {}
+
+const unsigned char* KCPWindowReader::read(FILE* file, std::int64_t offset, std::size_t size) {
+    if (!file || offset < 0) return nullptr;
+    const bool inside =
+        offset >= m_start && size <= m_filled && std::uint64_t(offset - m_start) <= m_filled - size;
+    if (!inside && !fill(file, offset, size)) return nullptr;
+    return m_window.data() + (offset - m_start);
+}
+
+void KCPWindowReader::invalidate() {
+    m_filled = 0;
+    m_start = 0;
+    m_nextSize = m_firstWindow;
+}
+
+// Reads a new window starting at offset. A window that continues the last
+// one (a walk in file order) is read larger than the last, a jump starts
+// small again, so random reads do not pay for megabytes they never use.
+bool KCPWindowReader::fill(FILE* file, std::int64_t offset, std::size_t size) {
+    const bool continues = m_filled > 0 && offset >= m_start &&
+                           std::uint64_t(offset - m_start) <= m_filled + m_firstWindow;
+    m_nextSize = continues ? std::min(m_nextSize * 2, m_maxWindow) : m_firstWindow;
+    const std::size_t wanted = std::max(size, m_nextSize);
+    m_filled = 0;
+    try {
+        if (m_window.size() < wanted) m_window.resize(wanted);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    m_start = offset;
+    const int descriptor = fileno(file);
+    while (m_filled < wanted) {
+        const ssize_t count = ::pread(descriptor, m_window.data() + m_filled, wanted - m_filled,
+                                      static_cast<off_t>(offset + std::int64_t(m_filled)));
+        ++m_systemReads;
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        m_filled += static_cast<std::size_t>(count);
+    }
+    return m_filled >= size;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Reading a file's records through large windows: one system call brings
+// in many records, and a walk over the file in order costs a few calls per
+// megabyte instead of a seek and a read per record.
+//
+// Windows are read with pread, never mapped: a file that shrinks while it
+// is open (replaced, cut by another program) gives a failed read here, not
+// a fault in the middle of the decoding of a record.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+class KCPWindowReader {
+public:
+    // The first window read after a jump holds at least firstWindow bytes;
+    // each window that continues the one before doubles, up to maxWindow.
+    explicit KCPWindowReader(std::size_t firstWindow = 64 * 1024,
+                             std::size_t maxWindow = 4 * 1024 * 1024);
+
+    // The size bytes at offset of the file, valid until the next call or
+    // invalidate; null when they cannot all be read (past the end, a file
+    // that shrank, a read error).
+    const unsigned char* read(FILE* file, std::int64_t offset, std::size_t size);
+
+    // Forgets the window: to be called after every write to the file, as
+    // the window holds the bytes from before it.
+    void invalidate();
+
+    // How many times read went to the system, for checks and statistics.
+    std::size_t systemReads() const { return m_systemReads; }
+
+private:
+    bool fill(FILE* file, std::int64_t offset, std::size_t size);
+
+    std::vector<unsigned char> m_window;
+    std::int64_t m_start = 0;
+    std::size_t m_filled = 0;
+    std::size_t m_nextSize;
+    std::size_t m_firstWindow;
+    std::size_t m_maxWindow;
+    std::size_t m_systemReads = 0;
+};
