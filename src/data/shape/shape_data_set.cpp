@@ -5,7 +5,6 @@
 
 #include "crs/coordinate_reference_system.h"
 #include "data/attribute_filter.h"
-#include "data/index/index_query_support.h"
 #include "data/shape/shape_data_source.h"
 #include "data/shape/shape_edit_session.h"
 #include "data/shape/shape_feature.h"
@@ -43,8 +42,7 @@ KFeatureCursor* KShapeDataSet::query(const KAttributeFilter* attributeFilter,
                                      const KSpatialFilter* spatialFilter) {
     if (m_editing && m_edit->hasEdits()) return queryEdited(attributeFilter, spatialFilter);
     std::vector<int> passing;
-    if (!attributeFilter || !m_indexFile ||
-        !searchIndex(*attributeFilter, spatialFilter, passing)) {
+    if (!attributeFilter || !searchIndex(*attributeFilter, spatialFilter, passing)) {
         for (int record = 0; record < m_dbf->record_count; ++record) {
             if (passesFilters(record, attributeFilter, spatialFilter)) passing.push_back(record);
         }
@@ -84,11 +82,11 @@ KCoordinateReferenceSystem* KShapeDataSet::getCRS() const {
 }
 
 void KShapeDataSet::dropIndexes() {
-    dropAttributeIndexes(m_indexFile, m_indexPath);
+    m_index.drop();
 }
 
 int KShapeDataSet::hasIndex(const char* fieldName) const {
-    return getFieldIndex(fieldName) >= 0 && hasAttributeIndex(m_indexFile.get(), fieldName) ? 1 : 0;
+    return getFieldIndex(fieldName) >= 0 && m_index.hasIndex(fieldName) ? 1 : 0;
 }
 
 // The index holds the values as rows give them to filters, texts decoded,
@@ -96,18 +94,18 @@ int KShapeDataSet::hasIndex(const char* fieldName) const {
 int KShapeDataSet::createIndex(const char* fieldName, const KIndexProgress& progress) {
     const int field = getFieldIndex(fieldName);
     if (field < 0) return 0;
-    return buildAttributeIndex(m_indexFile, m_indexPath, fieldName, m_dbf->record_count,
-                               [this, field](int record) {
-                                   KRef<KData> value(DBFReadValue(m_dbf.get(), field, record));
-                                   decodeText(value);
-                                   return value.detach();
-                               },
-                               progress);
+    return m_index.createIndex(
+        fieldName, m_dbf.get(),
+        [this, field](int record) {
+            KRef<KData> value(DBFReadValue(m_dbf.get(), field, record));
+            decodeText(value);
+            return value.detach();
+        },
+        progress);
 }
 
-void KShapeDataSet::setIndexFile(KIndexFile indexFile, std::string indexPath) {
-    m_indexFile = std::move(indexFile);
-    m_indexPath = std::move(indexPath);
+void KShapeDataSet::openIndexFile(const std::string& base) {
+    m_index.open(base, m_dbf.get());
 }
 
 KShapeFeature* KShapeDataSet::readFeature(int record) {
@@ -165,12 +163,14 @@ bool KShapeDataSet::passesSpatialFilter(int record, const KSpatialFilter& spatia
 bool KShapeDataSet::searchIndex(const KAttributeFilter& attributeFilter,
                                 const KSpatialFilter* spatialFilter, std::vector<int>& passing) {
     std::vector<int> found;
-    if (!KSearchAttributeIndex(m_indexFile.get(), *this, attributeFilter, m_dbf->record_count,
-                               [this](int record) { return readRow(record); }, found)) {
+    if (!m_index.search(
+            *this, attributeFilter, m_dbf->record_count,
+            [this](int record) { return readRow(record); }, found)) {
         return false;
     }
     for (int record : found) {
-        if (!spatialFilter || passesSpatialFilter(record, *spatialFilter)) passing.push_back(record);
+        if (!spatialFilter || passesSpatialFilter(record, *spatialFilter))
+            passing.push_back(record);
     }
     return true;
 }
