@@ -124,6 +124,17 @@ bool KLayerPaintPass::passesFilter(std::span<const KRef<KData>> row) const {
     return !filter || filter->evaluate(m_dataSet, row) != 0;
 }
 
+KLayerPaintPass::~KLayerPaintPass() {
+    if (m_unreadable == 0) return;
+    const char* name = m_layer.getName();
+    m_env.m_stats.unreadableByLayer.emplace_back(name ? name : "", m_unreadable);
+}
+
+void KLayerPaintPass::countUnreadableRecord() {
+    ++m_unreadable;
+    ++m_env.m_stats.recordsUnreadable;
+}
+
 void KLayerPaintPass::drawFeature(const KFeature& feature) {
     ++m_env.m_stats.featuresRead;
     const KGeometry* geometry = feature.getGeometry();

@@ -124,7 +124,9 @@ TEST_F(IndexCommandTest, StaleOrDamagedIndexIsToldAndPassedOver) {
     const CliResult ashe = run({"info", "nc.shp", "--where", "NAME = 'Ashe'", "--json"});
     EXPECT_EQ(json::parse(ashe.out)["matching_features"], 0);
     EXPECT_EQ(std::count(replaced.err.begin(), replaced.err.end(), '\n'), 1) << replaced.err;
-    EXPECT_NE(replaced.err.find("Warning"), std::string::npos) << replaced.err;
+    EXPECT_NE(replaced.err.find("warning: ./nc.KAI: the attribute indexes are not used"),
+              std::string::npos)
+        << replaced.err;
     EXPECT_NE(run({"index", "list", "nc.shp"}).out.find("Not used: its table has changed"),
               std::string::npos);
 

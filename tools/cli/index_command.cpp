@@ -16,6 +16,7 @@
 #include "data/ksp/ksp_data_set.h"
 #include "data/shape/shape_data_set.h"
 #include "document/open_data_file.h"
+#include "engine_messages.h"
 #include "kcp/kcp_text.h"
 
 using json = nlohmann::ordered_json;
@@ -63,7 +64,7 @@ int runBuild(const IndexOptions& options) {
             std::cerr << "corvane-cli index build: " << field << " already has an index\n";
         } else {
             std::cerr << "corvane-cli index build: cannot index " << field << " of " << options.path
-                      << "\n";
+                      << reasonSuffix() << "\n";
         }
     }
     return status;

@@ -17,6 +17,7 @@
 #include "data/driver.h"
 #include "data/driver_registry.h"
 #include "data/raster_data_set.h"
+#include "engine_messages.h"
 #include "kcp/kdata.h"
 #include "kcp/kparameters.h"
 #include "kcp/kref.h"
@@ -85,8 +86,9 @@ int runKvrBuild(const KvrBuildOptions& options) {
     }
     KRasterDataSet* raster = openRaster(options.input);
     if (!raster) {
-        std::cerr << "corvane-cli kvr build: cannot open " << options.input
-                  << ": GDAL does not read it as a raster\n";
+        const std::string reason = takeEngineFailures();
+        std::cerr << "corvane-cli kvr build: cannot open " << options.input << ": "
+                  << (reason.empty() ? "GDAL does not read it as a raster" : reason) << "\n";
         return kCommandFailed;
     }
     const std::optional<KKvrImageSource> source = KKvrImageSourceOf(*raster);
@@ -96,7 +98,8 @@ int runKvrBuild(const KvrBuildOptions& options) {
     }
     if (!KWriteKvrFile(*source, options.output.c_str(),
                        KKvrWriteOptions{options.tile, options.levels})) {
-        std::cerr << "corvane-cli kvr build: cannot write " << options.output << "\n";
+        std::cerr << "corvane-cli kvr build: cannot write " << options.output << reasonSuffix()
+                  << "\n";
         return kCommandFailed;
     }
     printPyramid(options.output);

@@ -284,10 +284,21 @@ void printStats(const KMapControl_qt& control, double openSeconds, double drawSe
                  "open: %.3f s\ndraw: %.3f s\nsave: %.3f s\n"
                  "features read: %lld\nfeatures drawn: %lld\nrecords decoded: %lld\n"
                  "tiles read: %lld\nblocks read: %lld\n"
-                 "labels placed: %lld\nlabels rejected: %lld\n",
+                 "labels placed: %lld\nlabels rejected: %lld\nrecords unreadable: %lld\n",
                  openSeconds, drawSeconds, saveSeconds, stats.featuresRead, stats.featuresDrawn,
                  stats.recordsDecoded, stats.tilesRead, stats.blocksRead, stats.labelsPlaced,
-                 stats.labelsRejected);
+                 stats.labelsRejected, stats.recordsUnreadable);
+}
+
+// Drawing goes on past records that cannot be read, but never in silence:
+// one line for each layer that met some.
+void warnOfUnreadableRecords(const KMapControl_qt& control) {
+    for (const auto& [layer, count] : control.getPaintEnv()->m_stats.unreadableByLayer) {
+        std::fprintf(stderr,
+                     "corvane-cli render: warning: layer \"%s\": %lld record(s) could not be "
+                     "read and are not drawn\n",
+                     layer.c_str(), count);
+    }
 }
 
 bool saveDocument(const KMapControl_qt& control, const std::string& path) {
@@ -299,6 +310,7 @@ bool drawImage(KMapControl_qt& control, const RenderOptions& options, double ope
     const Clock::time_point drawStart = Clock::now();
     control.redrawMapNew();
     const double drawSeconds = secondsSince(drawStart);
+    warnOfUnreadableRecords(control);
 
     const Clock::time_point saveStart = Clock::now();
     if (!control.saveImage(options.output.c_str()))

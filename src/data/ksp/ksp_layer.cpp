@@ -63,7 +63,13 @@ void KKspLayer::paintRecord(KKspDataSet& dataSet, int record, KLayerPaintPass& p
     KPaintEnv& env = pass.getEnv();
     ++env.m_stats.featuresRead;
     KSPObjectPtr object(KSPReadObject(dataSet.getHandle(), record));
-    if (!object) return;
+    if (!object) {
+        // Deleted records are left out on purpose; any other could not be read.
+        KSPRecordEntry entry;
+        if (KSPReadRecordEntry(dataSet.getHandle(), record, &entry) != 0 || !entry.deleted)
+            pass.countUnreadableRecord();
+        return;
+    }
     ++env.m_stats.recordsDecoded;
     const double* bounds = object->bounds;
     if (!pass.overlapsView(pass.toDrawingBox(bounds[0], bounds[1], bounds[3], bounds[4]))) return;

@@ -1,10 +1,13 @@
 #include "data/ogr/ogr_data_set.h"
 
+#include <cpl_error.h>
+
 #include <climits>
 #include <memory>
 #include <new>
 
 #include "crs/coordinate_reference_system.h"
+#include "data/gdal_messages/gdal_messages.h"
 #include "data/ogr/ogr_attribute_filter.h"
 #include "data/ogr/ogr_data_source.h"
 #include "data/ogr/ogr_feature.h"
@@ -40,6 +43,7 @@ KRect KOGRDataSet::getEnvelope() const {
 
 KFeatureCursor* KOGRDataSet::query(const KAttributeFilter* attributeFilter,
                                    const KSpatialFilter* spatialFilter) {
+    const KGDALMessageFile messagesName(OGR_DS_GetName(m_handle.get()));
     m_readingOrder.clear();
     m_nextSequential = -1;
     std::vector<int> passing;
@@ -117,10 +121,15 @@ OGRwkbGeometryType KOGRDataSet::getOGRGeometryType() const {
     return OGR_FD_GetGeomType(OGR_L_GetLayerDefn(m_layer));
 }
 
-void KOGRDataSet::walkFeatures(const std::function<void(OGRFeatureH)>& visit) {
+bool KOGRDataSet::walkFeatures(const std::function<void(OGRFeatureH)>& visit) {
+    const KGDALMessageFile messagesName(OGR_DS_GetName(m_handle.get()));
     m_nextSequential = -1;
     OGR_L_ResetReading(m_layer);
+    CPLErrorReset();
     while (KOGRFeaturePtr feature{OGR_L_GetNextFeature(m_layer)}) visit(feature.get());
+    // OGR answers no feature at the end of the layer and where it cannot
+    // read one; only the second leaves an error behind.
+    return CPLGetLastErrorType() != CE_Failure;
 }
 
 KOGRFeature* KOGRDataSet::readFeature(int record) {
@@ -133,6 +142,7 @@ KOGRFeature* KOGRDataSet::readFeature(int record) {
 }
 
 KOGRFeaturePtr KOGRDataSet::fetchFeature(int record) {
+    const KGDALMessageFile messagesName(OGR_DS_GetName(m_handle.get()));
     const GIntBig id = m_readingOrder[record];
     if (OGR_L_TestCapability(m_layer, OLCRandomRead))
         return KOGRFeaturePtr(OGR_L_GetFeature(m_layer, id));

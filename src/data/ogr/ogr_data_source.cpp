@@ -8,6 +8,7 @@
 
 #include "crs/coordinate_reference_system.h"
 #include "crs/projection_file.h"
+#include "data/gdal_messages/gdal_messages.h"
 #include "data/ogr/ogr_data_set.h"
 #include "data/ogr/ogr_handles.h"
 #include "kcp/kcp_path.h"
@@ -20,6 +21,7 @@ namespace {
 // first file is opened rather than when the engine starts.
 void registerOGRFormats() {
     static const bool registered = [] {
+        KRouteGDALMessages();
         OGRRegisterAll();
         return true;
     }();
@@ -44,6 +46,7 @@ KOGRDataSourcePtr openWithFirstDriver(const std::string& path) {
         path.rfind("<", 0) == 0) {
         return nullptr;
     }
+    const KGDALMessageFile messagesName(path);
     for (int i = 0; i < OGRGetDriverCount(); ++i) {
         OGRSFDriverH driver = OGRGetDriver(i);
         if (std::string(OGR_Dr_GetName(driver)) == "OGR_VRT") continue;

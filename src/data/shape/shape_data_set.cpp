@@ -14,6 +14,7 @@
 #include "data/spatial_filter.h"
 #include "geometry/geometry.h"
 #include "geometry/shape_record_conversion.h"
+#include "kcp/kcp_error.h"
 #include "kcp/kcp_text.h"
 #include "kcp/kdata.h"
 
@@ -111,8 +112,15 @@ void KShapeDataSet::openIndexFile(const std::string& base) {
 KShapeFeature* KShapeDataSet::readFeature(int record) {
     if (m_editing) return readEditedFeature(record);
     if (!hasShapeRecord(record)) return nullptr;
+    // A record whose shape cannot be read still gives its row, without
+    // geometry; the loss is reported, so that nothing converts it away.
+    SHPObjectPtr shape(SHPReadObject(m_shp.get(), record));
+    if (!shape) {
+        KCPError(KCE_Failure, KCPE_AppDefined, "%s.shp: the shape of record %d cannot be read",
+                 m_basePath.c_str(), record);
+    }
     KRef<KShapeFeature> feature(new KShapeFeature(this, record));
-    feature->loadRecord(shapeRecordToGeometry(m_shp.get(), record), readRow(record));
+    feature->loadRecord(shape ? shapeObjectToGeometry(*shape) : nullptr, readRow(record));
     return feature.detach();
 }
 

@@ -1,6 +1,8 @@
 #include "data/shapefile/shape_file.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -79,19 +81,27 @@ int appendOffsetFor(std::int64_t realLength) {
     return static_cast<int>(std::clamp<std::int64_t>(realEven, 0, kIntMax));
 }
 
-bool readHeaders(SHPInfo& shp) {
+bool readHeaders(SHPInfo& shp, const std::string& base) {
+    using shapefile_path::refuseFile;
+    const std::string shpPath = base + ".shp", shxPath = base + ".shx";
     unsigned char header[kHeaderSize];
-    if (KCPFRead(header, kHeaderSize, 1, shp.fp_shp) != 1) return false;
+    if (shp.shp_length < kHeaderSize || KCPFRead(header, kHeaderSize, 1, shp.fp_shp) != 1)
+        return refuseFile(shpPath, "%lld bytes, shorter than its header",
+                          static_cast<long long>(shp.shp_length));
 
-    if (KCPFRead(header, kHeaderSize, 1, shp.fp_shx) != 1) return false;
-    if (!hasIndexFileCode(header)) return false;
+    if (shp.shx_length < kHeaderSize || KCPFRead(header, kHeaderSize, 1, shp.fp_shx) != 1)
+        return refuseFile(shxPath, "%lld bytes, shorter than its header",
+                          static_cast<long long>(shp.shx_length));
+    if (!hasIndexFileCode(header))
+        return refuseFile(shxPath, "not a shape index file (its file code is not 9994)");
     const std::int64_t count = (std::int64_t(readInt32BE(header + 24)) * 2 - kHeaderSize) / 8;
-    if (count < 0 || count > kMaxRecordCount) return false;
+    if (count < 0 || count > kMaxRecordCount)
+        return refuseFile(shxPath, "its header gives a length that holds no record count");
     // The index is never loaded, so its length is checked here once: every
     // entry the count promises must be in the file.
     if (shp.shx_length < kHeaderSize + kIndexEntrySize * count) {
-        KCPDebug("SHPOpen", ".shx holds fewer than %d entries", static_cast<int>(count));
-        return false;
+        return refuseFile(shxPath, "%lld bytes, too short for the %lld records its header lists",
+                          static_cast<long long>(shp.shx_length), static_cast<long long>(count));
     }
     shp.record_count = static_cast<int>(count);
     shp.shape_type = header[32];
@@ -168,12 +178,18 @@ SHPInfo* SHPOpen(const std::string& path, ShapefileAccess access) {
     const std::string base = shapefile_path::baseName(path);
     SHPInfoPtr shp(new SHPInfo);
     shp->fp_shp = shapefile_path::openEitherCase(base, "shp", access);
-    if (!shp->fp_shp) return nullptr;
+    if (!shp->fp_shp) {
+        shapefile_path::refuseFile(base + ".shp", "cannot be opened: %s", std::strerror(errno));
+        return nullptr;
+    }
     shp->fp_shx = shapefile_path::openEitherCase(base, "shx", access);
-    if (!shp->fp_shx) return nullptr;
+    if (!shp->fp_shx) {
+        shapefile_path::refuseFile(base + ".shx", "cannot be opened: %s", std::strerror(errno));
+        return nullptr;
+    }
     shp->shp_length = shapefile_path::fileLength(shp->fp_shp);
     shp->shx_length = shapefile_path::fileLength(shp->fp_shx);
-    if (!readHeaders(*shp)) return nullptr;
+    if (!readHeaders(*shp, base)) return nullptr;
     return shp.release();
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "data/shapefile/shapefile_path_p.h"
@@ -33,6 +35,16 @@ FILE* openEitherCase(const std::string& base, const std::string& extension,
     std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return openFile(base + "." + upper, access);
+}
+
+bool refuseFile(const std::string& path, const char* format, ...) {
+    char reason[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(reason, sizeof reason, format, arguments);
+    va_end(arguments);
+    KCPError(KCE_Failure, KCPE_AppDefined, "%s: %s", path.c_str(), reason);
+    return false;
 }
 
 std::int64_t fileLength(FILE* file) {

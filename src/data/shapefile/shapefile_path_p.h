@@ -20,10 +20,15 @@ FILE* openFile(const std::string& path, ShapefileAccess access);
 
 // Opens base + "." + extension, else base + "." + the extension upper-cased
 // (the other spelling tools write). Null when neither opens.
-FILE* openEitherCase(const std::string& base, const std::string& extension,
-                     ShapefileAccess access);
+FILE* openEitherCase(const std::string& base, const std::string& extension, ShapefileAccess access);
 
 // The length of the open file in bytes, -1 when it cannot be told.
 std::int64_t fileLength(FILE* file);
+
+// Reports why a file of the set cannot be opened ("PATH: reason", the
+// reason formatted as printf does) through the error channel; answers
+// false for the caller to return.
+bool refuseFile(const std::string& path, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 
 }  // namespace shapefile_path
