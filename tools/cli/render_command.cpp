@@ -21,6 +21,7 @@
 #include "data/feature_data_set.h"
 #include "document/map_document_loading.h"
 #include "document/open_data_file.h"
+#include "engine_messages.h"
 #include "kcp/kcp_conv.h"
 #include "kcp/kref.h"
 #include "map/feature_layer.h"
@@ -191,18 +192,32 @@ bool hasDocumentInput(const RenderOptions& options) {
     return !options.inputs.empty() && isMapDocumentPath(options.inputs.front());
 }
 
+// "LAYER" (PATH), ... for every layer entry that could not be reopened.
+std::string unavailableLayerList(const KMap& map) {
+    std::string list;
+    for (std::uint32_t i = 0; i < map.getUnavailableLayerCount(); ++i) {
+        const KUnavailableLayer& entry = *map.getUnavailableLayer(static_cast<int>(i));
+        list += (list.empty() ? "\"" : ", \"") + entry.getName() + "\" (" +
+                (entry.getDataPath().empty() ? "no data named" : entry.getDataPath()) + ")";
+    }
+    return list;
+}
+
 bool loadDocumentInput(KMapControl_qt& control, const std::string& input) {
     std::string error;
-    const KLoadedMapDocument document = loadMapDocument(control, absolutePath(input), error);
-    if (!document.loaded) return fail(input + ": " + error);
+    const std::string path = absolutePath(input);
+    const KLoadedMapDocument document = loadMapDocument(control, path, error);
+    // The reader's reasons name the file themselves.
+    if (!document.loaded) return fail(error.rfind(path, 0) == 0 ? error : input + ": " + error);
+    const KMap& map = *control.getMap();
     // An empty picture from a document whose data is all gone would pass
     // for a rendered map.
     if (document.entries > 0 && document.skipped == document.entries) {
+        takeEngineFailures();
         return fail(input + ": none of its " + std::to_string(document.entries) +
-                    " layers can be reopened (are their data files missing?)");
+                    " layers can be reopened: " + unavailableLayerList(map));
     }
     // They are not drawn, but --save keeps them as they were.
-    const KMap& map = *control.getMap();
     for (std::uint32_t i = 0; i < map.getUnavailableLayerCount(); ++i) {
         const KUnavailableLayer& entry = *map.getUnavailableLayer(static_cast<int>(i));
         std::fprintf(stderr,
