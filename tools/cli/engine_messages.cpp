@@ -1,5 +1,6 @@
 #include "engine_messages.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <vector>
@@ -40,13 +41,22 @@ void installEngineMessages() {
     KCPSetErrorHandler(onEngineMessage);
 }
 
+// A reason is one line: a damaged file may fail at every record, and the
+// first few say what is wrong.
+constexpr std::size_t kReasonsShown = 2;
+
 std::string takeEngineFailures() {
-    std::string joined;
+    std::vector<std::string> distinct;
     for (const std::string& failure : keptFailures()) {
-        if (joined.find(failure) == std::string::npos)
-            joined += (joined.empty() ? "" : "; ") + failure;
+        if (std::find(distinct.begin(), distinct.end(), failure) == distinct.end())
+            distinct.push_back(failure);
     }
     keptFailures().clear();
+    std::string joined;
+    for (std::size_t i = 0; i < distinct.size() && i < kReasonsShown; ++i)
+        joined += (i == 0 ? "" : "; ") + distinct[i];
+    if (distinct.size() > kReasonsShown)
+        joined += "; and " + std::to_string(distinct.size() - kReasonsShown) + " more";
     return joined;
 }
 

@@ -239,8 +239,10 @@ bool addInputs(KMapControl_qt& control, const RenderOptions& options) {
     for (std::size_t i = first; i < options.inputs.size(); ++i) {
         const std::string& input = options.inputs[i];
         std::string error;
-        const KOpenedDataFile opened = openDataFile(absolutePath(input), error);
-        if (!opened.dataSet) return fail(input + ": " + error);
+        const std::string path = absolutePath(input);
+        const KOpenedDataFile opened = openDataFile(path, error);
+        // Reasons from the readers name the file themselves.
+        if (!opened.dataSet) return fail(error.rfind(path, 0) == 0 ? error : input + ": " + error);
         KRef<KLayer> layer(opened.dataSet->createLayer());
         if (!layer) return fail(input + ": the " + opened.driver + " driver makes no layer of it");
         if (auto* featureLayer = dynamic_cast<KFeatureLayer*>(layer.get())) {

@@ -15,6 +15,7 @@
 #include "data/shapefile/dbf_row.h"
 #include "data/spatial_filter.h"
 #include "geometry/geometry.h"
+#include "kcp/kcp_error.h"
 #include "kcp/kcp_text.h"
 #include "kcp/kdata.h"
 
@@ -153,9 +154,18 @@ int KKspDataSet::listRecordsInView(KKspBlockIndex& blocks, const KBox& view,
     return blocksRead;
 }
 
+// Deleted records are left out on purpose; a record whose entry cannot be
+// read is left out too, but reported, so that nothing converts it away.
 bool KKspDataSet::isListed(int record) const {
     KSPRecordEntry entry;
-    return KSPReadRecordEntry(m_ksp.get(), record, &entry) == 0 && !entry.deleted;
+    if (KSPReadRecordEntry(m_ksp.get(), record, &entry) != 0) {
+        KCPError(KCE_Failure, KCPE_AppDefined,
+                 "%s: record %d cannot be read (its entry in the record index is damaged or "
+                 "lies outside the files)",
+                 getName(), record);
+        return false;
+    }
+    return !entry.deleted;
 }
 
 bool KKspDataSet::passesFilters(int record, const KAttributeFilter* attributeFilter,
