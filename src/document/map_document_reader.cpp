@@ -2,6 +2,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -155,6 +156,17 @@ std::optional<std::string> readDocumentText(const char* path) {
     return std::nullopt;
 }
 
+// tinyxml2's name of a parse error in words: "XML_ERROR_PARSING_ELEMENT"
+// is "parsing element".
+std::string parseErrorWords(const char* name) {
+    std::string words = name ? name : "";
+    const std::string prefix = "XML_ERROR_";
+    if (words.rfind(prefix, 0) == 0) words.erase(0, prefix.size());
+    for (char& c : words)
+        c = c == '_' ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return words;
+}
+
 // Parses the text; false, with the reason reported, when it is not XML a
 // map document can be read from.
 bool parseDocument(const char* path, const std::string& content, tinyxml2::XMLDocument& document) {
@@ -164,7 +176,7 @@ bool parseDocument(const char* path, const std::string& content, tinyxml2::XMLDo
                  path, TINYXML2_MAX_ELEMENT_DEPTH);
     } else {
         KCPError(KCE_Failure, KCPE_AppDefined, "%s: not well-formed XML (line %d: %s)", path,
-                 document.ErrorLineNum(), document.ErrorName());
+                 document.ErrorLineNum(), parseErrorWords(document.ErrorName()).c_str());
     }
     return false;
 }
