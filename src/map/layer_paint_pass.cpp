@@ -130,9 +130,9 @@ KLayerPaintPass::~KLayerPaintPass() {
     m_env.m_stats.unreadableByLayer.emplace_back(name ? name : "", m_unreadable);
 }
 
-void KLayerPaintPass::countUnreadableRecord() {
-    ++m_unreadable;
-    ++m_env.m_stats.recordsUnreadable;
+void KLayerPaintPass::countUnreadableRecord(long long count) {
+    m_unreadable += count;
+    m_env.m_stats.recordsUnreadable += count;
 }
 
 void KLayerPaintPass::drawFeature(const KFeature& feature) {

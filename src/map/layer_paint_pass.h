@@ -81,9 +81,9 @@ public:
     // Draws every feature the cursor gives.
     void drawCursor(KFeatureCursor& cursor);
 
-    // A record of the layer that could not be read: drawing goes on, and
+    // Records of the layer that could not be read: drawing goes on, and
     // the redraw's figures say how many there were.
-    void countUnreadableRecord();
+    void countUnreadableRecord(long long count = 1);
 
     KFeatureLayer& getLayer() const { return m_layer; }
     KPaintEnv& getEnv() const { return m_env; }

@@ -178,7 +178,11 @@ const HostileCase kCases[] = {
      {"shp_cut.KAI"},
      "Indexed NAME"},
     // KSP sets.
-    {"ksp_cut_draws", render("ksp_cut.ksp"), kOk, "", kPicture},
+    {"ksp_header",
+     {"info", "ksp_header.ksp"},
+     kFails,
+     "ksp_header.ksp: 40 bytes, its header cut short"},
+    {"ksp_cut_draws", render("ksp_cut.ksp"), kOk, "3 record(s) could not be read", kPicture},
     {"ksp_cut_converts", kspBuild("ksp_cut.ksp"), kFails, "ksp_cut: record 0 cannot be read"},
     {"kpi_cut_draws", render("kpi_cut.ksp"), kOk, "3 record(s) could not be read", kPicture},
     {"kpi_cut_converts", kspBuild("kpi_cut.ksp"), kFails, "kpi_cut: record 0 cannot be read"},
@@ -186,8 +190,8 @@ const HostileCase kCases[] = {
     // Rasters.
     {"tif_cut", render("tif_cut.tif"), kFails, "tif_cut.tif: TIFFReadDirectory"},
     {"tif_cut_converts", {"kvr", "build", "tif_cut.tif", "out.kvr"}, kFails, "tif_cut.tif"},
-    {"kvr_cut", render("kvr_cut.kvr"), kFails, "kvr_cut.kvr"},
-    {"kvr_levels", {"info", "kvr_levels.kvr"}, kFails, "kvr_levels.kvr"},
+    {"kvr_cut", render("kvr_cut.kvr"), kFails, "kvr_cut.kvr: not a KVR pyramid"},
+    {"kvr_levels", {"info", "kvr_levels.kvr"}, kFails, "kvr_levels.kvr: not a KVR pyramid"},
     // MapInfo and DXF through OGR.
     {"tab_dat_cut_draws", render("tab_dat_cut.tab"), kOk,
      "tab_dat_cut.tab: ReadBytes(): Attempt to read past end of data block", kPicture},

@@ -1,5 +1,6 @@
 #include "data/ksp/ksp_layer.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -54,7 +55,9 @@ void KKspLayer::paintLayer(KPaintEnv* env) {
 void KKspLayer::paintRecords(KKspDataSet& dataSet, KLayerPaintPass& pass) {
     std::vector<int> records;
     m_blocksRead = m_blocks.listRecords(dataSet.getHandle(), dataSetView(pass), records);
-    pass.getEnv().m_stats.blocksRead += m_blocksRead;
+    // Blocks that cannot be walked leave every record of the set unread.
+    if (m_blocksRead < 0) pass.countUnreadableRecord(dataSet.getFeatureCount());
+    pass.getEnv().m_stats.blocksRead += std::max(m_blocksRead, 0);
     KCPDebug(kPaintTag, "blocks=%d records=%d", m_blocksRead, static_cast<int>(records.size()));
     for (int record : records) paintRecord(dataSet, record, pass);
 }

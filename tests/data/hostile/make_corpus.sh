@@ -52,9 +52,10 @@ patch kai_stale.dbf 4 02
 
 # KSP sets written by corvane-cli itself, then damaged.
 "$CLI" ksp build sound.shp "$TMP/k.ksp" > /dev/null
-for name in ksp_cut kpi_cut kdb_cut; do
+for name in ksp_header ksp_cut kpi_cut kdb_cut; do
     for e in ksp kpi kdb prj; do cp "$TMP/k.$e" "$name.$e"; done
 done
+cut ksp_header.ksp 40
 cut ksp_cut.ksp 120
 cut kpi_cut.kpi 20
 cut kdb_cut.kdb 40
