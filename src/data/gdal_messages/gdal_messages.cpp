@@ -2,6 +2,8 @@
 
 #include <cpl_error.h>
 
+#include <cstring>
+
 #include "kcp/kcp_error.h"
 
 namespace {
@@ -15,9 +17,13 @@ void routeMessage(CPLErr eclass, CPLErrorNum, const char* message) {
         KCPDebug("GDAL", "%s", text);
         return;
     }
-    const char* file = t_currentFile ? t_currentFile->c_str() : "GDAL";
-    KCPError(eclass == CE_Warning ? KCE_Warning : KCE_Failure, KCPE_AppDefined, "%s: %s", file,
-             text);
+    const int engineClass = eclass == CE_Warning ? KCE_Warning : KCE_Failure;
+    // GDAL's own text often names the file already.
+    if (t_currentFile && std::strstr(text, t_currentFile->c_str()) == nullptr) {
+        KCPError(engineClass, KCPE_AppDefined, "%s: %s", t_currentFile->c_str(), text);
+    } else {
+        KCPError(engineClass, KCPE_AppDefined, "%s", text);
+    }
 }
 
 }  // namespace

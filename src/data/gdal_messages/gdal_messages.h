@@ -5,7 +5,8 @@
 // GDAL reports what it meets in a file through its own error handler, which
 // would print "ERROR 1: ..." lines of its own, naming no file. Routed here,
 // a GDAL failure becomes an engine failure and a GDAL warning an engine
-// warning, each as "FILE: message" naming the file being read; GDAL's debug
+// warning, each as "FILE: message" naming the file being read (unless the
+// message names it already); GDAL's debug
 // lines go to the engine's trace under the category "GDAL". Places that
 // probe files quietly (their own handler pushed) still hear nothing.
 

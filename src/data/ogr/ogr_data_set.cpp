@@ -33,6 +33,7 @@ KLayer* KOGRDataSet::createLayer() {
 
 KRect KOGRDataSet::getEnvelope() const {
     if (!m_extent) {
+        const KGDALMessageFile messagesName(OGR_DS_GetName(m_handle.get()));
         OGREnvelope extent;
         m_extent = OGR_L_GetExtent(m_layer, &extent, 1) == OGRERR_NONE
                        ? KRect(extent.MinX, extent.MaxY, extent.MaxX, extent.MinY)
@@ -78,6 +79,7 @@ KFeature* KOGRDataSet::createFeature() {
 
 int KOGRDataSet::getFeatureCount() const {
     if (!m_featureCount) {
+        const KGDALMessageFile messagesName(OGR_DS_GetName(m_handle.get()));
         const GIntBig count = OGR_L_GetFeatureCount(m_layer, 1);
         m_featureCount = count < 0 ? 0 : count > INT_MAX ? INT_MAX : static_cast<int>(count);
     }

@@ -11,6 +11,7 @@
 #include "data/gdal_messages/gdal_messages.h"
 #include "data/ogr/ogr_data_set.h"
 #include "data/ogr/ogr_handles.h"
+#include "kcp/kcp_error.h"
 #include "kcp/kcp_path.h"
 #include "kcp/kdata.h"
 #include "kcp/kparameters.h"
@@ -85,8 +86,16 @@ KDataSet* KOGRDataSource::openDataSet(const char* name) {
 
     const std::string base = KCPJoinPath(folder, name);
     // The file as it is spelled: "PARCELS.TAB" as well as "parcels.tab".
-    KOGRDataSourcePtr handle = openWithFirstDriver(KCPFindEitherCase(base, extension));
-    if (!handle) return nullptr;
+    const std::string path = KCPFindEitherCase(base, extension);
+    KCPErrorReset();
+    KOGRDataSourcePtr handle = openWithFirstDriver(path);
+    if (!handle) {
+        // OGR's formats mostly decline a file in silence.
+        if (KCPGetLastErrorType() != KCE_Failure)
+            KCPError(KCE_Failure, KCPE_AppDefined, "%s: no format OGR knows reads it",
+                     path.c_str());
+        return nullptr;
+    }
     OGRLayerH layer = OGR_DS_GetLayer(handle.get(), 0);
     if (!layer) return nullptr;
 
