@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "kcp/kcp_error.h"
 #include "map/map.h"
 #include "map/map_control.h"
 
@@ -51,10 +52,13 @@ KLoadedMapDocument loadMapDocument(KMapControl& control, const std::string& path
         error = "no such file";
         return result;
     }
+    KCPErrorReset();
     if (!control.fromCVDOC(path.c_str())) {
-        error =
-            "not a map document (XML with the root \"CVDOC\", \"VERSION\" \"1.0\" and a "
-            "\"MAP\")";
+        // The reader reports why; its message names the file.
+        error = KCPGetLastErrorType() == KCE_Failure
+                    ? std::string(KCPGetLastErrorMsg())
+                    : "not a map document (XML with the root \"CVDOC\", \"VERSION\" \"1.0\" "
+                      "and a \"MAP\")";
         return result;
     }
     result.loaded = true;

@@ -2,10 +2,13 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "crs/coordinate_reference_system.h"
 #include "document/document_file_p.h"
@@ -116,6 +119,68 @@ const XMLElement* documentMap(const tinyxml2::XMLDocument& document) {
     return root->FirstChildElement("MAP");
 }
 
+// The offset of the first byte that does not belong to a well-formed UTF-8
+// sequence; none when the whole text is UTF-8.
+std::optional<std::size_t> firstNonUtf8Byte(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const int length = lead < 0x80         ? 1
+                           : (lead >> 5) == 6  ? 2
+                           : (lead >> 4) == 14 ? 3
+                           : (lead >> 3) == 30 ? 4
+                                               : 0;
+        if (length == 0 || at + length > text.size()) return at;
+        for (int i = 1; i < length; ++i) {
+            if ((static_cast<unsigned char>(text[at + i]) >> 6) != 2) return at;
+        }
+        at += static_cast<std::size_t>(length);
+    }
+    return std::nullopt;
+}
+
+// The document's text; none, with the reason reported, when it is too
+// large or cannot be read.
+std::optional<std::string> readDocumentText(const char* path) {
+    std::optional<std::string> content = KCPReadWholeFile(path, kMaxMapDocumentBytes);
+    if (content) return content;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > kMaxMapDocumentBytes) {
+        KCPError(KCE_Failure, KCPE_AppDefined,
+                 "%s: %ju bytes, more than a map document may hold (%zu)", path, size,
+                 kMaxMapDocumentBytes);
+    } else {
+        KCPError(KCE_Failure, KCPE_AppDefined, "%s: cannot be read", path);
+    }
+    return std::nullopt;
+}
+
+// tinyxml2's name of a parse error in words: "XML_ERROR_PARSING_ELEMENT"
+// is "parsing element".
+std::string parseErrorWords(const char* name) {
+    std::string words = name ? name : "";
+    const std::string prefix = "XML_ERROR_";
+    if (words.rfind(prefix, 0) == 0) words.erase(0, prefix.size());
+    for (char& c : words)
+        c = c == '_' ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return words;
+}
+
+// Parses the text; false, with the reason reported, when it is not XML a
+// map document can be read from.
+bool parseDocument(const char* path, const std::string& content, tinyxml2::XMLDocument& document) {
+    if (document.Parse(content.data(), content.size()) == tinyxml2::XML_SUCCESS) return true;
+    if (document.ErrorID() == tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED) {
+        KCPError(KCE_Failure, KCPE_AppDefined, "%s: its elements are nested more than %d deep",
+                 path, TINYXML2_MAX_ELEMENT_DEPTH);
+    } else {
+        KCPError(KCE_Failure, KCPE_AppDefined, "%s: not well-formed XML (line %d: %s)", path,
+                 document.ErrorLineNum(), parseErrorWords(document.ErrorName()).c_str());
+    }
+    return false;
+}
+
 // A new map with every layer entry that can be reopened, in document order;
 // the map keeps the others as unavailable layers, in their places.
 KMap* readMap(const XMLElement* mapElement, const std::string& documentPath,
@@ -143,17 +208,28 @@ KMap* readMap(const XMLElement* mapElement, const std::string& documentPath,
 int KMapControl::fromCVDOC(const char* path) {
     if (!path) return 0;
     KCPDebug(kTrace, "fromCVDOC begin %s", path);
-    const std::optional<std::string> content = KCPReadWholeFile(path, kMaxMapDocumentBytes);
+    const std::optional<std::string> content = readDocumentText(path);
     tinyxml2::XMLDocument document;
-    const bool loaded =
-        content && document.Parse(content->data(), content->size()) == tinyxml2::XML_SUCCESS;
+    const bool loaded = content && parseDocument(path, *content, document);
     KCPDebug(kTrace, "fromCVDOC loadOkay=%d", loaded ? 1 : 0);
     if (!loaded) return 0;
+    // Its texts are read as UTF-8 whatever they are; the reader goes on,
+    // but says where they stop being so.
+    if (const std::optional<std::size_t> bad = firstNonUtf8Byte(*content)) {
+        KCPError(KCE_Warning, KCPE_AppDefined,
+                 "%s: not UTF-8 text (byte %zu is not); texts may read wrongly", path, *bad);
+    }
     const std::optional<std::string> folder = KCPPathDirectory(path);
     if (!folder) return 0;
     KCPDebug(kTrace, "fromCVDOC begin load ok docpath=%s", folder->c_str());
     const XMLElement* mapElement = documentMap(document);
-    if (!mapElement) return 0;
+    if (!mapElement) {
+        KCPError(KCE_Failure, KCPE_AppDefined,
+                 "%s: not a map document (its root must be \"CVDOC\" with \"VERSION\" "
+                 "\"1.0\" and a \"MAP\")",
+                 path);
+        return 0;
+    }
 
     const DocumentView view = readView(mapElement);
     const KRef<KMap> map(readMap(mapElement, path, *folder));

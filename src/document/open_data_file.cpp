@@ -1,10 +1,13 @@
 #include "document/open_data_file.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "data/data_source.h"
 #include "data/driver_registry.h"
 #include "document/data_source_policy.h"
+#include "kcp/kcp_error.h"
 #include "kcp/kdata.h"
 #include "kcp/kparameters.h"
 #include "kcp/kref.h"
@@ -66,6 +69,56 @@ PathParts splitPath(const std::string& path) {
                      dot == std::string::npos ? std::string() : file.substr(dot + 1)};
 }
 
+// The engine's reports while a data set opens. When it does not open, they
+// are why; when it does, they are passed on as they came.
+class OpeningReports {
+public:
+    OpeningReports() { KCPPushErrorHandlerEx(&OpeningReports::collect, this); }
+    ~OpeningReports() { KCPPopErrorHandler(); }
+    OpeningReports(const OpeningReports&) = delete;
+    OpeningReports& operator=(const OpeningReports&) = delete;
+
+    // The failures (else the warnings) joined with "; "; empty when none.
+    std::string reason() const {
+        std::string joined;
+        for (const int eclass : {KCE_Failure, KCE_Warning}) {
+            for (const Report& report : m_reports) {
+                if (report.eclass < eclass || joined.find(report.message) != std::string::npos)
+                    continue;
+                joined += (joined.empty() ? "" : "; ") + report.message;
+            }
+            if (!joined.empty()) break;
+        }
+        return joined;
+    }
+
+    void passOn() {
+        KCPPopErrorHandler();
+        for (const Report& report : m_reports)
+            KCPError(report.eclass, report.errorNo, "%s", report.message.c_str());
+        m_reports.clear();
+        KCPPushErrorHandlerEx(&OpeningReports::collect, this);
+    }
+
+private:
+    struct Report {
+        int eclass;
+        int errorNo;
+        std::string message;
+    };
+
+    static void collect(int eclass, int errorNo, const char* message) {
+        auto* self = static_cast<OpeningReports*>(KCPGetErrorHandlerUserData());
+        if (eclass == KCE_Debug) {
+            KCPDefaultErrorHandler(eclass, errorNo, message);
+            return;
+        }
+        self->m_reports.push_back(Report{eclass, errorNo, message ? message : ""});
+    }
+
+    std::vector<Report> m_reports;
+};
+
 }  // namespace
 
 KOpenedDataFile openDataFile(const std::string& path, std::string& error) {
@@ -105,7 +158,13 @@ KOpenedDataFile openDataFile(const std::string& path, std::string& error) {
         error = std::string("the driver ") + entry->driver + " is not available";
         return opened;
     }
+    OpeningReports reports;
     opened.dataSet = source->openDataSet(parts.name.c_str());
-    if (!opened.dataSet) error = "the " + opened.driver + " driver cannot open it";
+    if (opened.dataSet) {
+        reports.passOn();
+        return opened;
+    }
+    error = reports.reason();
+    if (error.empty()) error = "the " + opened.driver + " driver cannot open it";
     return opened;
 }

@@ -31,7 +31,7 @@ int openRegular(const std::string& path, KCPFileAccess access) {
         return -1;
     }
     // The name may have been replaced between the first check and the open.
-    struct stat status;
+    struct stat status {};
     const int flags = ::fcntl(descriptor, F_GETFL);
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || flags < 0 ||
         ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {

@@ -2,6 +2,10 @@
 // KDrawStats: what one redraw did, counted for performance work
 // ("corvane-cli render --stats"). Reset at the start of every redraw.
 
+#include <string>
+#include <utility>
+#include <vector>
+
 struct KDrawStats {
     // Features or records that the layers walked.
     long long featuresRead = 0;
@@ -16,4 +20,8 @@ struct KDrawStats {
     // Labels drawn, and labels left out because they collided.
     long long labelsPlaced = 0;
     long long labelsRejected = 0;
+    // Records that could not be read (a damaged or cut file); drawing goes
+    // on without them. Each layer that met some, with how many.
+    long long recordsUnreadable = 0;
+    std::vector<std::pair<std::string, long long>> unreadableByLayer;
 };

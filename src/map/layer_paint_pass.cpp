@@ -124,6 +124,17 @@ bool KLayerPaintPass::passesFilter(std::span<const KRef<KData>> row) const {
     return !filter || filter->evaluate(m_dataSet, row) != 0;
 }
 
+KLayerPaintPass::~KLayerPaintPass() {
+    if (m_unreadable == 0) return;
+    const char* name = m_layer.getName();
+    m_env.m_stats.unreadableByLayer.emplace_back(name ? name : "", m_unreadable);
+}
+
+void KLayerPaintPass::countUnreadableRecord(long long count) {
+    m_unreadable += count;
+    m_env.m_stats.recordsUnreadable += count;
+}
+
 void KLayerPaintPass::drawFeature(const KFeature& feature) {
     ++m_env.m_stats.featuresRead;
     const KGeometry* geometry = feature.getGeometry();

@@ -35,6 +35,8 @@ const KCoordinateReferenceSystem* KDrawingTargetCRS(const KCoordinateReferenceSy
 class KLayerPaintPass {
 public:
     KLayerPaintPass(KFeatureLayer& layer, KPaintEnv& env);
+    // Adds the layer's unreadable records, if any, to the redraw's figures.
+    ~KLayerPaintPass();
 
     KLayerPaintPass(const KLayerPaintPass&) = delete;
     KLayerPaintPass& operator=(const KLayerPaintPass&) = delete;
@@ -79,6 +81,10 @@ public:
     // Draws every feature the cursor gives.
     void drawCursor(KFeatureCursor& cursor);
 
+    // Records of the layer that could not be read: drawing goes on, and
+    // the redraw's figures say how many there were.
+    void countUnreadableRecord(long long count = 1);
+
     KFeatureLayer& getLayer() const { return m_layer; }
     KPaintEnv& getEnv() const { return m_env; }
 
@@ -96,4 +102,5 @@ private:
     KRect m_view;
     std::optional<KPaintChoice> m_paints;
     int m_labelfield = -1;
+    long long m_unreadable = 0;
 };

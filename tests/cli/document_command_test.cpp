@@ -247,9 +247,9 @@ TEST_F(DocumentCommand, DocumentsThatCannotBeReadFailWithAMessageAndWriteNothing
     wrongVersion.replace(wrongVersion.find("VERSION=\"1.0\">"), 14, "VERSION=\"2.0\">");
     const Case cases[] = {
         {"missing file", nullptr, "no such file"},
-        {"not XML", "this is not a map", "not a map document"},
+        {"not XML", "this is not a map", "not well-formed XML (line 1: parsing text)"},
         {"truncated XML", "<?xml version=\"1.0\"?>\n<CVDOC VERSION=\"1.0\">\n<MAP>",
-         "not a map document"},
+         "not well-formed XML (line 3: mismatched element)"},
         {"wrong root", "<MAPDOC VERSION=\"1.0\"><MAP/></MAPDOC>", "not a map document"},
         {"wrong version", wrongVersion.c_str(), "not a map document"},
         {"no map", "<CVDOC VERSION=\"1.0\"><RENDER/></CVDOC>", "not a map document"},

@@ -6,7 +6,9 @@
 #include <ogr_api.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "cli_run.h"
@@ -104,6 +106,50 @@ TEST_F(IndexCommandTest, FailuresSayWhy) {
     EXPECT_EQ(twice.status, 1);
     EXPECT_NE(twice.err.find("NAME already has an index"), std::string::npos) << twice.err;
     EXPECT_EQ(run({"index", "list", "nc.shp"}).out, "Index file: nc.KAI\nIndexes (1):\n  NAME\n");
+}
+
+// An index over a table that was replaced since, or one that is damaged,
+// is not used: the answer is the table's, with one warning, and the list
+// says what is wrong with the file.
+TEST_F(IndexCommandTest, StaleOrDamagedIndexIsToldAndPassedOver) {
+    ASSERT_EQ(run({"index", "build", "nc.shp", "NAME"}).status, 0);
+    const std::string data = std::string(CORVANE_TEST_DATA) + "/vector/ne_countries_110m";
+    for (const char* extension : {".shp", ".shx", ".dbf"}) {
+        std::filesystem::copy_file(data + extension, folder / (std::string("nc") + extension),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    const CliResult replaced = run({"info", "nc.shp", "--where", "NAME = 'Fiji'", "--json"});
+    ASSERT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_EQ(json::parse(replaced.out)["matching_features"], 1);
+    const CliResult ashe = run({"info", "nc.shp", "--where", "NAME = 'Ashe'", "--json"});
+    EXPECT_EQ(json::parse(ashe.out)["matching_features"], 0);
+    EXPECT_EQ(std::count(replaced.err.begin(), replaced.err.end(), '\n'), 1) << replaced.err;
+    EXPECT_NE(replaced.err.find("warning: ./nc.KAI: the attribute indexes are not used"),
+              std::string::npos)
+        << replaced.err;
+    EXPECT_NE(run({"index", "list", "nc.shp"}).out.find("Not used: its table has changed"),
+              std::string::npos);
+
+    // A root node zeroed in a file built for this table.
+    ASSERT_EQ(run({"index", "build", "nc.shp", "NAME"}).status, 0);
+    std::fstream file(folder / "nc.KAI", std::ios::in | std::ios::out | std::ios::binary);
+    const auto intAt = [&file](std::streamoff offset) {
+        std::int32_t value = 0;
+        file.seekg(offset);
+        file.read(reinterpret_cast<char*>(&value), 4);
+        return value;
+    };
+    const std::int32_t nameEntry = intAt(intAt(4) + 8);
+    const std::int32_t zero = 0;
+    file.seekp(intAt(nameEntry + 4) + 8);
+    file.write(reinterpret_cast<const char*>(&zero), 4);
+    file.close();
+    const CliResult damaged = run({"info", "nc.shp", "--where", "NAME = 'Fiji'", "--json"});
+    ASSERT_EQ(damaged.status, 0) << damaged.err;
+    EXPECT_EQ(json::parse(damaged.out)["matching_features"], 1);
+    EXPECT_NE(damaged.err.find("damaged"), std::string::npos) << damaged.err;
+    const CliResult listed = run({"index", "list", "nc.shp", "--json"});
+    EXPECT_EQ(json::parse(listed.out)["state"], "damaged") << listed.out;
 }
 
 TEST_F(IndexCommandTest, ListWithoutIndexFile) {

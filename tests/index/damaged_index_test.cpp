@@ -48,7 +48,7 @@ protected:
     std::string indexPath() const { return folder.file("set.kai"); }
 
     // Searches the file as it now is; answers the number of candidates, or
-    // -1 when the search reported an error.
+    // -1 when the search met damage.
     int search(const char* where, std::vector<int>* records = nullptr) {
         KIndexFile file = openAttributeIndexFile(indexPath());
         if (!file) return -1;
@@ -61,7 +61,9 @@ protected:
         const int count = filter->searchIndex(dataSet.get(), &list, found);
         for (int record : found) EXPECT_TRUE(record >= 0 && record < kRecords) << record;
         if (records) *records = found;
-        return KCPGetLastErrorType() == KCE_Failure ? -1 : count;
+        // The search tells the list; whoever asked decides what to report.
+        EXPECT_EQ(KCPGetLastErrorType(), KCE_None);
+        return list.isDamaged() ? -1 : count;
     }
 
     ScratchFolder folder;
@@ -108,12 +110,11 @@ TEST_F(DamagedIndexTest, SoundFileAnswersEverySearch) {
     EXPECT_EQ(records, (std::vector<int>{1, 21, 41}));
 }
 
-TEST_P(DamageTest, SearchFailsWithAnError) {
+TEST_P(DamageTest, SearchMeetsTheDamage) {
     std::vector<unsigned char> bytes = sound;
     GetParam().apply(bytes, Layout(sound));
     writeWholeFile(indexPath(), bytes);
     EXPECT_EQ(search(GetParam().where), -1);
-    EXPECT_STRNE(KCPGetLastErrorMsg(), "");
 }
 
 const Damage kDamages[] = {
@@ -131,6 +132,9 @@ const Damage kDamages[] = {
     {"count above the order", [](auto& b, const Layout& l) { setIntAt(b, l.root + 8, 6); },
      "F = 7"},
     {"negative count", [](auto& b, const Layout& l) { setIntAt(b, l.root + 8, -1); }, "F = 7"},
+    {"root without keys", [](auto& b, const Layout& l) { setIntAt(b, l.root + 8, 0); }, "F = 7"},
+    {"record-number root without numbers",
+     [](auto& b, const Layout& l) { setIntAt(b, l.idRoot + 8, 0); }, "F >= 0"},
     {"key beyond the file", [](auto& b, const Layout& l) { setIntAt(b, l.root + 12, l.size); },
      "F = 7"},
     {"key of another node", [](auto& b, const Layout& l) { setIntAt(b, l.rootKey, l.child); },

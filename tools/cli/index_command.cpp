@@ -15,9 +15,13 @@
 #include "cli_command.h"
 #include "data/feature_data_set.h"
 #include "data/index/attribute_index.h"
+#include "data/index/data_set_index.h"
+#include "data/ksp/ksp_data_set.h"
+#include "data/shape/shape_data_set.h"
 #include "data/shapefile/shape_file.h"
 #include "data/shapefile/shape_quadtree.h"
 #include "document/open_data_file.h"
+#include "engine_messages.h"
 #include "kcp/kcp_path.h"
 #include "kcp/kcp_text.h"
 #include "output_target.h"
@@ -67,43 +71,76 @@ int runBuild(const IndexOptions& options) {
             std::cerr << "corvane-cli index build: " << field << " already has an index\n";
         } else {
             std::cerr << "corvane-cli index build: cannot index " << field << " of " << options.path
-                      << "\n";
+                      << reasonSuffix() << "\n";
         }
     }
     return status;
 }
 
-// The index file next to the data: the data file's name with ".kai", else
-// ".KAI", as the drivers look for it.
-std::string indexFileOf(const std::string& path, KIndexFile& file) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    const std::string base = dot == std::string::npos || (slash != std::string::npos && dot < slash)
-                                 ? path
-                                 : path.substr(0, dot);
-    std::string indexPath;
-    file = openDataSetIndexFile(base, indexPath);
-    return file ? indexPath : std::string();
+// The index file kept beside the data set, when its driver keeps one.
+KDataSetIndex* attributeIndexOf(KFeatureDataSet* dataSet) {
+    if (auto* shape = dynamic_cast<KShapeDataSet*>(dataSet)) return &shape->getAttributeIndex();
+    if (auto* ksp = dynamic_cast<KKspDataSet*>(dataSet)) return &ksp->getAttributeIndex();
+    return nullptr;
 }
 
+const char* stateName(KIndexFileState state) {
+    switch (state) {
+        case KIndexFileState::Usable:
+            return "usable";
+        case KIndexFileState::Stale:
+            return "stale";
+        case KIndexFileState::Unrecorded:
+            return "unrecorded";
+        case KIndexFileState::Damaged:
+            return "damaged";
+        default:
+            return "missing";
+    }
+}
+
+// The index file named as the data file was: its name with the index
+// file's extension.
+std::string shownIndexPath(const std::string& dataPath, const std::string& indexPath) {
+    const std::size_t slash = dataPath.rfind('/');
+    const std::size_t dot = dataPath.rfind('.');
+    const bool hasExtension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::string base = hasExtension ? dataPath.substr(0, dot) : dataPath;
+    return base + indexPath.substr(indexPath.rfind('.'));
+}
+
+// Every index is walked, so that damage anywhere in the file is told here
+// rather than met by a later query.
 int runList(const IndexOptions& options) {
-    if (!openFeatureDataSet("list", options.path)) return kCommandFailed;
-    KIndexFile file;
-    const std::string indexPath = indexFileOf(options.path, file);
+    KFeatureDataSet* dataSet = openFeatureDataSet("list", options.path);
+    if (!dataSet) return kCommandFailed;
+    KDataSetIndex* index = attributeIndexOf(dataSet);
+    const KIndexFileState state =
+        index ? index->checkEveryIndex(dataSet->getFeatureCount()) : KIndexFileState::Missing;
+    const bool present = state != KIndexFileState::Missing;
+    const std::string shownPath = present ? shownIndexPath(options.path, index->getPath()) : "";
     std::vector<std::string> names;
-    for (const std::string& name : listAttributeIndexes(file.get()))
-        names.push_back(KCPAnsiToUTF8(name.c_str()));
+    if (present) {
+        for (const std::string& name : index->listIndexes())
+            names.push_back(KCPAnsiToUTF8(name.c_str()));
+    }
     if (options.json) {
-        const json list = {{"index_file", indexPath.empty() ? json(nullptr) : json(indexPath)},
-                           {"indexes", names}};
+        json list = {{"index_file", present ? json(shownPath) : json(nullptr)}, {"indexes", names}};
+        if (present) {
+            list["state"] = stateName(state);
+            list["problem"] = index->describeProblem();
+        }
         std::cout << list.dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
         return 0;
     }
-    if (indexPath.empty()) {
+    if (!present) {
         std::cout << "No index file\n";
         return 0;
     }
-    std::cout << "Index file: " << indexPath << "\n";
+    std::cout << "Index file: " << shownPath << "\n";
+    if (state != KIndexFileState::Usable)
+        std::cout << "Not used: " << index->describeProblem() << "\n";
     std::cout << "Indexes (" << names.size() << "):\n";
     for (const std::string& name : names) std::cout << "  " << name << "\n";
     return 0;

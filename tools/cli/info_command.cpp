@@ -21,6 +21,7 @@
 #include "data/feature_data_set.h"
 #include "data/index/where_parser.h"
 #include "data/raster_data_set.h"
+#include "document/open_data_file.h"
 #include "geometry/multi_point.h"
 #include "geometry/point.h"
 #include "geometry/polyline.h"
@@ -29,7 +30,6 @@
 #include "kcp/kdata.h"
 #include "kcp/kref.h"
 #include "map/feature_layer.h"
-#include "document/open_data_file.h"
 
 // Keys keep the order they are written in, so the object reads top-down.
 using json = nlohmann::ordered_json;

@@ -14,6 +14,7 @@
 #include "data/feature_data_set.h"
 #include "data/ksp/ksp_writer.h"
 #include "document/open_data_file.h"
+#include "engine_messages.h"
 #include "output_target.h"
 
 namespace {
@@ -103,7 +104,8 @@ int runKspBuild(const KspBuildOptions& options) {
     if (!KSPWriteDataSet(
             source, base,
             KKspWriteOptions{options.levels, extension, projectionFileOf(options.input)})) {
-        std::cerr << "corvane-cli ksp build: cannot write " << base << "." << extension << "\n";
+        std::cerr << "corvane-cli ksp build: cannot write " << base << "." << extension
+                  << reasonSuffix() << "\n";
         return kCommandFailed;
     }
     printSet(base + "." + extension);

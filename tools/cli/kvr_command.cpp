@@ -18,6 +18,7 @@
 #include "data/driver_registry.h"
 #include "data/raster_data_set.h"
 #include "kcp/kcp_binary_file.h"
+#include "engine_messages.h"
 #include "kcp/kdata.h"
 #include "kcp/kparameters.h"
 #include "kcp/kref.h"
@@ -86,8 +87,9 @@ int runKvrBuild(const KvrBuildOptions& options) {
     }
     KRasterDataSet* raster = openRaster(options.input);
     if (!raster) {
-        std::cerr << "corvane-cli kvr build: cannot open " << options.input
-                  << ": GDAL does not read it as a raster\n";
+        const std::string reason = takeEngineFailures();
+        std::cerr << "corvane-cli kvr build: cannot open " << options.input << ": "
+                  << (reason.empty() ? "GDAL does not read it as a raster" : reason) << "\n";
         return kCommandFailed;
     }
     const std::optional<KKvrImageSource> source = KKvrImageSourceOf(*raster);
@@ -97,7 +99,8 @@ int runKvrBuild(const KvrBuildOptions& options) {
     }
     if (!KWriteKvrFile(*source, options.output.c_str(),
                        KKvrWriteOptions{options.tile, options.levels})) {
-        std::cerr << "corvane-cli kvr build: cannot write " << options.output << "\n";
+        std::cerr << "corvane-cli kvr build: cannot write " << options.output << reasonSuffix()
+                  << "\n";
         return kCommandFailed;
     }
     printPyramid(options.output);

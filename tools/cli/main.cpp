@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli_command.h"
+#include "engine_messages.h"
 #include "kcp/kcp_temporary_files.h"
 
 int main(int argc, char** argv) {
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     program.require_subcommand(1);
     // An interrupted command leaves no half-written output behind.
     KCPRemoveTemporaryFilesOnSignals();
+    installEngineMessages();
     int status = 0;
     addInfoCommand(program, status);
     addRenderCommand(program, status);
@@ -21,5 +23,6 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         return program.exit(error);
     }
+    finishEngineMessages(status);
     return status;
 }

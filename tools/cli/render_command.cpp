@@ -20,6 +20,7 @@
 #include "data/feature_data_set.h"
 #include "document/map_document_loading.h"
 #include "document/open_data_file.h"
+#include "engine_messages.h"
 #include "kcp/kcp_conv.h"
 #include "kcp/kcp_file_text.h"
 #include "kcp/kref.h"
@@ -189,18 +190,32 @@ bool hasDocumentInput(const RenderOptions& options) {
     return !options.inputs.empty() && isMapDocumentPath(options.inputs.front());
 }
 
+// "LAYER" (PATH), ... for every layer entry that could not be reopened.
+std::string unavailableLayerList(const KMap& map) {
+    std::string list;
+    for (std::uint32_t i = 0; i < map.getUnavailableLayerCount(); ++i) {
+        const KUnavailableLayer& entry = *map.getUnavailableLayer(static_cast<int>(i));
+        list += (list.empty() ? "\"" : ", \"") + entry.getName() + "\" (" +
+                (entry.getDataPath().empty() ? "no data named" : entry.getDataPath()) + ")";
+    }
+    return list;
+}
+
 bool loadDocumentInput(KMapControl_qt& control, const std::string& input) {
     std::string error;
-    const KLoadedMapDocument document = loadMapDocument(control, absolutePath(input), error);
-    if (!document.loaded) return fail(input + ": " + error);
+    const std::string path = absolutePath(input);
+    const KLoadedMapDocument document = loadMapDocument(control, path, error);
+    // The reader's reasons name the file themselves.
+    if (!document.loaded) return fail(error.rfind(path, 0) == 0 ? error : input + ": " + error);
+    const KMap& map = *control.getMap();
     // An empty picture from a document whose data is all gone would pass
     // for a rendered map.
     if (document.entries > 0 && document.skipped == document.entries) {
+        takeEngineFailures();
         return fail(input + ": none of its " + std::to_string(document.entries) +
-                    " layers can be reopened (are their data files missing?)");
+                    " layers can be reopened: " + unavailableLayerList(map));
     }
     // They are not drawn, but --save keeps them as they were.
-    const KMap& map = *control.getMap();
     for (std::uint32_t i = 0; i < map.getUnavailableLayerCount(); ++i) {
         const KUnavailableLayer& entry = *map.getUnavailableLayer(static_cast<int>(i));
         std::fprintf(stderr,
@@ -222,8 +237,10 @@ bool addInputs(KMapControl_qt& control, const RenderOptions& options) {
     for (std::size_t i = first; i < options.inputs.size(); ++i) {
         const std::string& input = options.inputs[i];
         std::string error;
-        const KOpenedDataFile opened = openDataFile(absolutePath(input), error);
-        if (!opened.dataSet) return fail(input + ": " + error);
+        const std::string path = absolutePath(input);
+        const KOpenedDataFile opened = openDataFile(path, error);
+        // Reasons from the readers name the file themselves.
+        if (!opened.dataSet) return fail(error.rfind(path, 0) == 0 ? error : input + ": " + error);
         KRef<KLayer> layer(opened.dataSet->createLayer());
         if (!layer) return fail(input + ": the " + opened.driver + " driver makes no layer of it");
         if (auto* featureLayer = dynamic_cast<KFeatureLayer*>(layer.get())) {
@@ -282,10 +299,21 @@ void printStats(const KMapControl_qt& control, double openSeconds, double drawSe
                  "open: %.3f s\ndraw: %.3f s\nsave: %.3f s\n"
                  "features read: %lld\nfeatures drawn: %lld\nrecords decoded: %lld\n"
                  "tiles read: %lld\nblocks read: %lld\n"
-                 "labels placed: %lld\nlabels rejected: %lld\n",
+                 "labels placed: %lld\nlabels rejected: %lld\nrecords unreadable: %lld\n",
                  openSeconds, drawSeconds, saveSeconds, stats.featuresRead, stats.featuresDrawn,
                  stats.recordsDecoded, stats.tilesRead, stats.blocksRead, stats.labelsPlaced,
-                 stats.labelsRejected);
+                 stats.labelsRejected, stats.recordsUnreadable);
+}
+
+// Drawing goes on past records that cannot be read, but never in silence:
+// one line for each layer that met some.
+void warnOfUnreadableRecords(const KMapControl_qt& control) {
+    for (const auto& [layer, count] : control.getPaintEnv()->m_stats.unreadableByLayer) {
+        std::fprintf(stderr,
+                     "corvane-cli render: warning: layer \"%s\": %lld record(s) could not be "
+                     "read and are not drawn\n",
+                     layer.c_str(), count);
+    }
 }
 
 bool saveDocument(const KMapControl_qt& control, const std::string& path) {
@@ -297,6 +325,7 @@ bool drawImage(KMapControl_qt& control, const RenderOptions& options, double ope
     const Clock::time_point drawStart = Clock::now();
     control.redrawMapNew();
     const double drawSeconds = secondsSince(drawStart);
+    warnOfUnreadableRecords(control);
 
     const Clock::time_point saveStart = Clock::now();
     if (!control.saveImage(options.output.c_str()))

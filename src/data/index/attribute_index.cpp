@@ -68,7 +68,8 @@ BuildOutcome insertValues(FILE* file, std::int32_t entry, int recordCount,
 // gone then, and stopped tells which).
 std::string buildCopy(FILE* current, const std::string& path, const char* fieldName,
                       int recordCount, const KIndexValueReader& readValue,
-                      const KIndexProgress& progress, bool& stopped) {
+                      const KIndexProgress& progress, const std::optional<KIndexedTable>& table,
+                      bool& stopped) {
     std::string temporary = path + ".XXXXXX";
     const int descriptor = mkstemp(temporary.data());
     if (descriptor < 0) {
@@ -83,7 +84,9 @@ std::string buildCopy(FILE* current, const std::string& path, const char* fieldN
         unlink(temporary.c_str());
         return {};
     }
-    bool built = current ? copyIndexFile(current, file) : KBTreeListFile::initialize(file) == 1;
+    bool built = current ? copyIndexFile(current, file)
+                         : KBTreeListFile::initialize(file) == 1 &&
+                               (!table || KWriteIndexedTable(file, *table));
     if (built) {
         const std::int32_t entry = KBTreeListFile(file).addIndex(fieldName);
         const BuildOutcome outcome =
@@ -138,11 +141,11 @@ std::vector<std::string> listAttributeIndexes(FILE* indexFile) {
 
 int buildAttributeIndex(KIndexFile& indexFile, const std::string& path, const char* fieldName,
                         int recordCount, const KIndexValueReader& readValue,
-                        const KIndexProgress& progress) {
+                        const KIndexProgress& progress, const std::optional<KIndexedTable>& table) {
     if (!fieldName || !readValue || hasAttributeIndex(indexFile.get(), fieldName)) return 0;
     bool stopped = false;
-    const std::string built =
-        buildCopy(indexFile.get(), path, fieldName, recordCount, readValue, progress, stopped);
+    const std::string built = buildCopy(indexFile.get(), path, fieldName, recordCount, readValue,
+                                        progress, table, stopped);
     if (stopped) return 0;
     if (built.empty() || std::rename(built.c_str(), path.c_str()) != 0) {
         if (!built.empty()) unlink(built.c_str());

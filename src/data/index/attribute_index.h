@@ -13,9 +13,11 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "data/index/indexed_table.h"
 #include "data/index_progress.h"
 #include "data/shapefile/dbf_file.h"
 
@@ -57,10 +59,12 @@ std::vector<std::string> listAttributeIndexes(FILE* indexFile);
 // or the file cannot be written (an error is reported and the old file
 // stays as it was). The progress function, when given, hears of every
 // record read; when it answers false the build stops and leaves the old
-// file as it was, without an error.
+// file as it was, without an error. A new file (none open) records the
+// table when one is given.
 int buildAttributeIndex(KIndexFile& indexFile, const std::string& path, const char* fieldName,
                         int recordCount, const KIndexValueReader& readValue,
-                        const KIndexProgress& progress = {});
+                        const KIndexProgress& progress = {},
+                        const std::optional<KIndexedTable>& table = std::nullopt);
 
 // Closes the open index file and deletes the file at the path; nothing when
 // no file is open.

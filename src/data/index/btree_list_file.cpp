@@ -28,7 +28,7 @@ std::int32_t KBTreeListFile::findIndex(const char* fieldName) const {
 
 std::int32_t KBTreeListFile::addIndex(const char* fieldName) {
     if (!fieldName || findIndex(fieldName) != 0) return 0;
-    const std::vector<std::int32_t> entries = getIndexOffsets();
+    const std::vector<std::int32_t> entries = getEntryOffsets();
     const std::int32_t entry = KBTreeFile::write(m_file, fieldName);
     if (entry == 0) return 0;
     // Linked at the end so that the list keeps the order of creation.
@@ -38,6 +38,27 @@ std::int32_t KBTreeListFile::addIndex(const char* fieldName) {
 }
 
 std::vector<std::int32_t> KBTreeListFile::getIndexOffsets() const {
+    std::vector<std::int32_t> offsets;
+    for (std::int32_t offset : getEntryOffsets()) {
+        if (!isTableEntry(offset)) offsets.push_back(offset);
+    }
+    return offsets;
+}
+
+std::int32_t KBTreeListFile::findTableEntry() const {
+    for (std::int32_t offset : getEntryOffsets()) {
+        if (isTableEntry(offset)) return offset;
+    }
+    return 0;
+}
+
+bool KBTreeListFile::isTableEntry(std::int32_t offset) const {
+    const KBTreeFile entry(m_file, offset);
+    return entry.getOrder() == kai_format::kTableEntryOrder &&
+           entry.getName() == std::string(kai_format::kTableEntryName);
+}
+
+std::vector<std::int32_t> KBTreeListFile::getEntryOffsets() const {
     std::vector<std::int32_t> offsets;
     std::unordered_set<std::int32_t> seen;
     std::int32_t offset = kai_io::readInt(m_file, kai_io::kHeaderFirstEntry);

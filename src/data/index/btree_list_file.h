@@ -34,10 +34,25 @@ public:
     // answers its offset; 0 when the field already has one or the file
     // cannot be written.
     std::int32_t addIndex(const char* fieldName);
-    // The offsets of the entries in list order. A list that points outside
-    // the file or back into itself ends there.
+    // The offsets of the index entries in list order (the entry that
+    // records the indexed table is not one). A list that points outside the
+    // file or back into itself ends there.
     std::vector<std::int32_t> getIndexOffsets() const;
+    // The entry that records what table the indexes were built from
+    // (indexed_table.h); 0 when the file has none.
+    std::int32_t findTableEntry() const;
+
+    // A search that meets damage on its way through the file says so here,
+    // so that whoever asked can tell a damaged index from one that found
+    // nothing.
+    void markDamaged() const { m_damaged = true; }
+    bool isDamaged() const { return m_damaged; }
 
 private:
+    // Every entry of the list, the table's included.
+    std::vector<std::int32_t> getEntryOffsets() const;
+    bool isTableEntry(std::int32_t offset) const;
+
     FILE* m_file;
+    mutable bool m_damaged = false;
 };

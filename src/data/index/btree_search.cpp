@@ -26,18 +26,23 @@ bool firstVisit(std::unordered_set<std::int32_t>& seen, std::int32_t node) {
 
 class IndexWalk {
 public:
-    IndexWalk(FILE* file, const KFieldCondition& condition, std::vector<int>& records)
+    // No condition: every value passes.
+    IndexWalk(FILE* file, const KFieldCondition* condition, std::vector<int>& records)
         : m_file(file), m_condition(condition), m_records(records) {}
 
     bool walkValues(std::int32_t entry, std::int32_t root);
 
 private:
+    bool passes(const KData* value) const { return !m_condition || m_condition->test(value); }
+    bool mayPassBetween(int low, int high) const {
+        return !m_condition || m_condition->mayPassBetween(low, high);
+    }
     bool visitValueNode(std::int32_t entry, const Visit& visit, std::vector<Visit>& pending);
     bool collectRecords(std::int32_t idTree);
     bool visitIdNode(std::int32_t idTree, const Visit& visit, std::vector<Visit>& pending);
 
     FILE* m_file;
-    const KFieldCondition& m_condition;
+    const KFieldCondition* m_condition;
     std::vector<int>& m_records;
     std::unordered_set<std::int32_t> m_valueNodes;
     std::unordered_set<std::int32_t> m_idNodes;
@@ -62,8 +67,10 @@ bool IndexWalk::visitValueNode(std::int32_t entry, const Visit& visit,
                                std::vector<Visit>& pending) {
     if (!firstVisit(m_valueNodes, visit.node)) return false;
     const std::optional<KBTreeNode> node = KBTreeNodeFile(m_file, visit.node).load();
-    if (!node || node->entry != entry || node->parent != visit.parent) return false;
-    if (node->count == 0) return visit.parent == 0;
+    // Nodes are written when their first key is: no node is ever empty, so
+    // an empty one (a zeroed root) is damage, not an index without values.
+    if (!node || node->entry != entry || node->parent != visit.parent || node->count == 0)
+        return false;
     // Where the key before the current child lies against the searched value:
     // below everything for the first child.
     int low = -1;
@@ -79,13 +86,13 @@ bool IndexWalk::visitValueNode(std::int32_t entry, const Visit& visit,
             if (i == 0) child = key->left;
             if (key->left != child) return false;
             nextChild = key->right;
-            const std::optional<int> comparison = m_condition.compare(*value);
+            const std::optional<int> comparison =
+                m_condition ? m_condition->compare(*value) : std::optional<int>(0);
             high = comparison.value_or(1);
-            if (m_condition.test(value) && !collectRecords(key->idTree)) return false;
-            if (child && m_condition.mayPassBetween(low, high))
-                pending.push_back({child, visit.node});
+            if (passes(value) && !collectRecords(key->idTree)) return false;
+            if (child && mayPassBetween(low, high)) pending.push_back({child, visit.node});
             low = comparison.value_or(-1);
-        } else if (child && m_condition.mayPassBetween(low, high)) {
+        } else if (child && mayPassBetween(low, high)) {
             pending.push_back({child, visit.node});
         }
         child = nextChild;
@@ -111,8 +118,8 @@ bool IndexWalk::collectRecords(std::int32_t idTree) {
 bool IndexWalk::visitIdNode(std::int32_t idTree, const Visit& visit, std::vector<Visit>& pending) {
     if (!firstVisit(m_idNodes, visit.node)) return false;
     const std::optional<KIDBTreeNode> node = KIDBTreeNodeFile(m_file, visit.node).load();
-    if (!node || node->header != idTree || node->parent != visit.parent) return false;
-    if (node->count == 0) return visit.parent == 0;
+    if (!node || node->header != idTree || node->parent != visit.parent || node->count == 0)
+        return false;
     for (int k = 0; k < node->count; ++k) m_records.push_back(node->numbers[k]);
     for (int k = 0; k <= node->count; ++k) {
         if (node->children[k]) pending.push_back({node->children[k], visit.node});
@@ -126,5 +133,16 @@ bool KBTreeSearch(FILE* file, std::int32_t entryOffset, const KFieldCondition& c
                   std::vector<int>& records) {
     const KBTreeFile entry(file, entryOffset);
     if (entry.getOrder() != kai_format::kOrder) return false;
-    return IndexWalk(file, condition, records).walkValues(entryOffset, entry.getRoot());
+    return IndexWalk(file, &condition, records).walkValues(entryOffset, entry.getRoot());
+}
+
+bool KBTreeCheck(FILE* file, std::int32_t entryOffset, int recordCount) {
+    const KBTreeFile entry(file, entryOffset);
+    if (entry.getOrder() != kai_format::kOrder) return false;
+    std::vector<int> records;
+    if (!IndexWalk(file, nullptr, records).walkValues(entryOffset, entry.getRoot())) return false;
+    for (int record : records) {
+        if (record < 0 || record >= recordCount) return false;
+    }
+    return true;
 }

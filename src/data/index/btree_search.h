@@ -21,3 +21,8 @@ class KFieldCondition;
 // False when the index is damaged.
 bool KBTreeSearch(FILE* file, std::int32_t entryOffset, const KFieldCondition& condition,
                   std::vector<int>& records);
+
+// Walks the whole index as a search of every value would and checks every
+// record number it holds against the table's record count; false when the
+// index is damaged.
+bool KBTreeCheck(FILE* file, std::int32_t entryOffset, int recordCount);

@@ -8,7 +8,6 @@
 #include "data/index/btree_list_file.h"
 #include "data/index/btree_search.h"
 #include "data/index/field_condition.h"
-#include "kcp/kcp_error.h"
 #include "kcp/kdata.h"
 
 namespace {
@@ -65,12 +64,8 @@ Candidates combine(int combineFlag, Candidates first, Candidates second) {
     return result;
 }
 
-void reportDamage(const char* fieldName) {
-    KCPError(KCE_Failure, KCPE_AppDefined, "The attribute index of the field %s is damaged.",
-             fieldName);
-}
-
-// None when an index is damaged (reported).
+// None when an index is damaged; the index list is marked so, and whoever
+// asked for the search decides what to tell and whether to scan instead.
 std::optional<Candidates> searchLeaf(const KFieldFilter& leaf, const KFeatureDataSet* dataSet,
                                      const KBTreeListFile& indexList) {
     const std::optional<KFieldCondition> condition = leafCondition(leaf, dataSet);
@@ -79,7 +74,7 @@ std::optional<Candidates> searchLeaf(const KFieldFilter& leaf, const KFeatureDat
     if (entry == 0) return Candidates{true, {}};
     Candidates found;
     if (!KBTreeSearch(indexList.getFile(), entry, *condition, found.records)) {
-        reportDamage(leaf.getFieldName());
+        indexList.markDamaged();
         return std::nullopt;
     }
     std::sort(found.records.begin(), found.records.end());
@@ -88,7 +83,7 @@ std::optional<Candidates> searchLeaf(const KFieldFilter& leaf, const KFeatureDat
     const int recordCount = dataSet->getFeatureCount();
     if (!found.records.empty() &&
         (found.records.front() < 0 || found.records.back() >= recordCount)) {
-        reportDamage(leaf.getFieldName());
+        indexList.markDamaged();
         return std::nullopt;
     }
     return found;

@@ -6,7 +6,8 @@
 
 bool KSearchAttributeIndex(FILE* indexFile, const KFeatureDataSet& dataSet,
                            const KAttributeFilter& filter, int recordCount,
-                           const KIndexRowReader& readRow, std::vector<int>& records) {
+                           const KIndexRowReader& readRow, std::vector<int>& records,
+                           bool* damaged) {
     if (!indexFile) return false;
     KBTreeListFile indexList(indexFile);
     int usable = 0;
@@ -15,6 +16,11 @@ bool KSearchAttributeIndex(FILE* indexFile, const KFeatureDataSet& dataSet,
     if (!usable) return false;
     std::vector<int> candidates;
     filter.searchIndex(&dataSet, &indexList, candidates);
+    // A damaged index has no answer, not an empty one.
+    if (indexList.isDamaged()) {
+        if (damaged) *damaged = true;
+        return false;
+    }
     for (int record : candidates) {
         // A filter of the caller's own may list what the set does not hold.
         if (record < 0 || record >= recordCount) continue;

@@ -25,7 +25,9 @@ using KIndexRowReader = std::function<std::optional<std::vector<KRef<KData>>>(in
 // finds through the open index file, in the order the filter lists them:
 // its candidates, each tested on its row (evaluateRow) unless its plan is
 // exact. False, with nothing appended, when the filter cannot use the index
-// (the data set then scans its table instead).
+// or its search met damage in the file (damaged is then set); the data set
+// scans its table instead.
 bool KSearchAttributeIndex(FILE* indexFile, const KFeatureDataSet& dataSet,
                            const KAttributeFilter& filter, int recordCount,
-                           const KIndexRowReader& readRow, std::vector<int>& records);
+                           const KIndexRowReader& readRow, std::vector<int>& records,
+                           bool* damaged = nullptr);

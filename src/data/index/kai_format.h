@@ -20,4 +20,13 @@ constexpr int kTypeInt = 1;
 constexpr int kTypeDouble = 2;
 constexpr int kTypeText = 3;
 
+// What the indexes were built from: an entry of order 0 under a name no
+// field can have (dBASE names are at most 11 bytes), first in the list,
+// whose root points at the table record: the table's record count, its
+// length in bytes and its modification time, each 64-bit value as two ints
+// (low half first). Files written before this entry existed lack it.
+constexpr int kTableEntryOrder = 0;
+constexpr const char* kTableEntryName = "(indexed table)";
+constexpr int kTableRecordSize = 24;
+
 }  // namespace kai_format

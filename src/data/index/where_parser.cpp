@@ -57,7 +57,8 @@ public:
         std::unique_ptr<KFieldFilter> filter = clause(0);
         skipBlanks();
         if (filter && m_at < m_text.size()) return fail("unexpected text");
-        if (filter && treeDepth(filter.get()) > kMaxDepth) return fail("conditions nested too deep");
+        if (filter && treeDepth(filter.get()) > kMaxDepth)
+            return fail("conditions nested too deep");
         return filter;
     }
 

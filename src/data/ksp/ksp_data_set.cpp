@@ -5,7 +5,6 @@
 
 #include "crs/coordinate_reference_system.h"
 #include "data/attribute_filter.h"
-#include "data/index/index_query_support.h"
 #include "data/ksp/ksp_block_index.h"
 #include "data/ksp/ksp_data_source.h"
 #include "data/ksp/ksp_feature.h"
@@ -16,6 +15,7 @@
 #include "data/shapefile/dbf_row.h"
 #include "data/spatial_filter.h"
 #include "geometry/geometry.h"
+#include "kcp/kcp_error.h"
 #include "kcp/kcp_text.h"
 #include "kcp/kdata.h"
 
@@ -104,11 +104,11 @@ KCoordinateReferenceSystem* KKspDataSet::getCRS() const {
 }
 
 void KKspDataSet::dropIndexes() {
-    dropAttributeIndexes(m_indexFile, m_indexPath);
+    m_index.drop();
 }
 
 int KKspDataSet::hasIndex(const char* fieldName) const {
-    return getFieldIndex(fieldName) >= 0 && hasAttributeIndex(m_indexFile.get(), fieldName) ? 1 : 0;
+    return getFieldIndex(fieldName) >= 0 && m_index.hasIndex(fieldName) ? 1 : 0;
 }
 
 // The index holds the values as the rows of the table give them to filters
@@ -117,13 +117,12 @@ int KKspDataSet::hasIndex(const char* fieldName) const {
 int KKspDataSet::createIndex(const char* fieldName, const KIndexProgress& progress) {
     const int field = getFieldIndex(fieldName);
     if (field < 0) return 0;
-    return buildAttributeIndex(m_indexFile, m_indexPath, fieldName, m_dbf->record_count,
-                               tableValueReader(m_dbf.get(), field), progress);
+    return m_index.createIndex(fieldName, m_dbf.get(), tableValueReader(m_dbf.get(), field),
+                               progress);
 }
 
-void KKspDataSet::setIndexFile(KIndexFile indexFile, std::string indexPath) {
-    m_indexFile = std::move(indexFile);
-    m_indexPath = std::move(indexPath);
+void KKspDataSet::openIndexFile(const std::string& base) {
+    m_index.open(base, m_dbf.get());
 }
 
 KKspFeature* KKspDataSet::readFeature(int record) {
@@ -155,9 +154,18 @@ int KKspDataSet::listRecordsInView(KKspBlockIndex& blocks, const KBox& view,
     return blocksRead;
 }
 
+// Deleted records are left out on purpose; a record whose entry cannot be
+// read is left out too, but reported, so that nothing converts it away.
 bool KKspDataSet::isListed(int record) const {
     KSPRecordEntry entry;
-    return KSPReadRecordEntry(m_ksp.get(), record, &entry) == 0 && !entry.deleted;
+    if (KSPReadRecordEntry(m_ksp.get(), record, &entry) != 0) {
+        KCPError(KCE_Failure, KCPE_AppDefined,
+                 "%s: record %d cannot be read (its entry in the record index is damaged or "
+                 "lies outside the files)",
+                 getName(), record);
+        return false;
+    }
+    return !entry.deleted;
 }
 
 bool KKspDataSet::passesFilters(int record, const KAttributeFilter* attributeFilter,
@@ -185,8 +193,8 @@ bool KKspDataSet::passesSpatialFilter(int record, const KSpatialFilter& spatialF
 bool KKspDataSet::searchIndex(const KAttributeFilter& attributeFilter,
                               const KSpatialFilter* spatialFilter, std::vector<int>& passing) {
     std::vector<int> found;
-    const bool usable = KSearchAttributeIndex(
-        m_indexFile.get(), *this, attributeFilter, m_dbf->record_count,
+    const bool usable = m_index.search(
+        *this, attributeFilter, m_dbf->record_count,
         [this](int record) { return DBFReadRow(m_dbf.get(), record); }, found);
     if (!usable) return false;
     for (int record : found) {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "data/feature_data_set.h"
-#include "data/index/attribute_index.h"
+#include "data/index/data_set_index.h"
 #include "data/ksp/ksp_file.h"
 #include "data/shapefile/dbf_field_names.h"
 #include "data/shapefile/dbf_file.h"
@@ -74,9 +74,11 @@ public:
     // function stopped the build (the file is then as it was).
     int createIndex(const char* fieldName, const KIndexProgress& progress = {}) override;
 
-    // The set's attribute index file (or none) and the path where it is, or
-    // where a new one would be made.
-    void setIndexFile(KIndexFile indexFile, std::string indexPath);
+    // Opens the set's attribute index file beside its files (base.kai), if
+    // there is one, and checks it against the table.
+    void openIndexFile(const std::string& base);
+    // The set's attribute index file, whether it is believed and why not.
+    KDataSetIndex& getAttributeIndex() { return m_index; }
 
     // The feature of record, owned by the caller; none when the geometry
     // file has no such record, or it is deleted or cannot be read.
@@ -114,6 +116,5 @@ private:
     DBFInfoPtr m_dbf;
     KDbfFieldNames m_fieldNames;
     KRef<KCoordinateReferenceSystem> m_crs;
-    KIndexFile m_indexFile;
-    std::string m_indexPath;
+    KDataSetIndex m_index;
 };

@@ -35,9 +35,7 @@ KDataSet* KKspDataSource::openDataSet(const char* name) {
     KRef<KCoordinateReferenceSystem> crs(KReadProjectionFile(base));
     KRef<KKspDataSet> dataSet(
         new KKspDataSet(this, name, std::move(ksp), std::move(dbf), crs.get()));
-    std::string indexPath;
-    KIndexFile indexFile = openDataSetIndexFile(base, indexPath);
-    dataSet->setIndexFile(std::move(indexFile), std::move(indexPath));
+    dataSet->openIndexFile(base);
     addDataSet(dataSet.get());
     return dataSet.get();
 }

@@ -152,12 +152,18 @@ KSPInfo* KSPOpen(const std::string& base, const std::string& extension) {
     ksp->fp_geometry = KCPOpenEitherCase(base, extension);
     ksp->fp_index = KCPOpenEitherCase(base, "kpi");
     if (!ksp->fp_geometry || !ksp->fp_index) {
-        KCPDebug(kOpenTag, "%s: the geometry file or the record index is missing", base.c_str());
+        KCPError(KCE_Failure, KCPE_AppDefined, "%s.%s: cannot be opened (it is missing)",
+                 base.c_str(), ksp->fp_geometry ? "kpi" : extension.c_str());
         return nullptr;
     }
     ksp->geometry_length = KCPFileLength(ksp->fp_geometry);
     ksp->index_length = KCPFileLength(ksp->fp_index);
-    if (!readHeader(*ksp)) return nullptr;
+    if (!readHeader(*ksp)) {
+        KCPError(KCE_Failure, KCPE_AppDefined,
+                 "%s.%s: %lld bytes, its header cut short or listing an impossible record count",
+                 base.c_str(), extension.c_str(), static_cast<long long>(ksp->geometry_length));
+        return nullptr;
+    }
     return ksp.release();
 }
 

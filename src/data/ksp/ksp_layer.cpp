@@ -1,5 +1,6 @@
 #include "data/ksp/ksp_layer.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -54,7 +55,9 @@ void KKspLayer::paintLayer(KPaintEnv* env) {
 void KKspLayer::paintRecords(KKspDataSet& dataSet, KLayerPaintPass& pass) {
     std::vector<int> records;
     m_blocksRead = m_blocks.listRecords(dataSet.getHandle(), dataSetView(pass), records);
-    pass.getEnv().m_stats.blocksRead += m_blocksRead;
+    // Blocks that cannot be walked leave every record of the set unread.
+    if (m_blocksRead < 0) pass.countUnreadableRecord(dataSet.getFeatureCount());
+    pass.getEnv().m_stats.blocksRead += std::max(m_blocksRead, 0);
     KCPDebug(kPaintTag, "blocks=%d records=%d", m_blocksRead, static_cast<int>(records.size()));
     for (int record : records) {
         if (pass.getEnv().isRedrawCanceled()) break;
@@ -66,7 +69,13 @@ void KKspLayer::paintRecord(KKspDataSet& dataSet, int record, KLayerPaintPass& p
     KPaintEnv& env = pass.getEnv();
     ++env.m_stats.featuresRead;
     KSPObjectPtr object(KSPReadObject(dataSet.getHandle(), record));
-    if (!object) return;
+    if (!object) {
+        // Deleted records are left out on purpose; any other could not be read.
+        KSPRecordEntry entry;
+        if (KSPReadRecordEntry(dataSet.getHandle(), record, &entry) != 0 || !entry.deleted)
+            pass.countUnreadableRecord();
+        return;
+    }
     ++env.m_stats.recordsDecoded;
     const double* bounds = object->bounds;
     if (!pass.overlapsView(pass.toDrawingBox(bounds[0], bounds[1], bounds[3], bounds[4]))) return;

@@ -72,18 +72,25 @@ bool fail(const char* message, const std::string& base) {
 
 // Calls visit for every feature of an unfiltered query of the source, with
 // its record number, until visit answers false. Answers the number of
-// features visited, -1 when a visit failed.
-int forEachFeature(KFeatureDataSet& source,
+// features visited; -1 when a visit failed, or a record of the source could
+// not be read (a converted set must hold every record). Readers tell of a
+// record they cannot read through the error channel, or give no feature.
+int forEachFeature(KFeatureDataSet& source, const std::string& base,
                    const std::function<bool(int, const KFeature&)>& visit) {
+    KCPErrorReset();
     KRef<KFeatureCursor> cursor(source.query(nullptr, nullptr));
-    if (!cursor) return 0;
-    int record = 0;
-    while (KFeature* next = cursor->nextFeature()) {
-        KRef<KFeature> feature(next);
+    const int count = cursor ? cursor->getCount() : 0;
+    for (int record = 0; record < count; ++record) {
+        KRef<KFeature> feature(cursor->nextFeature());
+        if (KCPGetLastErrorType() == KCE_Failure) return -1;
+        if (!feature) {
+            KCPError(KCE_Failure, KCPE_AppDefined, "%s: record %d of %s cannot be read",
+                     base.c_str(), record, source.getName());
+            return -1;
+        }
         if (!visit(record, *feature)) return -1;
-        ++record;
     }
-    return record;
+    return KCPGetLastErrorType() == KCE_Failure ? -1 : count;
 }
 
 // The files under their temporary names: one unique stem made by mkstemp in
@@ -187,7 +194,7 @@ private:
     // First pass: kinds, record sizes and bounds, field widths.
     bool plan() {
         const char* problem = nullptr;
-        m_recordCount = forEachFeature(m_source, [&](int record, const KFeature& feature) {
+        m_recordCount = forEachFeature(m_source, m_base, [&](int record, const KFeature& feature) {
             const KGeometry* geometry = feature.getGeometry();
             KSPObjectPtr object = kspObjectFromGeometry(geometry, record);
             if (!object) {
@@ -200,6 +207,7 @@ private:
             return problem == nullptr;
         });
         if (problem) return fail(problem, m_base);
+        if (m_recordCount < 0) return false;
         m_shapeType = shapeTypeFor(m_kinds);
         if (m_shapeType < 0) return fail("mixes points, lines and polygons", m_base);
         return true;
@@ -217,12 +225,13 @@ private:
         if (!table || !m_table.addFields(table.get())) {
             return fail("cannot create the attribute table", m_base);
         }
-        const int written = forEachFeature(m_source, [&](int record, const KFeature& feature) {
-            KSPObjectPtr object = kspObjectFromGeometry(feature.getGeometry(), record);
-            if (!object || !m_geometry.write(*object)) return false;
-            m_table.appendRow(table.get(), feature);
-            return true;
-        });
+        const int written =
+            forEachFeature(m_source, m_base, [&](int record, const KFeature& feature) {
+                KSPObjectPtr object = kspObjectFromGeometry(feature.getGeometry(), record);
+                if (!object || !m_geometry.write(*object)) return false;
+                m_table.appendRow(table.get(), feature);
+                return true;
+            });
         if (written != m_recordCount) return fail("changed while it was read", m_base);
         if (!m_geometry.finish() || !flushTable(table.get())) {
             return fail("cannot be written completely", m_base);

@@ -1,10 +1,13 @@
 #include "data/ogr/ogr_data_set.h"
 
+#include <cpl_error.h>
+
 #include <climits>
 #include <memory>
 #include <new>
 
 #include "crs/coordinate_reference_system.h"
+#include "data/gdal_messages/gdal_messages.h"
 #include "data/ogr/ogr_attribute_filter.h"
 #include "data/ogr/ogr_data_source.h"
 #include "data/ogr/ogr_feature.h"
@@ -31,6 +34,7 @@ KLayer* KOGRDataSet::createLayer() {
 
 KRect KOGRDataSet::getEnvelope() const {
     if (!m_extent) {
+        const KGDALMessageFile messagesName(OGR_DS_GetName(m_handle.get()));
         OGREnvelope extent;
         m_extent = OGR_L_GetExtent(m_layer, &extent, 1) == OGRERR_NONE
                        ? KRect(extent.MinX, extent.MaxY, extent.MaxX, extent.MinY)
@@ -41,6 +45,7 @@ KRect KOGRDataSet::getEnvelope() const {
 
 KFeatureCursor* KOGRDataSet::query(const KAttributeFilter* attributeFilter,
                                    const KSpatialFilter* spatialFilter) {
+    const KGDALMessageFile messagesName(OGR_DS_GetName(m_handle.get()));
     m_readingOrder.clear();
     m_nextSequential = -1;
     std::vector<int> passing;
@@ -75,6 +80,7 @@ KFeature* KOGRDataSet::createFeature() {
 
 int KOGRDataSet::getFeatureCount() const {
     if (!m_featureCount) {
+        const KGDALMessageFile messagesName(OGR_DS_GetName(m_handle.get()));
         const GIntBig count = OGR_L_GetFeatureCount(m_layer, 1);
         m_featureCount = count < 0 ? 0 : count > INT_MAX ? INT_MAX : static_cast<int>(count);
     }
@@ -118,10 +124,15 @@ OGRwkbGeometryType KOGRDataSet::getOGRGeometryType() const {
     return OGR_FD_GetGeomType(OGR_L_GetLayerDefn(m_layer));
 }
 
-void KOGRDataSet::walkFeatures(const std::function<void(OGRFeatureH)>& visit) {
+bool KOGRDataSet::walkFeatures(const std::function<void(OGRFeatureH)>& visit) {
+    const KGDALMessageFile messagesName(OGR_DS_GetName(m_handle.get()));
     m_nextSequential = -1;
     OGR_L_ResetReading(m_layer);
+    CPLErrorReset();
     while (KOGRFeaturePtr feature{OGR_L_GetNextFeature(m_layer)}) visit(feature.get());
+    // OGR answers no feature at the end of the layer and where it cannot
+    // read one; only the second leaves an error behind.
+    return CPLGetLastErrorType() != CE_Failure;
 }
 
 KOGRFeature* KOGRDataSet::readFeature(int record) {
@@ -140,6 +151,7 @@ KData* KOGRDataSet::readValue(int record, int field) {
 }
 
 KOGRFeaturePtr KOGRDataSet::fetchFeature(int record) {
+    const KGDALMessageFile messagesName(OGR_DS_GetName(m_handle.get()));
     const GIntBig id = m_readingOrder[record];
     if (OGR_L_TestCapability(m_layer, OLCRandomRead))
         return KOGRFeaturePtr(OGR_L_GetFeature(m_layer, id));

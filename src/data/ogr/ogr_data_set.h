@@ -56,8 +56,9 @@ public:
     // The geometry type the OGR layer declares.
     OGRwkbGeometryType getOGRGeometryType() const;
     // Hands every OGR feature in reading order to the visitor, which must
-    // not keep it.
-    void walkFeatures(const std::function<void(OGRFeatureH)>& visit);
+    // not keep it. False when the reading stopped short at a feature OGR
+    // could not read (its message has gone to the error channel).
+    bool walkFeatures(const std::function<void(OGRFeatureH)>& visit);
 
 private:
     friend class KOGRFeatureCursor;

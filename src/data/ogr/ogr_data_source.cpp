@@ -8,9 +8,11 @@
 
 #include "crs/coordinate_reference_system.h"
 #include "crs/projection_file.h"
+#include "data/gdal_messages/gdal_messages.h"
 #include "data/ogr/ogr_data_set.h"
 #include "data/ogr/ogr_handles.h"
 #include "kcp/kcp_binary_file.h"
+#include "kcp/kcp_error.h"
 #include "kcp/kcp_path.h"
 #include "kcp/kdata.h"
 #include "kcp/kparameters.h"
@@ -21,6 +23,7 @@ namespace {
 // first file is opened rather than when the engine starts.
 void registerOGRFormats() {
     static const bool registered = [] {
+        KRouteGDALMessages();
         OGRRegisterAll();
         return true;
     }();
@@ -45,6 +48,7 @@ KOGRDataSourcePtr openWithFirstDriver(const std::string& path) {
         path.rfind("<", 0) == 0) {
         return nullptr;
     }
+    const KGDALMessageFile messagesName(path);
     for (int i = 0; i < OGRGetDriverCount(); ++i) {
         OGRSFDriverH driver = OGRGetDriver(i);
         if (std::string(OGR_Dr_GetName(driver)) == "OGR_VRT") continue;
@@ -86,8 +90,15 @@ KDataSet* KOGRDataSource::openDataSet(const char* name) {
     const std::string path = KCPFindEitherCase(base, extension);
     // OGR would wait forever on a pipe named like a data file.
     if (!KCPIsRegularFile(path)) return nullptr;
+    KCPErrorReset();
     KOGRDataSourcePtr handle = openWithFirstDriver(path);
-    if (!handle) return nullptr;
+    if (!handle) {
+        // OGR's formats mostly decline a file in silence.
+        if (KCPGetLastErrorType() != KCE_Failure)
+            KCPError(KCE_Failure, KCPE_AppDefined, "%s: no format OGR knows reads it",
+                     path.c_str());
+        return nullptr;
+    }
     OGRLayerH layer = OGR_DS_GetLayer(handle.get(), 0);
     if (!layer) return nullptr;
 

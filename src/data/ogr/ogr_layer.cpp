@@ -46,7 +46,8 @@ void KOGRLayer::paintLayer(KPaintEnv* env) {
     KRef<KOGRDataSet> dataSet(static_cast<KOGRDataSet*>(getDataSet()));
     KLayerPaintPass pass(*this, *env);
     if (!pass.begin(dataSet.get(), dataSet ? dataSet->getEnvelope() : KRect())) return;
-    dataSet->walkFeatures([&](OGRFeatureH feature) { drawFeature(pass, feature); });
+    if (!dataSet->walkFeatures([&](OGRFeatureH feature) { drawFeature(pass, feature); }))
+        pass.countUnreadableRecord();
 }
 
 void KOGRLayer::drawFeature(KLayerPaintPass& pass, OGRFeatureH feature) {

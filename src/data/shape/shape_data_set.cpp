@@ -5,7 +5,6 @@
 
 #include "crs/coordinate_reference_system.h"
 #include "data/attribute_filter.h"
-#include "data/index/index_query_support.h"
 #include "data/shape/shape_data_source.h"
 #include "data/shape/shape_edit_session.h"
 #include "data/shape/shape_feature.h"
@@ -15,6 +14,7 @@
 #include "data/spatial_filter.h"
 #include "geometry/geometry.h"
 #include "geometry/shape_record_conversion.h"
+#include "kcp/kcp_error.h"
 #include "kcp/kcp_text.h"
 #include "kcp/kdata.h"
 
@@ -49,8 +49,7 @@ KFeatureCursor* KShapeDataSet::query(const KAttributeFilter* attributeFilter,
         return new KShapeFeatureCursor(this, KFeatureCursor::KAllRecords{m_dbf->record_count});
     }
     std::vector<int> passing;
-    if (!attributeFilter || !m_indexFile ||
-        !searchIndex(*attributeFilter, spatialFilter, passing)) {
+    if (!attributeFilter || !searchIndex(*attributeFilter, spatialFilter, passing)) {
         for (int record = 0; record < m_dbf->record_count; ++record) {
             if (passesFilters(record, attributeFilter, spatialFilter)) passing.push_back(record);
         }
@@ -90,11 +89,11 @@ KCoordinateReferenceSystem* KShapeDataSet::getCRS() const {
 }
 
 void KShapeDataSet::dropIndexes() {
-    dropAttributeIndexes(m_indexFile, m_indexPath);
+    m_index.drop();
 }
 
 int KShapeDataSet::hasIndex(const char* fieldName) const {
-    return getFieldIndex(fieldName) >= 0 && hasAttributeIndex(m_indexFile.get(), fieldName) ? 1 : 0;
+    return getFieldIndex(fieldName) >= 0 && m_index.hasIndex(fieldName) ? 1 : 0;
 }
 
 // The index holds the values as rows give them to filters, texts decoded,
@@ -102,8 +101,8 @@ int KShapeDataSet::hasIndex(const char* fieldName) const {
 int KShapeDataSet::createIndex(const char* fieldName, const KIndexProgress& progress) {
     const int field = getFieldIndex(fieldName);
     if (field < 0) return 0;
-    return buildAttributeIndex(
-        m_indexFile, m_indexPath, fieldName, m_dbf->record_count,
+    return m_index.createIndex(
+        fieldName, m_dbf.get(),
         [this, field](int record) {
             KRef<KData> value(DBFReadValue(m_dbf.get(), field, record));
             decodeText(value);
@@ -112,16 +111,22 @@ int KShapeDataSet::createIndex(const char* fieldName, const KIndexProgress& prog
         progress);
 }
 
-void KShapeDataSet::setIndexFile(KIndexFile indexFile, std::string indexPath) {
-    m_indexFile = std::move(indexFile);
-    m_indexPath = std::move(indexPath);
+void KShapeDataSet::openIndexFile(const std::string& base) {
+    m_index.open(base, m_dbf.get());
 }
 
 KShapeFeature* KShapeDataSet::readFeature(int record) {
     if (m_editing) return readEditedFeature(record);
     if (!hasShapeRecord(record)) return nullptr;
+    // A record whose shape cannot be read still gives its row, without
+    // geometry; the loss is reported, so that nothing converts it away.
+    SHPObjectPtr shape(SHPReadObject(m_shp.get(), record));
+    if (!shape) {
+        KCPError(KCE_Failure, KCPE_AppDefined, "%s.shp: the shape of record %d cannot be read",
+                 m_basePath.c_str(), record);
+    }
     KRef<KShapeFeature> feature(new KShapeFeature(this, record));
-    feature->loadRecord(shapeRecordToGeometry(m_shp.get(), record), readRow(record));
+    feature->loadRecord(shape ? shapeObjectToGeometry(*shape) : nullptr, readRow(record));
     return feature.detach();
 }
 
@@ -172,8 +177,8 @@ bool KShapeDataSet::passesSpatialFilter(int record, const KSpatialFilter& spatia
 bool KShapeDataSet::searchIndex(const KAttributeFilter& attributeFilter,
                                 const KSpatialFilter* spatialFilter, std::vector<int>& passing) {
     std::vector<int> found;
-    if (!KSearchAttributeIndex(
-            m_indexFile.get(), *this, attributeFilter, m_dbf->record_count,
+    if (!m_index.search(
+            *this, attributeFilter, m_dbf->record_count,
             [this](int record) { return readRow(record); }, found)) {
         return false;
     }

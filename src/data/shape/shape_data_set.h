@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "data/feature_data_set.h"
-#include "data/index/attribute_index.h"
+#include "data/index/data_set_index.h"
 #include "data/shape/shape_text_codec.h"
 #include "data/shapefile/dbf_field_names.h"
 #include "data/shapefile/dbf_file.h"
@@ -69,9 +69,11 @@ public:
     // function stopped the build (the file is then as it was).
     int createIndex(const char* fieldName, const KIndexProgress& progress = {}) override;
 
-    // The set's attribute index file (or none) and the path where it is, or
-    // where a new one would be made.
-    void setIndexFile(KIndexFile indexFile, std::string indexPath);
+    // Opens the set's attribute index file beside its files (base.kai), if
+    // there is one, and checks it against the table.
+    void openIndexFile(const std::string& base);
+    // The set's attribute index file, whether it is believed and why not.
+    KDataSetIndex& getAttributeIndex() { return m_index; }
 
     // The feature of record index, owned by the caller; none when the shape
     // file has no such record. In edit mode the index is a FID and the
@@ -148,8 +150,7 @@ private:
     KShapeTextCodec m_textCodec;
     KDbfFieldNames m_fieldNames;
     KRef<KCoordinateReferenceSystem> m_crs;
-    KIndexFile m_indexFile;
-    std::string m_indexPath;
+    KDataSetIndex m_index;
     std::string m_basePath;
     std::unique_ptr<KShapeEditSession> m_edit;
     std::unique_ptr<KShapeQuadTree> m_spatialIndex;

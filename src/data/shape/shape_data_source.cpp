@@ -108,9 +108,7 @@ KDataSet* KShapeDataSource::openDataSet(const char* name) {
     KRef<KCoordinateReferenceSystem> crs(KReadProjectionFile(base));
     KRef<KShapeDataSet> dataSet(
         new KShapeDataSet(this, name, std::move(shp), std::move(dbf), crs.get()));
-    std::string indexPath;
-    KIndexFile indexFile = openDataSetIndexFile(base, indexPath);
-    dataSet->setIndexFile(std::move(indexFile), std::move(indexPath));
+    dataSet->openIndexFile(base);
     dataSet->setBasePath(base);
     addDataSet(dataSet.get());
     return dataSet.get();

@@ -162,7 +162,10 @@ void KShapeLayer::paintRecord(KShapeDataSet& dataSet, KLayerPaintPass& pass, int
     KCPDebug(kPaintTag, "SHPReadObject begin");
     const bool read = SHPReadObjectInto(shp, record, scratch);
     ++env.m_stats.featuresRead;
-    if (!read) return;
+    if (!read) {
+        pass.countUnreadableRecord();
+        return;
+    }
     const SHPObject* object = &scratch;
     ++env.m_stats.recordsDecoded;
     KCPDebug(kPaintTag, "SHPReadObject obj=%d", object->shape_id);

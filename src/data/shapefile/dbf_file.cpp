@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -69,32 +70,40 @@ bool readFields(DBFInfo& dbf) {
 
 // The lengths of the header must agree with each other and with the file,
 // so no field read can leave its record and no record the file.
-bool lengthsAgree(const DBFInfo& dbf) {
+bool lengthsAgree(const DBFInfo& dbf, const std::string& path) {
     const int fieldsEnd =
         dbf.field_count == 0 ? 1 : dbf.field_offset.back() + dbf.field_size.back();
     if (fieldsEnd > dbf.record_length) {
         KCPDebug(kOpenTag, "fields end at %d, record_length=%d", fieldsEnd, dbf.record_length);
-        return false;
+        return shapefile_path::refuseFile(path, "record length %d disagrees with its fields (%d)",
+                                          dbf.record_length, fieldsEnd);
     }
     if (recordOffset(dbf, dbf.record_count) > dbf.file_length) {
-        KCPDebug(kOpenTag, "record_count=%d, record_length=%d do not fit in %lld bytes",
-                 dbf.record_count, dbf.record_length, static_cast<long long>(dbf.file_length));
-        return false;
+        return shapefile_path::refuseFile(
+            path, "%lld bytes, too short for the %d records of %d bytes its header lists",
+            static_cast<long long>(dbf.file_length), dbf.record_count, dbf.record_length);
     }
     return true;
 }
 
-bool readHeader(DBFInfo& dbf) {
+bool readHeader(DBFInfo& dbf, const std::string& path) {
+    using shapefile_path::refuseFile;
     unsigned char header[kFileHeaderSize];
-    if (!KCPReadAt(dbf.file, 0, header, kFileHeaderSize)) return false;
+    if (dbf.file_length < kFileHeaderSize || !KCPReadAt(dbf.file, 0, header, kFileHeaderSize))
+        return refuseFile(path, "%lld bytes, shorter than its header",
+                          static_cast<long long>(dbf.file_length));
     const std::uint32_t count = static_cast<std::uint32_t>(KCPGetInt32LE(header + 4));
-    if (count > std::uint32_t(std::numeric_limits<int>::max())) return false;
+    if (count > std::uint32_t(std::numeric_limits<int>::max()))
+        return refuseFile(path, "its header lists %u records", count);
     dbf.record_count = static_cast<int>(count);
     dbf.header_length = KCPGetUInt16LE(header + 8);
     dbf.record_length = KCPGetUInt16LE(header + 10);
     dbf.language_driver = header[29];
-    if (dbf.header_length < kFileHeaderSize || dbf.header_length > dbf.file_length) return false;
-    return readFields(dbf) && lengthsAgree(dbf);
+    if (dbf.header_length < kFileHeaderSize || dbf.header_length > dbf.file_length)
+        return refuseFile(path, "header length %d does not fit in its %lld bytes",
+                          dbf.header_length, static_cast<long long>(dbf.file_length));
+    if (!readFields(dbf)) return refuseFile(path, "its field descriptors cannot be read");
+    return lengthsAgree(dbf, path);
 }
 
 // The .cpg next to the table names its encoding in a short text.
@@ -148,14 +157,26 @@ DBFInfo* DBFOpen(const std::string& path, const std::string& extension, Shapefil
     std::string lower = extension;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    FILE* file = KCPOpenBinaryFile(base + "." + lower, access);
-    if (!file) file = KCPOpenBinaryFile(base + ".DBF", access);
-    if (!file) return nullptr;
+    std::string opened = base + "." + lower;
+    errno = 0;
+    FILE* file = KCPOpenBinaryFile(opened, access);
+    if (!file) {
+        const int reason = errno;
+        file = KCPOpenBinaryFile(base + ".DBF", access);
+        if (file) opened = base + ".DBF";
+        errno = reason;
+    }
+    if (!file) {
+        // A file that is there but no regular file has been reported.
+        if (errno != 0)
+            shapefile_path::refuseFile(opened, "cannot be opened: %s", std::strerror(errno));
+        return nullptr;
+    }
 
     DBFInfoPtr dbf(new DBFInfo);
     dbf->file = file;
     dbf->file_length = KCPFileLength(file);
-    if (!readHeader(*dbf)) return nullptr;
+    if (!readHeader(*dbf, opened)) return nullptr;
     dbf->current_buf.assign(dbf->record_length, ' ');
     dbf->code_page = readCodePage(base);
     return dbf.release();

@@ -1,6 +1,8 @@
 #include "data/shapefile/shape_file.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -91,18 +93,26 @@ bool readIndexEntries(SHPInfo& shp, std::int64_t count) {
     return KCPReadAt(shp.fp_shx, kHeaderSize, shp.shx_entries.data(), shp.shx_entries.size());
 }
 
-bool readHeaders(SHPInfo& shp) {
+bool readHeaders(SHPInfo& shp, const std::string& base) {
+    using shapefile_path::refuseFile;
+    const std::string shpPath = base + ".shp", shxPath = base + ".shx";
     unsigned char header[kHeaderSize];
-    if (!KCPReadAt(shp.fp_shp, 0, header, kHeaderSize)) return false;
+    if (shp.shp_length < kHeaderSize || !KCPReadAt(shp.fp_shp, 0, header, kHeaderSize))
+        return refuseFile(shpPath, "%lld bytes, shorter than its header",
+                          static_cast<long long>(shp.shp_length));
 
-    if (!KCPReadAt(shp.fp_shx, 0, header, kHeaderSize)) return false;
-    if (!hasIndexFileCode(header)) return false;
+    if (shp.shx_length < kHeaderSize || !KCPReadAt(shp.fp_shx, 0, header, kHeaderSize))
+        return refuseFile(shxPath, "%lld bytes, shorter than its header",
+                          static_cast<long long>(shp.shx_length));
+    if (!hasIndexFileCode(header))
+        return refuseFile(shxPath, "not a shape index file (its file code is not 9994)");
     const std::int64_t count = (std::int64_t(KCPGetInt32BE(header + 24)) * 2 - kHeaderSize) / 8;
-    if (count < 0 || count > kMaxRecordCount) return false;
+    if (count < 0 || count > kMaxRecordCount)
+        return refuseFile(shxPath, "its header gives a length that holds no record count");
     // Every entry the count promises must be in the file.
     if (shp.shx_length < kHeaderSize + kIndexEntrySize * count) {
-        KCPDebug("SHPOpen", ".shx holds fewer than %d entries", static_cast<int>(count));
-        return false;
+        return refuseFile(shxPath, "%lld bytes, too short for the %lld records its header lists",
+                          static_cast<long long>(shp.shx_length), static_cast<long long>(count));
     }
     if (!readIndexEntries(shp, count)) return false;
     shp.record_count = static_cast<int>(count);
@@ -189,13 +199,24 @@ bool fitsInPlace(const SHPInfo& shp, int oldOffset, int oldSize, int size) {
 SHPInfo* SHPOpen(const std::string& path, ShapefileAccess access) {
     const std::string base = shapefile_path::baseName(path);
     SHPInfoPtr shp(new SHPInfo);
+    // errno tells a missing or unreadable file from one that is there but
+    // no regular file (that one has been reported).
+    errno = 0;
     shp->fp_shp = KCPOpenEitherCase(base, "shp", access);
-    if (!shp->fp_shp) return nullptr;
+    if (!shp->fp_shp) {
+        if (errno != 0)
+            shapefile_path::refuseFile(base + ".shp", "cannot be opened: %s", std::strerror(errno));
+        return nullptr;
+    }
     shp->fp_shx = KCPOpenEitherCase(base, "shx", access);
-    if (!shp->fp_shx) return nullptr;
+    if (!shp->fp_shx) {
+        if (errno != 0)
+            shapefile_path::refuseFile(base + ".shx", "cannot be opened: %s", std::strerror(errno));
+        return nullptr;
+    }
     shp->shp_length = KCPFileLength(shp->fp_shp);
     shp->shx_length = KCPFileLength(shp->fp_shx);
-    if (!readHeaders(*shp)) return nullptr;
+    if (!readHeaders(*shp, base)) return nullptr;
     return shp.release();
 }
 

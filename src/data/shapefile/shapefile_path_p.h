@@ -9,4 +9,10 @@ namespace shapefile_path {
 // "/" or "\", a "." found is cut off.
 std::string baseName(const std::string& path);
 
+// Reports why a file of the set cannot be opened ("PATH: reason", the
+// reason formatted as printf does) through the error channel; answers
+// false for the caller to return.
+bool refuseFile(const std::string& path, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
 }  // namespace shapefile_path

@@ -71,12 +71,24 @@ KDataSet* KGDALDataSource::openDataSet(const char* name) {
     const char* extension = stringParameter(getParameters(), "EXT");
     if (!name || !folder || !extension) return nullptr;
     KGDALRegisterFormats();
-    GDALDatasetH handle = openQuietly(rasterPath(folder, name, withCase(extension, std::tolower)));
+    const std::string path = rasterPath(folder, name, withCase(extension, std::tolower));
+    GDALDatasetH handle = openQuietly(path);
+    // GDAL's reason for the name as given, before the second spelling is tried.
+    std::string reason = handle ? std::string() : std::string(CPLGetLastErrorMsg());
     if (!handle) {
         handle = openQuietly(rasterPath(folder, name, withCase(extension, std::toupper)));
     }
     KCPDebug(kTag, "open result %d", handle ? 1 : 0);
-    if (!handle) return nullptr;
+    if (!handle) {
+        if (reason.empty()) reason = "GDAL reads no raster from it";
+        // GDAL's own reason often names the file already.
+        if (reason.find(path) != std::string::npos) {
+            KCPError(KCE_Failure, KCPE_AppDefined, "%s", reason.c_str());
+        } else {
+            KCPError(KCE_Failure, KCPE_AppDefined, "%s: %s", path.c_str(), reason.c_str());
+        }
+        return nullptr;
+    }
     KRef<KGDALDataSet> dataSet(new KGDALDataSet(name, this, handle));
     addDataSet(dataSet.get());
     return dataSet.get();

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "data/driver_registry.h"
+#include "data/gdal_messages/gdal_messages.h"
 #include "raster/gdal/gdal_data_source.h"
 
 const char* KGDALDriver::getName() const {
@@ -36,6 +37,7 @@ void KGDALRegisterFormats() {
     // one and then applies GDAL_SKIP, which is the whole registration the
     // layer needs; the static makes it happen once.
     static const bool registered = [] {
+        KRouteGDALMessages();
         GDALAllRegister();
         return true;
     }();

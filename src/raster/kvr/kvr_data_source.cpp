@@ -1,10 +1,13 @@
 #include "raster/kvr/kvr_data_source.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 
 #include "kcp/kcp_binary_file.h"
+#include "kcp/kcp_error.h"
 #include "kcp/kcp_path.h"
 #include "kcp/kdata.h"
 #include "kcp/kparameters.h"
@@ -35,10 +38,24 @@ KDataSet* KKvrDataSource::openDataSet(const char* name) {
     const char* text = static_cast<const KDataString*>(folder)->getValue();
     if (!text) return nullptr;
 
-    KKvrFilePtr file(KCPOpenBinaryFile(kvrPath(text, name)));
-    if (!file) return nullptr;
+    const std::string path = kvrPath(text, name);
+    errno = 0;
+    KKvrFilePtr file(KCPOpenBinaryFile(path));
+    if (!file) {
+        // A file that is there but no regular file has been reported.
+        if (errno != 0) {
+            KCPError(KCE_Failure, KCPE_AppDefined, "%s: cannot be opened: %s", path.c_str(),
+                     std::strerror(errno));
+        }
+        return nullptr;
+    }
     std::optional<KKvrPyramid> pyramid = KKvrPyramid::read(file.get());
-    if (!pyramid) return nullptr;
+    if (!pyramid) {
+        KCPError(KCE_Failure, KCPE_AppDefined,
+                 "%s: not a KVR pyramid whose header, level table and tiles fit in the file",
+                 path.c_str());
+        return nullptr;
+    }
     KRef<KKvrDataSet> dataSet(new KKvrDataSet(name, this, std::move(file), std::move(*pyramid)));
     addDataSet(dataSet.get());
     return dataSet.get();
