@@ -86,4 +86,3 @@ KRef<KFeatureLayer> MemorySet::layer() const {
 std::string testDataPath(const char* relative) {
     return std::string(CORVANE_TEST_DATA) + "/" + relative;
 }
-

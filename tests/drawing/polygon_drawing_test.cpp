@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/trace_lines.h"
 #include "data/driver.h"
 #include "data/shape/shape_driver.h"
 #include "data/shapefile/shape_object.h"
@@ -15,7 +16,6 @@
 #include "geometry/polygon.h"
 #include "map/feature_layer.h"
 #include "map/label_cache.h"
-#include "../support/trace_lines.h"
 
 namespace {
 
