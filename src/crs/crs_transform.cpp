@@ -1,5 +1,6 @@
 #include "crs/crs_transform.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -154,4 +155,31 @@ int KCrsTransform::convert(double* x, double* y, int n) {
     }
     m_lost += lost;
     return lost;
+}
+
+KRect KTransformBox(KCrsTransform& transform, const KRect& box, int samplesPerEdge) {
+    const int steps = samplesPerEdge < 2 ? 1 : std::min(samplesPerEdge, 64) - 1;
+    constexpr int kMaxSamples = 4 * 64;
+    double xs[kMaxSamples];
+    double ys[kMaxSamples];
+    int n = 0;
+    const double minx = box.m_left, maxx = box.m_right, miny = box.m_bottom, maxy = box.m_top;
+    for (int i = 0; i < steps; ++i) {
+        const double t = static_cast<double>(i) / steps;
+        xs[n] = minx + (maxx - minx) * t, ys[n++] = miny;  // bottom, left to right
+        xs[n] = maxx, ys[n++] = miny + (maxy - miny) * t;  // right, upwards
+        xs[n] = maxx - (maxx - minx) * t, ys[n++] = maxy;  // top, right to left
+        xs[n] = minx, ys[n++] = maxy - (maxy - miny) * t;  // left, downwards
+    }
+    transform.convert(xs, ys, n);
+    double left = HUGE_VAL, bottom = HUGE_VAL, right = -HUGE_VAL, top = -HUGE_VAL;
+    for (int i = 0; i < n; ++i) {
+        if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) continue;
+        left = std::fmin(left, xs[i]);
+        right = std::fmax(right, xs[i]);
+        bottom = std::fmin(bottom, ys[i]);
+        top = std::fmax(top, ys[i]);
+    }
+    if (left > right) return KRect();
+    return KRect(left, top, right, bottom);
 }

@@ -16,6 +16,7 @@
 
 #include "crs/coordinate_reference_system.h"
 #include "crs/proj_context.h"
+#include "geometry/rect.h"
 
 class KCrsTransform {
 public:
@@ -60,6 +61,12 @@ private:
     std::string m_problem;
     long long m_lost = 0;
 };
+
+// The box of a box converted by the transformation: points sampled along
+// its edges (samplesPerEdge each, corners included), since a projection
+// bends them. Points that cannot be converted are left out; when none is
+// left the box is empty.
+KRect KTransformBox(KCrsTransform& transform, const KRect& box, int samplesPerEdge);
 
 // The name of the datum a system rests on (a geographic system's own, a
 // projected system's geographic system's).

@@ -88,31 +88,7 @@ bool KLayerPaintPass::begin(const KFeatureDataSet* dataSet, const KRect& dataExt
 KRect KLayerPaintPass::toDrawingBox(double minx, double miny, double maxx, double maxy,
                                     int samplesPerEdge) const {
     if (!m_target || !m_transform) return KRect(minx, maxy, maxx, miny);
-    // A projection bends the box's edges: points along all four count, not
-    // only the two corners that span it. The points are converted in one
-    // batch, so the samples of a box cost one call.
-    const int steps = samplesPerEdge < 2 ? 1 : samplesPerEdge - 1;
-    constexpr int kMaxSamples = 4 * 64;
-    double xs[kMaxSamples];
-    double ys[kMaxSamples];
-    int n = 0;
-    for (int i = 0; i < steps && n + 4 <= kMaxSamples; ++i) {
-        const double t = static_cast<double>(i) / steps;
-        const double x = minx + (maxx - minx) * t;
-        const double y = miny + (maxy - miny) * t;
-        const double xBack = maxx - (maxx - minx) * t;
-        const double yBack = maxy - (maxy - miny) * t;
-        xs[n] = x, ys[n++] = miny;      // bottom, left to right
-        xs[n] = maxx, ys[n++] = y;      // right, upwards
-        xs[n] = xBack, ys[n++] = maxy;  // top, right to left
-        xs[n] = minx, ys[n++] = yBack;  // left, downwards
-    }
-    m_transform->convert(xs, ys, n);
-    BoxBuilder box;
-    for (int i = 0; i < n; ++i) {
-        if (std::isfinite(xs[i]) && std::isfinite(ys[i])) box.add(xs[i], ys[i]);
-    }
-    return box.rect();
+    return KTransformBox(*m_transform, KRect(minx, maxy, maxx, miny), samplesPerEdge);
 }
 
 bool KLayerPaintPass::overlapsView(const KRect& box) const {
