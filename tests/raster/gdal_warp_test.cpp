@@ -10,6 +10,9 @@
 #include "raster/gdal/gdal_data_set.h"
 #include "raster/gdal/gdal_driver.h"
 #include "raster/gdal/gdal_layer.h"
+#include "raster/kvr/kvr_driver.h"
+#include "raster/kvr/kvr_raster_source.h"
+#include "raster/kvr/kvr_writer.h"
 #include "raster_test_support.h"
 
 namespace {
@@ -22,11 +25,14 @@ const KRect kLuxembourg(5.6, 50.3, 6.65, 49.35);
 
 class GDALWarpTest : public ::testing::Test {
 protected:
-    // The raster drawn on a geographic map over Luxembourg.
-    void drawOnGeographicMap(MapView& view, const std::string& folder, const char* name) {
+    KDataSet* openRaster(const std::string& folder, const char* name) {
         KRef<KParameters> parameters =
             stringParameters({{"DRIVER", "GDAL"}, {"DIR", folder.c_str()}, {"EXT", "tif"}});
-        KDataSet* dataSet = m_driver.open(parameters.get())->openDataSet(name);
+        return m_driver.open(parameters.get())->openDataSet(name);
+    }
+
+    // The raster drawn on a geographic map over Luxembourg.
+    void drawOnGeographicMap(MapView& view, KDataSet* dataSet) {
         ASSERT_NE(dataSet, nullptr);
         KRef<KLayer> layer(dataSet->createLayer());
         view.show(layer.get());
@@ -36,38 +42,82 @@ protected:
         view.draw();
     }
 
+    // What gdalwarp makes of the file in the view's window of the
+    // geographic map, white where the file does not reach.
+    Picture gdalwarpOnGeographicMap(MapView& view, const std::string& path) {
+        const KRect window = view.control().getMapBounds();
+        Picture reference;
+        reference.width = view.width();
+        reference.height = view.height();
+        reference.rgb.assign(static_cast<std::size_t>(reference.width) * reference.height * 3, 255);
+        std::vector<std::vector<unsigned char>> bands;
+        for (int band = 1; band <= 4; ++band) {
+            std::optional<std::vector<unsigned char>> bytes =
+                gdalWarpBytes(path, window, view.width(), view.height(), band, "EPSG:4326");
+            if (!bytes || bytes->empty()) return Picture();
+            bands.push_back(std::move(*bytes));
+        }
+        for (std::size_t i = 0; i < bands[3].size(); ++i) {
+            if (bands[3][i] == 0) continue;
+            ++m_covered;
+            for (int c = 0; c < 3; ++c) reference.rgb[3 * i + c] = bands[c][i];
+        }
+        return reference;
+    }
+
+    // A colour raster of Luxembourg in UTM zone 32, made by gdalwarp; empty
+    // when gdalwarp is not installed.
+    std::string utmColourRaster(const ScratchFolder& folder) {
+        const std::string utm = folder.file("rgb_utm.tif");
+        const std::string command = "gdalwarp -q -r near -t_srs EPSG:32632 '" +
+                                    testDataPath("raster/lux_elev_rgb.tif") + "' '" + utm +
+                                    "' >/dev/null 2>&1";
+        return std::system(command.c_str()) == 0 ? utm : std::string();
+    }
+
     KGDALDriver m_driver;
+    int m_covered = 0;
 };
 
 TEST_F(GDALWarpTest, UtmColourRasterOnGeographicMapMatchesGdalwarp) {
     ScratchFolder folder;
-    const std::string utm = folder.file("rgb_utm.tif");
-    const std::string command = "gdalwarp -q -r near -t_srs EPSG:32632 '" +
-                                testDataPath("raster/lux_elev_rgb.tif") + "' '" + utm +
-                                "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "gdalwarp is not installed";
+    const std::string utm = utmColourRaster(folder);
+    if (utm.empty()) GTEST_SKIP() << "gdalwarp is not installed";
     MapView view(260, 240);
-    drawOnGeographicMap(view, folder.path().string(), "rgb_utm");
+    drawOnGeographicMap(view, openRaster(folder.path().string(), "rgb_utm"));
+    const Picture reference = gdalwarpOnGeographicMap(view, utm);
+    ASSERT_FALSE(reference.rgb.empty());
+    EXPECT_GT(m_covered, view.width() * view.height() / 2);
+    const Picture drawn = surfacePart(view, 0, 0, view.width(), view.height());
+    for (double difference : meanDifferences(drawn, reference)) EXPECT_LE(difference, 8.0);
+}
 
-    const KRect window = view.control().getMapBounds();
-    Picture reference;
-    reference.width = view.width();
-    reference.height = view.height();
-    reference.rgb.assign(static_cast<std::size_t>(reference.width) * reference.height * 3, 255);
-    std::vector<std::vector<unsigned char>> bands;
-    for (int band = 1; band <= 4; ++band) {
-        std::optional<std::vector<unsigned char>> bytes =
-            gdalWarpBytes(utm, window, view.width(), view.height(), band, "EPSG:4326");
-        ASSERT_TRUE(bytes && !bytes->empty());
-        bands.push_back(std::move(*bytes));
-    }
-    int covered = 0;
-    for (std::size_t i = 0; i < bands[3].size(); ++i) {
-        if (bands[3][i] == 0) continue;  // outside the raster: white here
-        ++covered;
-        for (int c = 0; c < 3; ++c) reference.rgb[3 * i + c] = bands[c][i];
-    }
-    EXPECT_GT(covered, view.width() * view.height() / 2);
+// A KVR file built from a UTM raster carries its system beside it (.prj)
+// and is warped as GDAL warps the raster.
+TEST_F(GDALWarpTest, KvrOfUtmRasterOnGeographicMapMatchesGdalwarp) {
+    ScratchFolder folder;
+    const std::string utm = utmColourRaster(folder);
+    if (utm.empty()) GTEST_SKIP() << "gdalwarp is not installed";
+    KDataSet* raster = openRaster(folder.path().string(), "rgb_utm");
+    ASSERT_NE(raster, nullptr);
+    const auto* rasterSet = static_cast<KRasterDataSet*>(raster);
+    const std::optional<KKvrImageSource> source = KKvrImageSourceOf(*rasterSet);
+    ASSERT_TRUE(source);
+    ASSERT_TRUE(
+        KWriteKvrFile(*source, folder.file("rgb_utm.kvr").c_str(), KKvrWriteOptions{64, 0}));
+    ASSERT_TRUE(rasterSet->getCRS());
+    folder.write("rgb_utm.prj", rasterSet->getCRS()->getProjText());
+
+    KKvrDriver kvr;
+    KRef<KParameters> parameters =
+        stringParameters({{"DRIVER", "KVR"}, {"DIR", folder.path().string().c_str()}});
+    KDataSet* kvrSet = kvr.open(parameters.get())->openDataSet("rgb_utm");
+    ASSERT_NE(kvrSet, nullptr);
+    EXPECT_TRUE(static_cast<KRasterDataSet*>(kvrSet)->getCRS());
+    MapView view(260, 240);
+    drawOnGeographicMap(view, kvrSet);
+    const Picture reference = gdalwarpOnGeographicMap(view, utm);
+    ASSERT_FALSE(reference.rgb.empty());
     const Picture drawn = surfacePart(view, 0, 0, view.width(), view.height());
     for (double difference : meanDifferences(drawn, reference)) EXPECT_LE(difference, 8.0);
 }
@@ -76,7 +126,7 @@ TEST_F(GDALWarpTest, UtmColourRasterOnGeographicMapMatchesGdalwarp) {
 // its nodata and the corners outside it left white.
 TEST_F(GDALWarpTest, UtmElevationOnGeographicMapKeepsItsOutline) {
     MapView view(260, 240);
-    drawOnGeographicMap(view, testDataPath("raster"), "lux_elev_utm32n");
+    drawOnGeographicMap(view, openRaster(testDataPath("raster"), "lux_elev_utm32n"));
     EXPECT_TRUE(view.isWhite(0, 0));
     EXPECT_TRUE(view.isWhite(view.width() - 1, view.height() - 1));
     // The middle of Luxembourg has elevation data.

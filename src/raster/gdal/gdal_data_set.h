@@ -36,7 +36,7 @@ public:
     // has none; and the engine's object of it, none when the engine does
     // not read it.
     std::string getProjectionWkt() const;
-    const KCoordinateReferenceSystem* getCRS() const;
+    const KCoordinateReferenceSystem* getCRS() const override;
 
 private:
     GDALDatasetH m_handle;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "crs/projection_file.h"
 #include "kcp/kcp_path.h"
 #include "kcp/kdata.h"
 #include "kcp/kparameters.h"
@@ -34,11 +35,14 @@ KDataSet* KKvrDataSource::openDataSet(const char* name) {
     const char* text = static_cast<const KDataString*>(folder)->getValue();
     if (!text) return nullptr;
 
-    KKvrFilePtr file(std::fopen(kvrPath(text, name).c_str(), "rb"));
+    const std::string path = kvrPath(text, name);
+    KKvrFilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file) return nullptr;
     std::optional<KKvrPyramid> pyramid = KKvrPyramid::read(file.get());
     if (!pyramid) return nullptr;
     KRef<KKvrDataSet> dataSet(new KKvrDataSet(name, this, std::move(file), std::move(*pyramid)));
+    // The system of the raster it was built from lies beside it.
+    dataSet->setCRS(KReadProjectionFile(path.substr(0, path.size() - 4)));
     addDataSet(dataSet.get());
     return dataSet.get();
 }
