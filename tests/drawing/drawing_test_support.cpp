@@ -86,3 +86,4 @@ KRef<KFeatureLayer> MemorySet::layer() const {
 std::string testDataPath(const char* relative) {
     return std::string(CORVANE_TEST_DATA) + "/" + relative;
 }
+

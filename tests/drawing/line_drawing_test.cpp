@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "../support/trace_lines.h"
 #include "data/driver.h"
 #include "drawing_test_support.h"
 #include "geometry/polyline.h"
 #include "map/feature_layer.h"
 #include "map/label_cache.h"
+#include "../support/trace_lines.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "../support/trace_lines.h"
 #include "data/driver.h"
 #include "data/shape/shape_driver.h"
 #include "data/shapefile/shape_object.h"
@@ -16,6 +15,7 @@
 #include "geometry/polygon.h"
 #include "map/feature_layer.h"
 #include "map/label_cache.h"
+#include "../support/trace_lines.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "../support/trace_lines.h"
 #include "data/data_source.h"
 #include "data/shape/shape_data_set.h"
 #include "data/shape/shape_driver.h"
@@ -21,6 +20,7 @@
 #include "map/label_cache.h"
 #include "map/label_record.h"
 #include "shape_layer_test_support.h"
+#include "../support/trace_lines.h"
 
 namespace {
 
