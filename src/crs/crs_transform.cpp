@@ -130,6 +130,13 @@ void KCrsTransform::buildProjRoute(bool sameDatum) {
     if (m_transformation) m_route = Route::kProj;
 }
 
+int KCrsTransform::convertProbes(double* x, double* y, int n) {
+    const long long counted = m_lost;
+    const int lost = convert(x, y, n);
+    m_lost = counted;
+    return lost;
+}
+
 int KCrsTransform::convert(double* x, double* y, int n) {
     if (n <= 0) return 0;
     // Latitudes beyond the poles are no places; some projections would
@@ -171,7 +178,7 @@ KRect KTransformBox(KCrsTransform& transform, const KRect& box, int samplesPerEd
         xs[n] = maxx - (maxx - minx) * t, ys[n++] = maxy;  // top, right to left
         xs[n] = minx, ys[n++] = maxy - (maxy - miny) * t;  // left, downwards
     }
-    transform.convert(xs, ys, n);
+    transform.convertProbes(xs, ys, n);
     double left = HUGE_VAL, bottom = HUGE_VAL, right = -HUGE_VAL, top = -HUGE_VAL;
     for (int i = 0; i < n; ++i) {
         if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) continue;

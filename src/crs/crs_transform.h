@@ -39,6 +39,9 @@ public:
     // HUGE_VAL in x and y. Answers
     // how many points were lost that way, and keeps count of them.
     int convert(double* x, double* y, int n);
+    // The same for points that only probe the transformation (the edges of
+    // an extent): those lost are not counted.
+    int convertProbes(double* x, double* y, int n);
     long long getLostPoints() const { return m_lost; }
 
     // What went wrong in building the transformation (a system PROJ does
