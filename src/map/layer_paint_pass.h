@@ -62,10 +62,12 @@ public:
 
     // A box of the data set's system converted to the drawing system: the
     // box of points sampled along its edges (samplesPerEdge each, corners
-    // included), since a projection bends them. Points the map's system
-    // cannot show are left out; when none is left the box is empty.
+    // included), since a projection bends them; the default takes the
+    // corners alone, enough for a record's small box and cheap for the
+    // many. Points the map's system cannot show are left out; when none is
+    // left the box is empty.
     KRect toDrawingBox(double minx, double miny, double maxx, double maxy,
-                       int samplesPerEdge = 3) const;
+                       int samplesPerEdge = 2) const;
     // The overlap rule of data extents and shape records: a box that only
     // touches the view from outside does not overlap it.
     bool overlapsView(const KRect& box) const;
