@@ -99,8 +99,8 @@ bool KProjectedCoordinateSystem::canConvert() const {
 }
 
 const PJ* KProjectedCoordinateSystem::projection() const {
-    if (m_projectiontried) return m_projection_pj.get();
-    m_projectiontried = true;
+    if (m_conversiontried) return m_conversion.get();
+    m_conversiontried = true;
     KProjObject system = KProjFromWkt(getProjText());
     if (!system) return nullptr;
     PJ_CONTEXT* context = KProjContext();
@@ -116,8 +116,8 @@ const PJ* KProjectedCoordinateSystem::projection() const {
         proj_create_crs_to_crs_from_pj(context, base.get(), system.get(), nullptr, nullptr));
     if (!conversion) return nullptr;
     // Longitude first and easting first, whatever axis order the text gives.
-    m_projection_pj.reset(proj_normalize_for_visualization(context, conversion.get()));
-    return m_projection_pj.get();
+    m_conversion.reset(proj_normalize_for_visualization(context, conversion.get()));
+    return m_conversion.get();
 }
 
 bool KProjectedCoordinateSystem::convertThroughProj(PJ_DIRECTION direction, double& a,

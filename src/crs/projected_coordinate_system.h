@@ -78,6 +78,6 @@ private:
     std::string m_projection;
     KParameterList m_parameters;
     KRef<KLinearUnit> m_unit;
-    mutable KProjObject m_projection_pj;
-    mutable bool m_projectiontried = false;
+    mutable KProjObject m_conversion;
+    mutable bool m_conversiontried = false;
 };
