@@ -216,6 +216,31 @@ TEST(CrsTransform, ChangesDatumAsProjDoes) {
     }
 }
 
+// A datum given with its shift to WGS 84 (TOWGS84, as GDAL writes WKT1)
+// reads as the engine's geographic system, and converts with that shift.
+TEST(CrsTransform, DatumShiftOfTheTextIsApplied) {
+    constexpr const char* dhdn =
+        R"wkt(GEOGCS["DHDN",DATUM["Deutsches_Hauptdreiecksnetz",SPHEROID["Bessel 1841",6377397.155,299.1528128,AUTHORITY["EPSG","7004"]],TOWGS84[598.1,73.7,418.2,0.202,0.045,-2.455,6.7],AUTHORITY["EPSG","6314"]],PRIMEM["Greenwich",0,AUTHORITY["EPSG","8901"]],UNIT["degree",0.0174532925199433,AUTHORITY["EPSG","9122"]],AUTHORITY["EPSG","4314"]])wkt";
+    KRef<KCoordinateReferenceSystem> germany = read(dhdn);
+    ASSERT_TRUE(dynamic_cast<KGeographicCoordinateSystem*>(germany.get()));
+    EXPECT_EQ(KDatumName(germany.get()), "Deutsches_Hauptdreiecksnetz");
+    KRef<KCoordinateReferenceSystem> wgs84 = read(kWgs84);
+    KCrsTransform transform(germany.get(), wgs84.get());
+    ASSERT_TRUE(transform.isUsable());
+    EXPECT_EQ(transform.getProblem(), "");
+    double x = 9.0, y = 50.0;
+    ASSERT_EQ(transform.convert(&x, &y, 1), 0);
+    // About a hundred metres: a thousandth of a degree or more.
+    EXPECT_GT(std::hypot(x - 9.0, y - 50.0), 1e-3);
+    if (!haveCs2cs()) return;
+    const std::vector<XY> expected =
+        runCs2cs("+proj=longlat +ellps=bessel +towgs84=598.1,73.7,418.2,0.202,0.045,-2.455,6.7",
+                 "+proj=longlat +datum=WGS84", {{9.0, 50.0}});
+    ASSERT_EQ(expected.size(), 1u);
+    EXPECT_NEAR(x, expected[0].first, 1e-7);
+    EXPECT_NEAR(y, expected[0].second, 1e-7);
+}
+
 // A datum PROJ cannot relate to the other: converted without a shift, and
 // the problem names both datums.
 TEST(CrsTransform, UnknownDatumConvertsWithoutShift) {
