@@ -20,8 +20,11 @@
 # at 1024x768 with a 1-pixel black outline (and fill c8dcb4 for the
 # polygons) on white, first without a spatial index beside the file, then
 # with the .qix that corvane-cli index spatial writes (MapServer reads the
-# same file). The data files are linked into a scratch folder, so no index
-# is ever written beside the shared data. Both tools get the same extent and fit it to the image
+# same file); last, the land polygons over Europe on a map in EPSG:3035
+# (Lambert azimuthal equal-area; MapServer's map and layer get a PROJECTION,
+# corvane-cli --map-crs, so both reproject every vertex through PROJ). The
+# data files are linked into a scratch folder, so no index is ever written
+# beside the shared data. Both tools get the same extent and fit it to the image
 # the same way (centred, larger scale of the two axes). Both draw
 # antialiased: MapServer's AGG renderer always antialiases lines and fill
 # edges, and corvane-cli draws antialiased unless --no-antialias. Both write
@@ -51,6 +54,8 @@ WIDTH=1024
 HEIGHT=768
 FILL=c8dcb4
 EUROPE=5,45,10.33,49
+# Europe in EPSG:3035 metres.
+EUROPE_LAEA=2500000,1300000,7400000,5500000
 
 FILES=(countries_coastline_1m_lines.shp:LINE countries_land_10m.shp:POLYGON
        countries_land_10m_rings.shp:POLYGON)
@@ -100,10 +105,11 @@ best_time() {
   printf '%s\n' "$best"
 }
 
-# write_mapfile NAME SHP KIND EXTENT: a mapfile drawing SHP (LINE or POLYGON)
-# over EXTENT (minx,miny,maxx,maxy) into a PNG of WIDTH x HEIGHT.
+# write_mapfile NAME SHP KIND EXTENT [MAPCRS]: a mapfile drawing SHP (LINE or
+# POLYGON, in longitude and latitude) over EXTENT (minx,miny,maxx,maxy) into a
+# PNG of WIDTH x HEIGHT; with MAPCRS ("EPSG:3035") the map is in that system.
 write_mapfile() {
-  local name=$1 shp=$2 kind=$3 extent=$4 style
+  local name=$1 shp=$2 kind=$3 extent=$4 mapcrs=${5:-} style map_projection="" layer_projection=
   local fill_rgb
   fill_rgb=$(printf '%d %d %d' "0x${FILL:0:2}" "0x${FILL:2:2}" "0x${FILL:4:2}")
   if [ "$kind" = POLYGON ]; then
@@ -114,11 +120,20 @@ write_mapfile() {
     style="COLOR 0 0 0
         WIDTH 1"
   fi
+  if [ -n "$mapcrs" ]; then
+    map_projection="PROJECTION
+    \"$mapcrs\"
+  END"
+    layer_projection="PROJECTION
+      \"EPSG:4326\"
+    END"
+  fi
   cat >"$WORK/$name.map" <<MAPFILE
 MAP
   NAME "$name"
   SIZE $WIDTH $HEIGHT
   EXTENT ${extent//,/ }
+  $map_projection
   IMAGECOLOR 255 255 255
   IMAGETYPE "png"
   OUTPUTFORMAT
@@ -133,6 +148,7 @@ MAP
     TYPE $kind
     STATUS DEFAULT
     DATA "${shp%.shp}"
+    $layer_projection
     CLASS
       STYLE
         $style
@@ -152,19 +168,22 @@ syscalls() {
 printf '%-30s %-7s %-4s %8s %9s %6s %8s %8s %9s %9s\n' file view qix corvane MapServer ratio \
   decoded "in view" "calls c" "calls M"
 run_case() {
-  local file=$1 kind=$2 view=$3 extent=$4 qix=$5 name fill
+  local file=$1 kind=$2 view=$3 extent=$4 qix=$5 mapcrs=${6:-} name fill
   name=${file%.shp}_${view}_$qix
   [ "$kind" = POLYGON ] && fill=$FILL || fill=none
   local shp=$WORK/data/$file
-  write_mapfile "$name" "$shp" "$kind" "$extent"
+  write_mapfile "$name" "$shp" "$kind" "$extent" "$mapcrs"
   local cli_args=(render "$shp" -o "$WORK/$name.corvane.png" --size "${WIDTH}x$HEIGHT"
                   --pen 000000,1 --fill "$fill" --extent "$extent")
+  [ -n "$mapcrs" ] && cli_args+=(--map-crs "$mapcrs")
   local ours theirs ratio decoded expected
   ours=$(best_time "$CLI" "${cli_args[@]}")
   theirs=$(best_time map2img -m "$WORK/$name.map" -o "$WORK/$name.mapserver.png")
   ratio=$(awk -v o="$ours" -v t="$theirs" 'BEGIN { print o / t }')
   decoded=$("$CLI" "${cli_args[@]}" --stats 2>&1 >/dev/null | awk -F': ' '/^records decoded/ { print $2 }')
-  expected=$(python3 "$BOXES" "$shp" "$extent" "${WIDTH}x$HEIGHT")
+  # The boxes are counted in the file's own system only.
+  expected=-
+  [ -z "$mapcrs" ] && expected=$(python3 "$BOXES" "$shp" "$extent" "${WIDTH}x$HEIGHT")
   local our_calls their_calls
   our_calls=$(syscalls "$CLI" "${cli_args[@]}")
   their_calls=$(syscalls map2img -m "$WORK/$name.map" -o "$WORK/$name.mapserver.png")
@@ -187,6 +206,7 @@ for qix in no yes; do
     run_case "$file" "$kind" europe "$EUROPE" "$qix"
   done
 done
+run_case countries_land_10m.shp POLYGON europe-3035 "$EUROPE_LAEA" yes EPSG:3035
 
 echo
 echo "Desktop redraws, one process, countries_land_10m_rings.shp without .qix:"

@@ -16,5 +16,6 @@ KCoordinateReferenceSystem* readSystem(const wkt::Text& text, std::size_t at) {
 }  // namespace
 
 KCoordinateReferenceSystem* KCoordinateReferenceSystem::fromWkt(std::string_view text) {
-    return wkt::readWhole(text, readSystem);
+    if (KCoordinateReferenceSystem* system = wkt::readWhole(text, readSystem)) return system;
+    return wkt::readOtherDialect(text);
 }

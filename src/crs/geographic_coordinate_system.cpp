@@ -67,8 +67,10 @@ KGeographicCoordinateSystem* readGeographicSystem(const Text& text, std::size_t 
     if (!primem) return nullptr;
     KRef<KAngularUnit> unit(readAngularUnit(text, text.find("UNIT[", span->begin, span->end)));
     if (!unit) return nullptr;
-    return new KGeographicCoordinateSystem(std::move(*name), std::move(datum), std::move(primem),
-                                           std::move(unit));
+    auto* system = new KGeographicCoordinateSystem(std::move(*name), std::move(datum),
+                                                   std::move(primem), std::move(unit));
+    system->setSourceWkt(std::string(text.view().substr(span->begin, span->end - span->begin)));
+    return system;
 }
 
 }  // namespace wkt

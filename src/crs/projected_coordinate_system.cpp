@@ -25,6 +25,9 @@ KProjectedCoordinateSystem::KProjectedCoordinateSystem(const char* className, st
       m_unit(std::move(unit)) {}
 
 std::string KProjectedCoordinateSystem::toWkt() const {
+    // A projection the engine does not know itself is written as it was
+    // read: the text is all PROJ needs to convert it again.
+    if (getProjectionKind() == 0 && !getSourceWkt().empty()) return getSourceWkt();
     // Appended piece by piece: GCC 12 misreads chains of string operator+
     // as overlapping copies.
     std::string text = "PROJCS[\"";
@@ -38,6 +41,10 @@ std::string KProjectedCoordinateSystem::toWkt() const {
 bool KProjectedCoordinateSystem::isSame(const KCoordinateReferenceSystem* other) const {
     const auto* projected = dynamic_cast<const KProjectedCoordinateSystem*>(other);
     if (!projected || !projected->m_geogcs->isSame(m_geogcs.get())) return false;
+    // Outside the Transverse Mercator family the parameters alone do not
+    // tell projections apart.
+    const bool ownProjections = getProjectionKind() != 0 && projected->getProjectionKind() != 0;
+    if (!ownProjections && projected->m_projection != m_projection) return false;
     if (projected->m_parameters.size() != m_parameters.size()) return false;
     const double mine = m_unit->getFactor();
     const double theirs = projected->m_unit->getFactor();
@@ -57,11 +64,73 @@ bool KProjectedCoordinateSystem::isSameUnit(const KCoordinateReferenceSystem* ot
     return std::fabs(projected->m_unit->getFactor() - m_unit->getFactor()) <= kCrsTolerance;
 }
 
-void KProjectedCoordinateSystem::forward(double, double, const KAngularUnit*, double&, double&,
-                                         const KLinearUnit*) const {}
+void KProjectedCoordinateSystem::forward(double longitude, double latitude,
+                                         const KAngularUnit* angularUnit, double& x, double& y,
+                                         const KLinearUnit* linearUnit) const {
+    const double ug = m_geogcs->getUnit()->getFactor();
+    double a = angularUnit ? longitude * angularUnit->getFactor() / ug : longitude;
+    double b = angularUnit ? latitude * angularUnit->getFactor() / ug : latitude;
+    if (!convertThroughProj(PJ_FWD, a, b)) {
+        x = y = HUGE_VAL;
+        return;
+    }
+    const double scale = linearUnit ? m_unit->getFactor() / linearUnit->getFactor() : 1.0;
+    x = a * scale;
+    y = b * scale;
+}
 
-void KProjectedCoordinateSystem::inverse(double, double, const KLinearUnit*, double&, double&,
-                                         const KAngularUnit*) const {}
+void KProjectedCoordinateSystem::inverse(double x, double y, const KLinearUnit* linearUnit,
+                                         double& longitude, double& latitude,
+                                         const KAngularUnit* angularUnit) const {
+    const double scale = linearUnit ? linearUnit->getFactor() / m_unit->getFactor() : 1.0;
+    double a = x * scale;
+    double b = y * scale;
+    if (!convertThroughProj(PJ_INV, a, b)) {
+        longitude = latitude = HUGE_VAL;
+        return;
+    }
+    const double ug = m_geogcs->getUnit()->getFactor();
+    longitude = angularUnit ? a * ug / angularUnit->getFactor() : a;
+    latitude = angularUnit ? b * ug / angularUnit->getFactor() : b;
+}
+
+bool KProjectedCoordinateSystem::canConvert() const {
+    return getProjectionKind() != 0 || projection();
+}
+
+const PJ* KProjectedCoordinateSystem::projection() const {
+    if (m_conversiontried) return m_conversion.get();
+    m_conversiontried = true;
+    KProjObject system = KProjFromWkt(getProjText());
+    if (!system) return nullptr;
+    PJ_CONTEXT* context = KProjContext();
+    // A text with a datum shift (TOWGS84) reads as a bound system; the
+    // projection is that of the system it is bound to.
+    if (proj_get_type(system.get()) == PJ_TYPE_BOUND_CRS) {
+        system.reset(proj_get_source_crs(context, system.get()));
+        if (!system) return nullptr;
+    }
+    KProjObject base(proj_crs_get_geodetic_crs(context, system.get()));
+    if (!base) return nullptr;
+    KProjObject conversion(
+        proj_create_crs_to_crs_from_pj(context, base.get(), system.get(), nullptr, nullptr));
+    if (!conversion) return nullptr;
+    // Longitude first and easting first, whatever axis order the text gives.
+    m_conversion.reset(proj_normalize_for_visualization(context, conversion.get()));
+    return m_conversion.get();
+}
+
+bool KProjectedCoordinateSystem::convertThroughProj(PJ_DIRECTION direction, double& a,
+                                                    double& b) const {
+    const PJ* conversion = projection();
+    if (!conversion || !std::isfinite(a) || !std::isfinite(b)) return false;
+    PJ_COORD coord = proj_coord(a, b, 0, 0);
+    coord = proj_trans(const_cast<PJ*>(conversion), direction, coord);
+    if (!std::isfinite(coord.xy.x) || !std::isfinite(coord.xy.y)) return false;
+    a = coord.xy.x;
+    b = coord.xy.y;
+    return true;
+}
 
 KProjectedCoordinateSystem* KProjectedCoordinateSystem::fromWkt(std::string_view text) {
     return wkt::readWhole(text, wkt::readProjectedSystem);
@@ -134,19 +203,25 @@ KProjectedCoordinateSystem* readProjectedSystem(const Text& text, std::size_t at
     std::optional<std::string> name = readName(text, *span, keyword);
     std::optional<std::string> projection = readProjectionName(text, *span);
     if (!name || !projection) return nullptr;
-    const bool gaussKruger = *projection == "Gauss_Kruger";
-    if (!gaussKruger && *projection != "Transverse_Mercator") return nullptr;
     KRef<KGeographicCoordinateSystem> geogcs(
         readGeographicSystem(text, text.find("GEOGCS[", span->begin, span->end)));
     KRef<KLinearUnit> unit(readSecondUnit(text, *span));
     if (!geogcs || !unit) return nullptr;
     KParameterList parameters = readParameters(text, *span);
-    if (gaussKruger) {
-        return new KGaussKruGerProjection(std::move(*name), std::move(geogcs),
-                                          std::move(parameters), std::move(unit));
+    KProjectedCoordinateSystem* system = nullptr;
+    if (*projection == "Gauss_Kruger") {
+        system = new KGaussKruGerProjection(std::move(*name), std::move(geogcs),
+                                            std::move(parameters), std::move(unit));
+    } else if (*projection == "Transverse_Mercator") {
+        system = new KUTMProjection(std::move(*name), std::move(geogcs), std::move(parameters),
+                                    std::move(unit));
+    } else {
+        system = new KProjectedCoordinateSystem(std::move(*name), std::move(geogcs),
+                                                std::move(*projection), std::move(parameters),
+                                                std::move(unit));
     }
-    return new KUTMProjection(std::move(*name), std::move(geogcs), std::move(parameters),
-                              std::move(unit));
+    system->setSourceWkt(std::string(text.view().substr(span->begin, span->end - span->begin)));
+    return system;
 }
 
 }  // namespace wkt

@@ -1,8 +1,17 @@
 #include "crs/transverse_mercator_projection.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace {
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
 
 struct Ellipsoid {
     double a;    // semi-major axis, metres
@@ -173,8 +182,15 @@ KTransverseMercatorProjection::KTransverseMercatorProjection(
       m_scalefactor(parameterValue("Scale_Factor", 1)) {}
 
 double KTransverseMercatorProjection::parameterValue(std::string_view name, double missing) const {
-    const KProjectedCoordinateSystemParameter* parameter = findParameter(name);
-    return parameter ? parameter->getValue() : missing;
+    if (const KProjectedCoordinateSystemParameter* parameter = findParameter(name)) {
+        return parameter->getValue();
+    }
+    // GDAL writes the same parameters in lower case ("central_meridian").
+    for (int i = 0; i < getParameterCount(); ++i) {
+        const KProjectedCoordinateSystemParameter* parameter = getParameter(i);
+        if (sameIgnoringCase(parameter->getName(), name)) return parameter->getValue();
+    }
+    return missing;
 }
 
 void KTransverseMercatorProjection::forward(double longitude, double latitude,

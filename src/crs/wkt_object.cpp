@@ -26,5 +26,6 @@ KWktObject* readAnyElement(const wkt::Text& text, std::size_t at) {
 }  // namespace
 
 KWktObject* KWktObject::fromWkt(std::string_view text) {
-    return wkt::readWhole(text, readAnyElement);
+    if (KWktObject* element = wkt::readWhole(text, readAnyElement)) return element;
+    return wkt::readOtherDialect(text);
 }

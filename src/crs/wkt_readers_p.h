@@ -12,6 +12,7 @@
 #include "crs/wkt_text_p.h"
 
 class KAngularUnit;
+class KCoordinateReferenceSystem;
 class KDatum;
 class KGeographicCoordinateSystem;
 class KLinearUnit;
@@ -30,6 +31,11 @@ KSpheroid* readSpheroid(const Text& text, std::size_t at);
 KDatum* readDatum(const Text& text, std::size_t at);
 KGeographicCoordinateSystem* readGeographicSystem(const Text& text, std::size_t at);
 KProjectedCoordinateSystem* readProjectedSystem(const Text& text, std::size_t at);
+
+// A geographic or projected system in another dialect than the engine's own
+// (WKT2, or WKT1 that only PROJ reads), through PROJ; null when PROJ does not
+// read it as one of those.
+KCoordinateReferenceSystem* readOtherDialect(std::string_view text);
 
 // Scans a whole text and reads one element from its start. Scanning a huge
 // text may run out of memory; that fails the reading instead of escaping.

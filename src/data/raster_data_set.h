@@ -7,6 +7,8 @@
 #include "data/raster_image_reader.h"
 #include "geometry/rect.h"
 
+class KCoordinateReferenceSystem;
+
 class KRasterDataSet : public KDataSet {
 public:
     // Raster size in pixels.
@@ -21,6 +23,9 @@ public:
     // format offers none or the bands make no picture (the reason goes
     // through KCPError). The reader uses the set, which must outlive it.
     virtual std::unique_ptr<KRasterImageReader> newImageReader() const { return nullptr; }
+    // The raster's coordinate system; none when it has none the engine
+    // reads.
+    virtual const KCoordinateReferenceSystem* getCRS() const { return nullptr; }
 
 protected:
     using KDataSet::KDataSet;

@@ -1,9 +1,9 @@
 #include "map/feature_drawing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "crs/transform_point.h"
 #include "data/driver.h"
 #include "data/feature_data_set.h"
 #include "kcp/kcp_error.h"
@@ -87,6 +87,16 @@ KFeatureDrawing::KFeatureDrawing(KPaintEnv& env, KFeatureLayer* layer,
     const KFeatureDataSet* dataSet = layer && mapCrs ? layer->getFeatureDataSet() : nullptr;
     m_source = dataSet ? dataSet->getCRS() : nullptr;
     if (m_source) m_target = mapCrs;
+    if (m_target) {
+        KCrsTransform* layerTransform = env.m_crstransform;
+        if (layerTransform && layerTransform->getSource() == m_source &&
+            layerTransform->getTarget() == m_target) {
+            m_transform = layerTransform;
+        } else {
+            m_owntransform = std::make_unique<KCrsTransform>(m_source, m_target);
+            m_transform = m_owntransform.get();
+        }
+    }
     const KViewTransform view = env.getView();
     if (view.isRotated()) {
         m_rotated = true;
@@ -130,8 +140,7 @@ void KFeatureDrawing::drawLines() {
     for (int p = 0; p < buffers.partCount; ++p) {
         const KPreparedPart& part = buffers.parts[p];
         if (part.n < 2 || part.degenerate) continue;
-        drawLine(m_env, part.x, part.y, part.n, false, clipPlace(part), m_paint, m_text,
-                 m_layer);
+        drawLine(m_env, part.x, part.y, part.n, false, clipPlace(part), m_paint, m_text, m_layer);
     }
 }
 
@@ -148,8 +157,7 @@ void KFeatureDrawing::drawPolygon(const char* traceTag) {
         const KPreparedPart& part = buffers.parts[p];
         if (part.n < 3 || part.degenerate) continue;
         if (traceTag) KCPDebug(traceTag, "paintLine begin");
-        drawLine(m_env, part.x, part.y, part.n, true, clipPlace(part), m_paint, nullptr,
-                 m_layer);
+        drawLine(m_env, part.x, part.y, part.n, true, clipPlace(part), m_paint, nullptr, m_layer);
         if (traceTag) KCPDebug(traceTag, "paintLine end");
     }
 }
@@ -204,21 +212,34 @@ bool KFeatureDrawing::convertsVertices() const {
     return m_target || m_rotated;
 }
 
-// Converts the part's n vertices into outX and outY: to the map's system,
-// then turned by the view rotation.
-void KFeatureDrawing::convertPart(const KPreparedPart& part, double* outX, double* outY) const {
-    for (int i = 0; i < part.n; ++i) {
-        double x = part.x[i];
-        double y = part.y[i];
-        if (m_target) transformPoint(x, y, m_source, m_target, x, y);
-        if (m_rotated) {
-            const double dx = x - m_env.m_mapcenterx;
-            const double dy = y - m_env.m_mapcentery;
-            x = m_env.m_mapcenterx + m_cos * dx - m_sin * dy;
-            y = m_env.m_mapcentery + m_sin * dx + m_cos * dy;
-        }
-        outX[i] = x;
-        outY[i] = y;
+// Converts the part's n vertices into outX and outY: to the map's system
+// (the whole part in one call), then turned by the view rotation. Vertices
+// the map's system cannot show are left out; answers how many remain.
+int KFeatureDrawing::convertPart(const KPreparedPart& part, double* outX, double* outY) {
+    std::copy(part.x, part.x + part.n, outX);
+    std::copy(part.y, part.y + part.n, outY);
+    int n = part.n;
+    if (m_transform && m_transform->convert(outX, outY, n) > 0) n = dropLost(outX, outY, n);
+    if (m_rotated) rotate(outX, outY, n);
+    return n;
+}
+
+int KFeatureDrawing::dropLost(double* x, double* y, int n) {
+    int kept = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!std::isfinite(x[i])) continue;
+        x[kept] = x[i];
+        y[kept++] = y[i];
+    }
+    return kept;
+}
+
+void KFeatureDrawing::rotate(double* x, double* y, int n) const {
+    for (int i = 0; i < n; ++i) {
+        const double dx = x[i] - m_env.m_mapcenterx;
+        const double dy = y[i] - m_env.m_mapcentery;
+        x[i] = m_env.m_mapcenterx + m_cos * dx - m_sin * dy;
+        y[i] = m_env.m_mapcentery + m_sin * dx + m_cos * dy;
     }
 }
 
@@ -237,10 +258,11 @@ bool KFeatureDrawing::prepare(PartKind kind) {
         if (converts) {
             double* outX = m_env.m_xbuf.data() + offset;
             double* outY = m_env.m_ybuf.data() + offset;
-            convertPart(part, outX, outY);
+            const int kept = convertPart(part, outX, outY);
+            offset += part.n;
             part.x = outX;
             part.y = outY;
-            offset += part.n;
+            part.n = kept;
         }
         const PartMeasure measure = kind == PartKind::kRing
                                         ? measurePart<true>(part.x, part.y, part.n)

@@ -4,11 +4,16 @@
 //
 // The feature's parts are first added as they are stored, then prepared in
 // one pass over their vertices: converted from the layer's coordinate
-// system to the map's, turned by the view rotation, checked to be finite
+// system to the map's (a part at a time; vertices the map's system cannot
+// show are left out), turned by the view rotation, checked to be finite
 // numbers, and measured (lines without length and rings without area are
 // left out). Without conversion or rotation the vertices are read where
 // they are stored; otherwise they go to the environment's scratch arrays.
 // Then the parts are drawn as points, lines or one polygon.
+
+#include <memory>
+
+#include "crs/crs_transform.h"
 
 class KCoordinateReferenceSystem;
 class KFeatureLayer;
@@ -61,13 +66,19 @@ private:
     bool prepare(PartKind kind);
     KClipPlace clipPlace(const KPreparedPart& part) const;
     bool convertsVertices() const;
-    void convertPart(const KPreparedPart& part, double* outX, double* outY) const;
+    int convertPart(const KPreparedPart& part, double* outX, double* outY);
+    static int dropLost(double* x, double* y, int n);
+    void rotate(double* x, double* y, int n) const;
     void fillRings(const char* traceTag);
 
     KPaintEnv& m_env;
     KFeatureLayer* m_layer;
     const KCoordinateReferenceSystem* m_source = nullptr;
     const KCoordinateReferenceSystem* m_target = nullptr;
+    // The layer's transformation of this redraw, else one of the drawing's
+    // own (a feature drawn outside a layer's pass).
+    KCrsTransform* m_transform = nullptr;
+    std::unique_ptr<KCrsTransform> m_owntransform;
     const kcp_paint* m_paint;
     const char* m_text;
     bool m_rotated = false;

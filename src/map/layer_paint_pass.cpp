@@ -1,15 +1,16 @@
 #include "map/layer_paint_pass.h"
 
 #include <cmath>
+#include <string>
 
-#include "crs/projected_coordinate_system.h"
-#include "crs/transform_point.h"
+#include "crs/crs_transform.h"
 #include "data/attribute_filter.h"
 #include "data/driver.h"
 #include "data/feature.h"
 #include "data/feature_cursor.h"
 #include "data/feature_data_set.h"
 #include "geometry/geometry.h"
+#include "kcp/kcp_error.h"
 #include "map/feature_drawing.h"
 #include "map/feature_layer.h"
 #include "map/label_cache.h"
@@ -18,14 +19,9 @@
 
 namespace {
 
-// The geographic system a system is based on: itself when it is
-// geographic, its own geographic system when it is projected.
-const KCoordinateReferenceSystem* geographicBase(const KCoordinateReferenceSystem* crs) {
-    if (!crs) return nullptr;
-    if (crs->getCrsKind() == KCRS_Geographic) return crs;
-    const auto* projected = dynamic_cast<const KProjectedCoordinateSystem*>(crs);
-    return projected ? projected->getGeogCS() : nullptr;
-}
+// Points sampled along each edge of the data extent: enough to follow the
+// bend of a whole continent's extent under a conic or polar projection.
+constexpr int kExtentSamplesPerEdge = 17;
 
 // The box of points, widened point by point.
 struct BoxBuilder {
@@ -47,17 +43,17 @@ struct BoxBuilder {
 
 const KCoordinateReferenceSystem* KDrawingTargetCRS(const KCoordinateReferenceSystem* dataCrs,
                                                     const KCoordinateReferenceSystem* mapCrs) {
-    if (!dataCrs || !mapCrs) return nullptr;
-    const KCoordinateReferenceSystem* dataBase = geographicBase(dataCrs);
-    const KCoordinateReferenceSystem* mapBase = geographicBase(mapCrs);
-    if (!dataBase || !mapBase || !dataBase->isSame(mapBase) || mapCrs->isSameUnit(dataCrs)) {
-        return nullptr;
-    }
+    if (!dataCrs || !mapCrs || dataCrs->isSame(mapCrs)) return nullptr;
     return mapCrs;
 }
 
 KLayerPaintPass::KLayerPaintPass(KFeatureLayer& layer, KPaintEnv& env)
     : m_layer(layer), m_env(env) {}
+
+KLayerPaintPass::~KLayerPaintPass() {
+    if (m_transform && m_env.m_crstransform == m_transform.get()) m_env.m_crstransform = nullptr;
+    reportConversion();
+}
 
 bool KLayerPaintPass::begin(const KFeatureDataSet* dataSet, const KRect& dataExtent) {
     // The labels of the previous redraw go whether or not the layer draws.
@@ -69,8 +65,17 @@ bool KLayerPaintPass::begin(const KFeatureDataSet* dataSet, const KRect& dataExt
     if (!dataSet || !canDraw() || !m_layer.isDrawnAtScale(m_env.m_mapscale)) return false;
     m_dataSet = dataSet;
     chooseTargetSystem();
-    m_extent =
-        toDrawingBox(dataExtent.m_left, dataExtent.m_bottom, dataExtent.m_right, dataExtent.m_top);
+    // A layer that cannot be converted at all is not drawn in the wrong
+    // place; the warning says why.
+    if (m_transform && !m_transform->isUsable()) return false;
+    m_extent = toDrawingBox(dataExtent.m_left, dataExtent.m_bottom, dataExtent.m_right,
+                            dataExtent.m_top, kExtentSamplesPerEdge);
+    // An extent none of whose edge points the map can show may still hold
+    // features it can (a polar cap around the pole of a polar map): the
+    // features decide.
+    if (m_target && m_extent.m_right < m_extent.m_left) {
+        m_extent = KRect(-HUGE_VAL, HUGE_VAL, HUGE_VAL, -HUGE_VAL);
+    }
     computeViewRect();
     if (!overlapsView(m_extent)) return false;
     m_paints.emplace(m_layer.getRender(), dataSet);
@@ -80,19 +85,10 @@ bool KLayerPaintPass::begin(const KFeatureDataSet* dataSet, const KRect& dataExt
     return true;
 }
 
-KRect KLayerPaintPass::toDrawingBox(double minx, double miny, double maxx, double maxy) const {
-    if (!m_target) return KRect(minx, maxy, maxx, miny);
-    // A projection bends the box's edges: all four corners count, not only
-    // the two that span it.
-    const double corners[4][2] = {{minx, miny}, {minx, maxy}, {maxx, maxy}, {maxx, miny}};
-    BoxBuilder box;
-    for (const auto& corner : corners) {
-        double x = corner[0];
-        double y = corner[1];
-        transformPoint(x, y, m_source, m_target, x, y);
-        box.add(x, y);
-    }
-    return box.rect();
+KRect KLayerPaintPass::toDrawingBox(double minx, double miny, double maxx, double maxy,
+                                    int samplesPerEdge) const {
+    if (!m_target || !m_transform) return KRect(minx, maxy, maxx, miny);
+    return KTransformBox(*m_transform, KRect(minx, maxy, maxx, miny), samplesPerEdge);
 }
 
 bool KLayerPaintPass::overlapsView(const KRect& box) const {
@@ -160,14 +156,32 @@ bool KLayerPaintPass::canDraw() const {
     return KFeatureDrawing::canDraw(&m_env) && m_env.getPolygonClip() && m_env.getPolylineClip();
 }
 
-// Vertices are converted when the data set and the map share their
-// geographic base but differ in unit (one projected, one geographic, or two
-// units of one kind). They go to the map's own system: for a projected map
-// that is where they are drawn, not its geographic base.
+// Vertices are converted whenever the data set's system is not the map's;
+// they go to the map's own system (for a projected map that is where they
+// are drawn, not its geographic base). One transformation serves the whole
+// layer in this redraw.
 void KLayerPaintPass::chooseTargetSystem() {
     const KCoordinateReferenceSystem* dataCrs = m_dataSet->getCRS();
     m_target = KDrawingTargetCRS(dataCrs, m_env.m_crs);
-    if (m_target) m_source = dataCrs;
+    if (!m_target) return;
+    m_source = dataCrs;
+    m_transform = std::make_unique<KCrsTransform>(m_source, m_target);
+    m_env.m_crstransform = m_transform.get();
+}
+
+void KLayerPaintPass::reportConversion() const {
+    if (!m_transform) return;
+    std::string message = m_transform->getProblem();
+    const long long lost = m_transform->getLostPoints();
+    if (lost > 0 && m_transform->isUsable()) {
+        if (!message.empty()) message.append(" ");
+        message.append(std::to_string(lost))
+            .append(" vertices of the layer \"")
+            .append(m_layer.getName())
+            .append("\" lie where the map's coordinate system cannot show them and are left out.");
+    }
+    if (message.empty()) return;
+    KCPError(KCE_Warning, KCPE_AppDefined, "%s", message.c_str());
 }
 
 // A rotated map shows more than its unrotated rectangle: the view becomes

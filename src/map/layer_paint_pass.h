@@ -8,6 +8,7 @@
 // walk their records their own way and hand each one to drawing; those that
 // read features through a cursor can let the pass walk it (drawCursor).
 
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -16,6 +17,7 @@
 #include "map/paint_choice.h"
 
 class KCoordinateReferenceSystem;
+class KCrsTransform;
 class KData;
 class KFeature;
 class KFeatureCursor;
@@ -26,16 +28,20 @@ class KPaintEnv;
 class kcp_paint;
 
 // The system a layer's vertices are converted to when drawn on a map: the
-// map's own when both have systems on the same geographic base but in
-// different units; none when vertices are drawn as they are. What else
-// shows features over the map (a highlight) converts them the same way.
+// map's own whenever both have systems and the layer's is not the same as
+// the map's (another unit, projection or datum); none when vertices are
+// drawn as they are. What else shows features over the map (a highlight)
+// converts them the same way.
 const KCoordinateReferenceSystem* KDrawingTargetCRS(const KCoordinateReferenceSystem* dataCrs,
                                                     const KCoordinateReferenceSystem* mapCrs);
 
 class KLayerPaintPass {
 public:
     KLayerPaintPass(KFeatureLayer& layer, KPaintEnv& env);
-    // Adds the layer's unreadable records, if any, to the redraw's figures.
+    // Adds the layer's unreadable records, if any, to the redraw's figures,
+    // and reports, once, what went wrong in converting the layer: a system
+    // PROJ does not accept, a datum change made without a shift, vertices
+    // left out because the map's system cannot show them.
     ~KLayerPaintPass();
 
     KLayerPaintPass(const KLayerPaintPass&) = delete;
@@ -56,8 +62,13 @@ public:
     const KRect& getViewRect() const { return m_view; }
 
     // A box of the data set's system converted to the drawing system: the
-    // box of its four converted corners.
-    KRect toDrawingBox(double minx, double miny, double maxx, double maxy) const;
+    // box of points sampled along its edges (samplesPerEdge each, corners
+    // included), since a projection bends them; the default takes the
+    // corners alone, enough for a record's small box and cheap for the
+    // many. Points the map's system cannot show are left out; when none is
+    // left the box is empty.
+    KRect toDrawingBox(double minx, double miny, double maxx, double maxy,
+                       int samplesPerEdge = 2) const;
     // The overlap rule of data extents and shape records: a box that only
     // touches the view from outside does not overlap it.
     bool overlapsView(const KRect& box) const;
@@ -91,6 +102,7 @@ public:
 private:
     bool canDraw() const;
     void chooseTargetSystem();
+    void reportConversion() const;
     void computeViewRect();
 
     KFeatureLayer& m_layer;
@@ -98,6 +110,7 @@ private:
     const KFeatureDataSet* m_dataSet = nullptr;
     const KCoordinateReferenceSystem* m_source = nullptr;
     const KCoordinateReferenceSystem* m_target = nullptr;
+    std::unique_ptr<KCrsTransform> m_transform;
     KRect m_extent;
     KRect m_view;
     std::optional<KPaintChoice> m_paints;

@@ -23,6 +23,8 @@
 #include "map/view_transform.h"
 #include "symbols/kcp_element.h"
 
+class KCrsTransform;
+
 class KCoordinateReferenceSystem;
 class KMap;
 class kcp_paint;
@@ -90,6 +92,10 @@ public:
     double m_mapcentery = 0.0;
     double m_mapscale = 0.0;
     KCoordinateReferenceSystem* m_crs = nullptr;
+    // The conversion of the layer being drawn to the map's system, set by
+    // its paint pass for the pass's length (none: no conversion, or no
+    // pass).
+    KCrsTransform* m_crstransform = nullptr;
     int m_dodgelabel = 0;
     std::unique_ptr<KPolygonClip> m_polygonclip;
     std::unique_ptr<KPolylineClip> m_polylineclip;

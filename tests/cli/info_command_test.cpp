@@ -69,6 +69,8 @@ TEST(InfoCommand, JsonDescribesTheShapefile) {
     EXPECT_EQ(info["feature_count"], 100);
     ASSERT_TRUE(info["crs"].is_string());
     EXPECT_NE(info["crs"].get<std::string>().find("GCS_North_American_1927"), std::string::npos);
+    EXPECT_EQ(info["crs_name"], "GCS_North_American_1927");
+    EXPECT_EQ(info["crs_code"], "EPSG:4267");
     EXPECT_FALSE(info.contains("features"));
 
     OgrFile ogr(vectorFolder() + "/nc.shp");
@@ -176,10 +178,16 @@ TEST(InfoCommand, TextsAreUtf8WhateverTheTableEncoding) {
 TEST(InfoCommand, TextForPeople) {
     const CliResult result = runCli({"info", vectorFolder() + "/nc.shp"});
     ASSERT_EQ(result.status, 0) << result.err;
-    for (const char* line : {"Driver: SHAPE\n", "Data set: nc\n", "Geometry type: 3 (polygon)\n",
-                             "Features: 100\n", "  CRESS_ID: integer\n"}) {
+    for (const char* line :
+         {"Driver: SHAPE\n", "Data set: nc\n", "Geometry type: 3 (polygon)\n", "Features: 100\n",
+          "  CRESS_ID: integer\n", "CRS: GCS_North_American_1927 (EPSG:4267)\n"}) {
         EXPECT_NE(result.out.find(line), std::string::npos) << line << " in\n" << result.out;
     }
+    // A projected system, named with the code PROJ finds for it.
+    const CliResult utm = runCli({"info", vectorFolder() + "/NY8_utm18.shp"});
+    ASSERT_EQ(utm.status, 0) << utm.err;
+    EXPECT_NE(utm.out.find("CRS: WGS_1984_UTM_Zone_18N (EPSG:32618)\n"), std::string::npos)
+        << utm.out;
 }
 
 struct FailureCase {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -77,7 +78,11 @@ TEST_F(KvrCommandTest, BuildsThePyramidOfARaster) {
     ASSERT_EQ(bytes.size(), 96u + 3 * 8 + 14 * 32 * 32 * 3);
     EXPECT_EQ(intAt(bytes, 64), 32);
     EXPECT_EQ(intAt(bytes, 72), 3);
-    EXPECT_EQ(names(), std::vector<std::string>{"lux.kvr"});
+    // The raster's coordinate system lies beside the pyramid.
+    std::vector<std::string> written = names();
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"lux.kvr", "lux.prj"}));
+    EXPECT_EQ(read("lux.prj").rfind("GEOGCS[\"WGS 84\"", 0), 0u) << read("lux.prj");
 
     const CliResult levels =
         runCli({"kvr", "build", rasterPath("lux_elev_palette.tif"), "two.kvr", "--levels", "2"},
@@ -143,9 +148,9 @@ TEST_F(KvrCommandTest, RenderReadsOnlyTheTilesThatMeetTheView) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extent);
-        const CliResult result = runCli(
-            {"render", "lux.kvr", "-o", "lux.png", "--size", "95x90", "--extent", c.extent, "--stats"},
-            m_folder.string());
+        const CliResult result = runCli({"render", "lux.kvr", "-o", "lux.png", "--size", "95x90",
+                                         "--extent", c.extent, "--stats"},
+                                        m_folder.string());
         ASSERT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(statValue(result.err, "tiles read"), c.tiles) << result.err;
     }

@@ -146,6 +146,8 @@ TEST_F(RenderCommand, RefusesBadArgumentsWithAMessageAndWritesNothing) {
         {"render", vectorFile("nc.shp"), "-o", png, "--fill", "red"},
         {"render", vectorFile("nc.shp"), "-o", png, "--pen", "000000,-3"},
         {"render", vectorFile("nc.shp"), "-o", png, "--map-crs", vectorFile("nc.dbf")},
+        {"render", vectorFile("nc.shp"), "-o", png, "--map-crs", "EPSG:999999"},
+        {"render", vectorFile("nc.shp"), "-o", png, "--map-crs", "EPSG:"},
         // Sizes that overflow or exceed what a surface holds.
         {"render", vectorFile("nc.shp"), "-o", png, "--size", "4294967297x1"},
         {"render", vectorFile("nc.shp"), "-o", png, "--size", "100x99999"},
@@ -170,6 +172,20 @@ TEST_F(RenderCommand, RefusesBadArgumentsWithAMessageAndWritesNothing) {
         EXPECT_NE(result.err.find("corvane-cli render:"), std::string::npos) << result.err;
         EXPECT_FALSE(std::filesystem::exists(png));
     }
+}
+
+// The map's system named by its code: the countries drawn in Lambert
+// azimuthal equal-area Europe, where Germany lies around (4321000, 3210000).
+TEST_F(RenderCommand, MapSystemByCode) {
+    const std::string png = output("europe.png");
+    const CliResult result =
+        runCli({"render", vectorFile("ne_countries_110m.shp"), "-o", png, "--map-crs", "EPSG:3035",
+                "--extent", "4171000,3060000,4471000,3360000", "--size", "50x50", "--fill",
+                "000000", "--pen", "000000", "--no-antialias"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    PngImage image;
+    ASSERT_TRUE(readPngImage(png, image));
+    EXPECT_EQ(countPixels(image, 0, 0, 0), 50 * 50);
 }
 
 TEST_F(RenderCommand, AWhereClauseNamingNoFieldIsRefused) {

@@ -91,14 +91,15 @@ TEST(CrsCompare, ProjectedSystems) {
     EXPECT_FALSE(utm->isSameUnit(geographic.get()));
 }
 
+// The same projection in two units converts only the unit.
 TEST(TransformPoint, SameKindConvertsOnlyUnits) {
     KRef<KCoordinateReferenceSystem> metres(utm18());
-    KRef<KCoordinateReferenceSystem> feet(utm18(kFoot, kDegree, 1234));
+    KRef<KCoordinateReferenceSystem> feet(utm18(kFoot, kDegree, 500000 / 0.3048));
     double x = 0;
     double y = 0;
     ASSERT_EQ(transformPoint(0.3048, 3.048, metres.get(), feet.get(), x, y), 1);
-    EXPECT_DOUBLE_EQ(x, 1);
-    EXPECT_DOUBLE_EQ(y, 10);
+    EXPECT_NEAR(x, 1, 1e-9);
+    EXPECT_NEAR(y, 10, 1e-9);
 
     KRef<KCoordinateReferenceSystem> degrees(read(geographicWkt(6378137, 298.257223563)));
     KRef<KCoordinateReferenceSystem> radians(read(geographicWkt(6378245, 298.3, kRadian)));

@@ -55,8 +55,6 @@ TEST(WktMalformed, BrokenElementsAreRefused) {
         replaced(kGeographic, "PRIMEM", "MERIDIAN"),
         replaced(kGeographic, R"(,UNIT["Degree",0.0174532925199433])", ""),
         replaced(kGeographic, "DATUM[\"D_Test\",", "DATUM[\"D_Test\"]],["),
-        replaced(kProjected, "Transverse_Mercator", "Lambert_Conformal_Conic"),
-        replaced(kProjected, "Transverse_Mercator", "transverse_mercator"),
         replaced(kProjected, R"(,UNIT["Meter",1.0])", ""),
         replaced(kProjected, R"(PROJECTION["Transverse_Mercator"],)", ""),
         replaced(kProjected, "PROJCS[", "PROJCS[["),

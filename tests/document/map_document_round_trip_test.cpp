@@ -222,6 +222,35 @@ TEST_F(RoundTrip, MemoryDataSetsAreMadeAgainFromTheirFieldsAndCrs) {
     EXPECT_STREQ(dataSet->Attribute("FIELDTYPE3"), "DOUBLE");
 }
 
+// Coordinate systems of projections the engine does not compute itself
+// (the layer's, stored in the document, and the map's, in the projection
+// file beside it) come back as they were written.
+TEST_F(RoundTrip, OtherProjectionsComeBack) {
+    const char* const lambert =
+        R"(PROJCS["NAD_1983_StatePlane_North_Carolina_FIPS_3200",GEOGCS["GCS_North_American_1983",DATUM["D_North_American_1983",SPHEROID["GRS_1980",6378137.0,298.257222101]],PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]],PROJECTION["Lambert_Conformal_Conic"],PARAMETER["False_Easting",609601.22],PARAMETER["False_Northing",0.0],PARAMETER["Central_Meridian",-79.0],PARAMETER["Standard_Parallel_1",36.1666666666667],PARAMETER["Standard_Parallel_2",34.3333333333333],PARAMETER["Latitude_Of_Origin",33.75],UNIT["Meter",1.0]])";
+    const char* const albers =
+        R"(PROJCS["NAD_1983_Contiguous_USA_Albers",GEOGCS["GCS_North_American_1983",DATUM["D_North_American_1983",SPHEROID["GRS_1980",6378137.0,298.257222101]],PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]],PROJECTION["Albers"],PARAMETER["False_Easting",0.0],PARAMETER["False_Northing",0.0],PARAMETER["Central_Meridian",-96.0],PARAMETER["Standard_Parallel_1",29.5],PARAMETER["Standard_Parallel_2",45.5],PARAMETER["Latitude_Of_Origin",23.0],UNIT["Meter",1.0]])";
+    KMemoryDataSet* set = newMemoryDataSet("rt_lambert", {{"NAME", KDT_String}}, lambert);
+    ASSERT_TRUE(set->getCRS());
+    add(set->createLayer());
+    ASSERT_TRUE(m_control.toCVDOC(m_folder.file("map.xml").c_str()));
+    writeText(m_folder.file("map.prj"), albers);
+    m_control.setMap(nullptr);
+    memorySource()->closeDataSet("rt_lambert");
+
+    KMapControl_qt reloaded;
+    ASSERT_EQ(reloaded.fromCVDOC(m_folder.file("map.xml").c_str()), 1);
+    ASSERT_EQ(reloaded.getMap()->getLayerCount(), 1u);
+    const KCoordinateReferenceSystem* layerCrs =
+        dynamic_cast<const KMemoryDataSet*>(reloaded.getMap()->getLayer(0)->getDataSet())->getCRS();
+    ASSERT_TRUE(layerCrs);
+    EXPECT_EQ(layerCrs->toWkt(), lambert);
+    const KCoordinateReferenceSystem* mapCrs = reloaded.getMap()->getCRS();
+    ASSERT_TRUE(mapCrs);
+    EXPECT_EQ(mapCrs->toWkt(), albers);
+    EXPECT_FALSE(mapCrs->isSame(layerCrs));
+}
+
 // Every data file of the test data, as Add Data opens it.
 std::vector<std::string> testDataFiles() {
     std::vector<std::string> files;

@@ -234,15 +234,18 @@ std::optional<Picture> gdalWarpPicture(const std::string& path, const KRect& win
 
 std::optional<std::vector<unsigned char>> gdalWarpBytes(const std::string& path,
                                                         const KRect& window, int outWidth,
-                                                        int outHeight, int band) {
+                                                        int outHeight, int band,
+                                                        const std::string& targetSrs) {
     if (!hasTool("gdalwarp")) return std::nullopt;
     ScratchFolder folder;
     const std::string output = folder.file("reference.tif");
     std::ostringstream command;
     command.precision(17);
-    command << "gdalwarp -q -of GTiff --config GDAL_PAM_ENABLED NO -r near -te " << window.m_left
-            << ' ' << window.m_bottom << ' ' << window.m_right << ' ' << window.m_top << " -ts "
-            << outWidth << ' ' << outHeight << ' ' << quoted(path) << ' ' << quoted(output);
+    command << "gdalwarp -q -of GTiff --config GDAL_PAM_ENABLED NO -r near";
+    if (!targetSrs.empty()) command << " -dstalpha -t_srs " << quoted(targetSrs);
+    command << " -te " << window.m_left << ' ' << window.m_bottom << ' ' << window.m_right << ' '
+            << window.m_top << " -ts " << outWidth << ' ' << outHeight << ' ' << quoted(path) << ' '
+            << quoted(output);
     if (!run(command.str())) return std::vector<unsigned char>();
     return readBandBytes(output, band, 0, 0, outWidth, outHeight, outWidth, outHeight);
 }

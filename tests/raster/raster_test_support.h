@@ -132,9 +132,12 @@ std::optional<Picture> gdalWarpPicture(const std::string& path, const KRect& win
 // The bytes of the band (1 unless given) that gdalwarp draws of the map
 // window (nearest pixel); none when gdalwarp is not installed, empty when it
 // fails.
+// targetSrs, when given, is the system the window is in (gdalwarp -t_srs);
+// else the raster's own.
 std::optional<std::vector<unsigned char>> gdalWarpBytes(const std::string& path,
                                                         const KRect& window, int outWidth,
-                                                        int outHeight, int band = 1);
+                                                        int outHeight, int band = 1,
+                                                        const std::string& targetSrs = "");
 
 // Mean absolute difference of each channel between two pictures of the
 // same size.

@@ -16,6 +16,7 @@
 
 #include "cli_command.h"
 #include "crs/coordinate_reference_system.h"
+#include "crs/crs_authority.h"
 #include "data/feature.h"
 #include "data/feature_cursor.h"
 #include "data/feature_data_set.h"
@@ -203,6 +204,9 @@ json infoJson(const DataFileFacts& facts, const InfoOptions& options) {
     info["feature_count"] = features->getFeatureCount();
     info["extent"] = extentArray;
     info["crs"] = crs ? json(utf8(crs->toWkt().c_str())) : json(nullptr);
+    info["crs_name"] = crs ? json(utf8(crs->getName())) : json(nullptr);
+    const std::optional<std::string> code = KCrsAuthorityCode(crs);
+    info["crs_code"] = code ? json(*code) : json(nullptr);
     info["fields"] = fieldsJson(*features);
     if (options.filter) {
         KRef<KFeatureCursor> matches(features->query(options.filter, nullptr));
@@ -310,8 +314,14 @@ void printInfo(const json& info, const InfoOptions& options) {
                   << number(extent[1]) << " .. " << number(extent[3]) << "\n";
     }
     if (info["kind"] == "raster") return;
-    std::cout << "CRS: " << (info["crs"].is_null() ? "none" : info["crs"].get<std::string>())
-              << "\n";
+    if (info["crs"].is_null()) {
+        std::cout << "CRS: none\n";
+    } else {
+        std::cout << "CRS: " << info["crs_name"].get<std::string>();
+        if (!info["crs_code"].is_null())
+            std::cout << " (" << info["crs_code"].get<std::string>() << ")";
+        std::cout << "\n  " << info["crs"].get<std::string>() << "\n";
+    }
     std::cout << "Fields (" << info["fields"].size() << "):\n";
     for (const json& field : info["fields"]) {
         std::cout << "  " << field["name"].get<std::string>() << ": "

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "cli_command.h"
+#include "crs/coordinate_reference_system.h"
 #include "data/data_source.h"
 #include "data/driver.h"
 #include "data/driver_registry.h"
@@ -79,8 +80,41 @@ void printPyramid(const std::string& path) {
     std::cout << " (" << tiles << " tiles)\n";
 }
 
+// The projection file beside the KVR file: BASE.prj for BASE.kvr.
+std::string projectionPathOf(const std::string& kvrPath) {
+    const std::size_t dot = kvrPath.rfind('.');
+    const std::size_t slash = kvrPath.rfind('/');
+    const bool hasExtension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (hasExtension ? kvrPath.substr(0, dot) : kvrPath) + ".prj";
+}
+
+// The raster's coordinate system written beside the KVR file (under a
+// temporary name, then renamed), so that the KVR layer knows where its
+// pixels lie; without one, a projection file left from an earlier build is
+// removed.
+bool writeProjectionOf(const KRasterDataSet& raster, const std::string& path) {
+    const KCoordinateReferenceSystem* crs = raster.getCRS();
+    if (!crs) {
+        std::remove(path.c_str());
+        return true;
+    }
+    const std::string text = crs->getProjText();
+    const std::string temporary = path + ".tmp";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    const bool closed = std::fclose(file) == 0;
+    if (written && closed && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+    std::remove(temporary.c_str());
+    return false;
+}
+
 int runKvrBuild(const KvrBuildOptions& options) {
-    const std::string refusal = refusedOutput(options.output, dataFilesOf(options.input));
+    std::string refusal = refusedOutput(options.output, dataFilesOf(options.input));
+    if (refusal.empty()) {
+        refusal = refusedOutput(projectionPathOf(options.output), dataFilesOf(options.input));
+    }
     if (!refusal.empty()) {
         std::cerr << "corvane-cli kvr build: " << refusal << "\n";
         return kCommandFailed;
@@ -100,6 +134,11 @@ int runKvrBuild(const KvrBuildOptions& options) {
     if (!KWriteKvrFile(*source, options.output.c_str(),
                        KKvrWriteOptions{options.tile, options.levels})) {
         std::cerr << "corvane-cli kvr build: cannot write " << options.output << reasonSuffix()
+                  << "\n";
+        return kCommandFailed;
+    }
+    if (!writeProjectionOf(*raster, projectionPathOf(options.output))) {
+        std::cerr << "corvane-cli kvr build: cannot write " << projectionPathOf(options.output)
                   << "\n";
         return kCommandFailed;
     }

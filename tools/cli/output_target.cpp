@@ -30,6 +30,7 @@ const Companions kCompanions[] = {
     {"tif", {"tfw", "wld"}},
     {"png", {"pgw", "wld"}},
     {"xml", {"prj"}},
+    {"kvr", {"prj"}},
 };
 
 std::string lowerCase(std::string text) {

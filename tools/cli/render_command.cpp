@@ -16,6 +16,7 @@
 
 #include "cli_command.h"
 #include "crs/coordinate_reference_system.h"
+#include "crs/crs_authority.h"
 #include "data/data_set.h"
 #include "data/feature_data_set.h"
 #include "document/map_document_loading.h"
@@ -256,11 +257,18 @@ bool addInputs(KMapControl_qt& control, const RenderOptions& options) {
     return true;
 }
 
+// A projection file, else an authority code ("EPSG:3035").
 bool setMapCrs(KMapControl_qt& control, const std::string& path) {
     const std::optional<std::string> text = KCPReadWholeFile(path.c_str(), kMaxMapCrsBytes);
-    if (!text) return fail(path + ": cannot be read");
-    KRef<KCoordinateReferenceSystem> crs(KCoordinateReferenceSystem::fromWkt(*text));
-    if (!crs) return fail(path + ": not a coordinate system the engine reads");
+    KRef<KCoordinateReferenceSystem> crs;
+    if (text) {
+        crs.reset(KCoordinateReferenceSystem::fromWkt(*text));
+        if (!crs) return fail(path + ": not a coordinate system the engine reads");
+    } else {
+        crs.reset(KCrsFromAuthorityCode(path));
+        if (!crs)
+            return fail(path + ": cannot be read, and is no coordinate system code PROJ knows");
+    }
     control.getMap()->setCRS(crs.get());
     return true;
 }
@@ -425,7 +433,9 @@ void addRenderCommand(CLI::App& program, int& status) {
     command->add_option("--pen", options->pen,
                         "Outline colour RRGGBB[,WIDTH] of the data files' layers");
     command->add_flag("--no-antialias", options->noAntialias, "Draw without antialiasing");
-    command->add_option("--map-crs", options->mapCrs, "Projection file of the map");
+    command->add_option("--map-crs", options->mapCrs,
+                        "Coordinate system of the map: a projection file, or a code such as "
+                        "EPSG:3035");
     command->add_flag("--stats", options->stats, "Print times and counts to stderr");
     command->callback([options, &status] {
         if (!runRender(*options)) status = kCommandFailed;

@@ -41,6 +41,20 @@ KRect KGDALDataSet::getEnvelope() const {
     return KRect(g[0], std::max(g[3], yEnd), right, std::min(g[3], yEnd));
 }
 
+std::string KGDALDataSet::getProjectionWkt() const {
+    const char* wkt = GDALGetProjectionRef(m_handle);
+    return wkt ? std::string(wkt) : std::string();
+}
+
+const KCoordinateReferenceSystem* KGDALDataSet::getCRS() const {
+    if (!m_crsread) {
+        m_crsread = true;
+        const std::string wkt = getProjectionWkt();
+        if (!wkt.empty()) m_crs.reset(KCoordinateReferenceSystem::fromWkt(wkt));
+    }
+    return m_crs.get();
+}
+
 std::unique_ptr<KRasterImageReader> KGDALDataSet::newImageReader() const {
     return KGDALImageReader::open(*this);
 }

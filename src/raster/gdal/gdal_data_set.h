@@ -4,8 +4,10 @@
 
 #include <gdal.h>
 
+#include "crs/coordinate_reference_system.h"
 #include "data/raster_data_set.h"
 #include "geometry/rect.h"
+#include "kcp/kref.h"
 
 class KGDALDataSource;
 
@@ -30,7 +32,14 @@ public:
     // A KGDALImageReader (see gdal_image_reader.h).
     std::unique_ptr<KRasterImageReader> newImageReader() const override;
     GDALDatasetH getHandle() const { return m_handle; }
+    // The raster's coordinate system as GDAL reads it (WKT), empty when it
+    // has none; and the engine's object of it, none when the engine does
+    // not read it.
+    std::string getProjectionWkt() const;
+    const KCoordinateReferenceSystem* getCRS() const override;
 
 private:
     GDALDatasetH m_handle;
+    mutable KRef<KCoordinateReferenceSystem> m_crs;
+    mutable bool m_crsread = false;
 };

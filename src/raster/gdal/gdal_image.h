@@ -21,7 +21,8 @@ enum KGDALWarning {
     KGDALW_NoLayout = 22,
     KGDALW_PaletteType = 23,
     KGDALW_PaletteTable = 24,
-    KGDALW_Read = 25
+    KGDALW_Read = 25,
+    KGDALW_Warp = 26
 };
 
 // The raster pixels under a map window. The window's edges seldom fall on

@@ -3,17 +3,22 @@
 #include <algorithm>
 #include <cstring>
 
+#include "crs/crs_transform.h"
 #include "kcp/kcp_conv.h"
 #include "kcp/kcp_error.h"
 #include "map/paint_env.h"
 #include "map/view_transform.h"
 #include "raster/gdal/gdal_data_set.h"
+#include "raster/gdal/gdal_warped_window.h"
 #include "raster/raster_view.h"
 
 namespace {
 
 constexpr const char* kTag = "KGDALLayer";
 constexpr int kBlockSize = 128;
+// Points sampled along each edge of a raster's extent to find it in the
+// map's system.
+constexpr int kExtentSamplesPerEdge = 17;
 
 // A distance in pixels, truncated. Map units divided by the scale come out a
 // hair below the whole number they stand for (95 raster pixels at their own
@@ -93,6 +98,10 @@ void KGDALLayer::paintLayer(KPaintEnv* env) {
     const double scale = env->m_mapscale;
     if (!(scale > 0.0)) return;
     const KRect view = KRasterViewBounds(*env);
+    if (needsWarp(*env)) {
+        paintWarped(*env, *dataSet, view);
+        return;
+    }
     const KRect envelope = getEnvelope();
     if (!KRasterOverlaps(envelope, view)) return;
     KCPDebug(kTag, "paintLayer 1");
@@ -120,18 +129,63 @@ void KGDALLayer::paintLayer(KPaintEnv* env) {
         KCPError(KCE_Warning, KGDALW_NoLayout, "%s", "bands only support RGBA PaletteIndex now!");
         return;
     }
-    if (rotated) {
-        KRasterDrawRotated(*env, view, [&](KSurfaceContext* dc) {
+    showPicture(*env, view, std::move(picture), request, drawn);
+}
+
+void KGDALLayer::showPicture(KPaintEnv& env, const KRect& view, KBitmapPtr picture,
+                             const KGDALImageRequest& request, bool drawn) {
+    const double scale = env.m_mapscale;
+    const int x = pixels((request.window.m_left - view.m_left) / scale);
+    const int y = pixels((view.m_top - request.window.m_top) / scale);
+    if (env.getView().isRotated()) {
+        KRasterDrawRotated(env, view, [&](KSurfaceContext* dc) {
             copyBitmap(dc, picture.get(), x, y, m_pictureKeyed);
         });
     } else if (!drawn) {
         KCPDebug(kTag, "src %d,%d,%d,%d", 0, 0, request.width, request.height);
         KCPDebug(kTag, "dst %d,%d,%d,%d", x, y, request.width, request.height);
-        copyBitmap(env->m_hdc, picture.get(), x, y, m_pictureKeyed);
+        copyBitmap(env.m_hdc, picture.get(), x, y, m_pictureKeyed);
     }
     m_cachedbitmap = std::move(picture);
     m_cachedwindow = request.window;
     m_cachedKeyed = m_pictureKeyed;
+}
+
+bool KGDALLayer::needsWarp(const KPaintEnv& env) const {
+    const KGDALDataSet* dataSet = gdalDataSet();
+    const KCoordinateReferenceSystem* own = dataSet ? dataSet->getCRS() : nullptr;
+    return own && env.m_crs && !own->isSame(env.m_crs);
+}
+
+// The raster's extent in the map's system (its edges sampled) decides the
+// window; GDAL warps that window at the view's resolution, and the warped
+// picture is read and shown as an unwarped window would be.
+void KGDALLayer::paintWarped(KPaintEnv& env, KGDALDataSet& dataSet, const KRect& view) {
+    const double scale = env.m_mapscale;
+    KCrsTransform transform(dataSet.getCRS(), env.m_crs);
+    const KRect extent = KTransformBox(transform, getEnvelope(), kExtentSamplesPerEdge);
+    if (!transform.isUsable() || !KRasterOverlaps(extent, view)) return;
+    KGDALImageRequest request;
+    request.window = KRasterIntersection(extent, view);
+    request.envelope = request.window;
+    request.width = pixels((request.window.m_right - request.window.m_left) / scale);
+    request.height = pixels((request.window.m_top - request.window.m_bottom) / scale);
+    if (request.width <= 20 || request.height <= 20) return;
+    KGDALDatasetPtr warped =
+        KGDALWarpWindow(dataSet.getHandle(), dataSet.getProjectionWkt(), env.m_crs->getProjText(),
+                        request.window, request.width, request.height);
+    const auto handle = static_cast<GDALDatasetH>(warped.get());
+    std::optional<KGDALBandLayout> layout =
+        handle ? KGDALBandLayout::choose(handle, request) : std::nullopt;
+    const KPixelWindow all =
+        KGDALPixelWindow(request.window, request.window, request.width, request.height);
+    if (!layout || !layout->read(handle, all, request.width, request.height, m_image, m_scratch)) {
+        KCPError(KCE_Warning, KGDALW_Warp,
+                 "The raster %s cannot be warped into the map's coordinate system.", getName());
+        return;
+    }
+    m_pictureKeyed = m_image.hasTransparency;
+    showPicture(env, view, imageBitmap(), request, false);
 }
 
 KBitmapPtr KGDALLayer::readPicture(KGDALDataSet& dataSet, const KGDALBandLayout& layout,
@@ -177,7 +231,8 @@ KBitmapPtr KGDALLayer::readInBlocks(KGDALDataSet& dataSet, const KGDALBandLayout
             // The picture keeps the transparent pixels' colour; the
             // surface shows what lies below them.
             copyBitmap(pictureDc, piece.get(), outX, outY);
-            if (surface) copyBitmap(surface, piece.get(), x + outX, y + outY, m_image.hasTransparency);
+            if (surface)
+                copyBitmap(surface, piece.get(), x + outX, y + outY, m_image.hasTransparency);
             m_pictureKeyed = m_pictureKeyed || m_image.hasTransparency;
         }
     }

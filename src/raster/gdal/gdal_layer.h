@@ -7,6 +7,10 @@
 // With the option "RASTER_BLOCK_DISPLAY" = "YES" a large window is read and
 // drawn in blocks of 128 x 128 output pixels, each shown as soon as it is
 // read; the kept picture is then the whole window assembled from the blocks.
+//
+// A raster whose coordinate system is not the map's is warped into the
+// map's system by GDAL, over the view's window only and at the view's
+// resolution (gdal_warped_window.h).
 
 #include <vector>
 
@@ -35,6 +39,12 @@ public:
 
 private:
     KGDALDataSet* gdalDataSet() const;
+    // Whether the raster must be warped to be drawn on the environment's map.
+    bool needsWarp(const KPaintEnv& env) const;
+    void paintWarped(KPaintEnv& env, KGDALDataSet& dataSet, const KRect& view);
+    // Draws the picture of the window at its place in the view and keeps it.
+    void showPicture(KPaintEnv& env, const KRect& view, KBitmapPtr picture,
+                     const KGDALImageRequest& request, bool drawn);
     // The picture of the request's window, C x D pixels; in block display the
     // blocks are also drawn onto the surface (when one is given) at the
     // window's place (x, y). None when nothing could be read.

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "crs/coordinate_reference_system.h"
 #include "data/raster_data_set.h"
+#include "kcp/kref.h"
 #include "raster/kvr/kvr_pyramid.h"
 
 class KKvrDataSource;
@@ -36,6 +38,11 @@ public:
     // The extent the header records.
     KRect getEnvelope() const override;
 
+    // The system of the raster the file was built from, read from the
+    // projection file beside it (BASE.prj); none without one.
+    const KCoordinateReferenceSystem* getCRS() const override { return m_crs.get(); }
+    void setCRS(KCoordinateReferenceSystem* crs) { m_crs.reset(crs); }
+
     const KKvrPyramid& getPyramid() const { return m_pyramid; }
     // Reads the stored bytes of tile (x, y) of the level (tw x th x 3 of
     // them) into the buffer; what the file does not hold is left zero.
@@ -45,4 +52,5 @@ public:
 private:
     KKvrFilePtr m_file;
     KKvrPyramid m_pyramid;
+    KRef<KCoordinateReferenceSystem> m_crs;
 };

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "crs/projection_file.h"
 #include "kcp/kcp_binary_file.h"
 #include "kcp/kcp_error.h"
 #include "kcp/kcp_path.h"
@@ -57,6 +58,8 @@ KDataSet* KKvrDataSource::openDataSet(const char* name) {
         return nullptr;
     }
     KRef<KKvrDataSet> dataSet(new KKvrDataSet(name, this, std::move(file), std::move(*pyramid)));
+    // The system of the raster it was built from lies beside it.
+    dataSet->setCRS(KReadProjectionFile(path.substr(0, path.size() - 4)));
     addDataSet(dataSet.get());
     return dataSet.get();
 }

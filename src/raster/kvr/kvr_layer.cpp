@@ -4,10 +4,12 @@
 #include <cmath>
 #include <new>
 
+#include "crs/crs_transform.h"
 #include "kcp/kcp_buffer.h"
 #include "map/paint_env.h"
 #include "map/view_transform.h"
 #include "raster/kvr/kvr_data_set.h"
+#include "raster/kvr/kvr_warp.h"
 #include "raster/raster_view.h"
 
 namespace {
@@ -17,6 +19,10 @@ namespace {
 int rounded(double value) {
     return KTruncateToPixel(value + 0.5);
 }
+
+// Points sampled along each edge of the file's extent to find it in the
+// map's system.
+constexpr int kExtentSamplesPerEdge = 17;
 
 }  // namespace
 
@@ -54,6 +60,11 @@ void KKvrLayer::paintLayer(KPaintEnv* env) {
     const double scale = env->m_mapscale;
     if (!(scale > 0.0) || !std::isfinite(scale)) return;
     const KRect view = KRasterViewBounds(*env);
+    const KCoordinateReferenceSystem* own = dataSet->getCRS();
+    if (own && env->m_crs && !own->isSame(env->m_crs)) {
+        paintWarped(*env, *dataSet, view);
+        return;
+    }
     const KRect extent = getEnvelope();
     if (!KRasterOverlaps(extent, view)) return;
 
@@ -88,6 +99,45 @@ void KKvrLayer::paintLayer(KPaintEnv* env) {
         KRasterDrawRotated(*env, view, [&](KSurfaceContext* dc) {
             stretchBitmap(dc, mosaic.get(), source, destination);
         });
+    }
+}
+
+// The file's extent in the map's system decides the window; each of its
+// pixels is taken from the file (kvr_warp.h), and those the file does not
+// cover are left out.
+void KKvrLayer::paintWarped(KPaintEnv& env, const KKvrDataSet& dataSet, const KRect& view) {
+    const double scale = env.m_mapscale;
+    KCrsTransform toMap(dataSet.getCRS(), env.m_crs);
+    const KRect extent = KTransformBox(toMap, getEnvelope(), kExtentSamplesPerEdge);
+    if (!toMap.isUsable() || !KRasterOverlaps(extent, view)) return;
+    const KRect shown = KRasterIntersection(view, extent);
+    const int x = rounded((shown.m_left - view.m_left) / scale);
+    const int y = rounded((view.m_top - shown.m_top) / scale);
+    const int width = rounded((shown.m_right - shown.m_left) / scale);
+    const int height = rounded((shown.m_top - shown.m_bottom) / scale);
+    const KRect window(shown.m_left, shown.m_top, shown.m_left + width * scale,
+                       shown.m_top - height * scale);
+    KCrsTransform toFile(env.m_crs, dataSet.getCRS());
+    KKvrWarpedPicture picture;
+    const bool warped = KKvrWarpWindow(dataSet, toFile, window, width, height, picture);
+    m_stats.tilesRead += picture.tilesRead;
+    env.m_stats.tilesRead += picture.tilesRead;
+    if (!warped) return;
+    KBitmapPtr bitmap(createBitmap(width, height));
+    if (!bitmap) return;
+    for (int row = 0; row < height; ++row) {
+        setBitmapRow(bitmap.get(), row, &picture.rgb[static_cast<std::size_t>(row) * width * 3],
+                     width);
+    }
+    const KPixelBox source{0, 0, width, height};
+    const KPixelBox destination{x, y, width, height};
+    const auto draw = [&](KSurfaceContext* dc) {
+        transparentBitmap(dc, bitmap.get(), source, destination, kKvrTransparentColor);
+    };
+    if (env.getView().isRotated()) {
+        KRasterDrawRotated(env, view, draw);
+    } else {
+        draw(env.m_hdc);
     }
 }
 

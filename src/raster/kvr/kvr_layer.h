@@ -2,7 +2,8 @@
 // KKvrLayer: draws a KVR file from the one level of its pyramid that suits
 // the scale, reading only the tiles of that level that meet the view. No
 // tile is kept from one redraw to the next, and there is no quick preview
-// (paintCache draws nothing).
+// (paintCache draws nothing). A file whose coordinate system (kept beside
+// it) is not the map's is warped into the map's system (kvr_warp.h).
 
 #include <vector>
 
@@ -39,6 +40,7 @@ public:
 
 private:
     KKvrDataSet* kvrDataSet() const;
+    void paintWarped(KPaintEnv& env, const KKvrDataSet& dataSet, const KRect& view);
     // The tiles of the range side by side in one bitmap at least as large
     // as the view; none when the bitmaps cannot be had.
     KBitmapPtr buildMosaic(const KKvrDataSet& dataSet, int level, const KKvrTileRange& range,
