@@ -53,6 +53,9 @@ KLayerPaintPass::KLayerPaintPass(KFeatureLayer& layer, KPaintEnv& env)
 KLayerPaintPass::~KLayerPaintPass() {
     if (m_transform && m_env.m_crstransform == m_transform.get()) m_env.m_crstransform = nullptr;
     reportConversion();
+    if (m_unreadable == 0) return;
+    const char* name = m_layer.getName();
+    m_env.m_stats.unreadableByLayer.emplace_back(name ? name : "", m_unreadable);
 }
 
 bool KLayerPaintPass::begin(const KFeatureDataSet* dataSet, const KRect& dataExtent) {
@@ -118,12 +121,6 @@ const kcp_paint* KLayerPaintPass::paintFor(const KData* value) const {
 bool KLayerPaintPass::passesFilter(std::span<const KRef<KData>> row) const {
     const KAttributeFilter* filter = m_layer.m_attributefilter;
     return !filter || filter->evaluate(m_dataSet, row) != 0;
-}
-
-KLayerPaintPass::~KLayerPaintPass() {
-    if (m_unreadable == 0) return;
-    const char* name = m_layer.getName();
-    m_env.m_stats.unreadableByLayer.emplace_back(name ? name : "", m_unreadable);
 }
 
 void KLayerPaintPass::countUnreadableRecord(long long count) {

@@ -3,6 +3,7 @@
 #include "data/index/btree_list_file.h"
 #include "data/index/btree_search.h"
 #include "data/index/kai_io_p.h"
+#include "kcp/kcp_binary_file.h"
 #include "kcp/kcp_error.h"
 
 namespace {
@@ -15,7 +16,7 @@ std::string joinNames(const std::vector<std::string>& names) {
 
 // A file this engine wrote ends where its header says the next record goes.
 bool headerMatchesLength(FILE* file) {
-    return kai_io::readInt(file, kai_format::kHeaderEndOffset, -1) == kai_io::fileLength(file);
+    return kai_io::readInt(file, kai_format::kHeaderEndOffset, -1) == KCPFileLength(file);
 }
 
 }  // namespace
