@@ -100,23 +100,13 @@ bool pointInAnyRing(KVertex point, const std::vector<Part>& rings) {
                        [&](const Part& ring) { return pointTouchesRing(point, ring); });
 }
 
-// On a ring, or inside an odd number of them: a polygon's rings bound its
-// area by the even-odd rule, as they are filled, so a point in a hole (or
-// an island's hole) lies outside.
-bool pointInArea(KVertex point, const std::vector<Part>& rings) {
+// Inside an odd number of rings: a polygon's rings bound its area by the
+// even-odd rule, as they are filled, so a point in a hole (or an island's
+// hole) lies outside. A point on a ring answers onBoundary.
+bool pointInArea(KVertex point, const std::vector<Part>& rings, bool onBoundary = true) {
     int inside = 0;
     for (const Part& ring : rings) {
-        if (pointOnRun(point, ring, true)) return true;
-        if (pointInRing(ring.data(), vertexCount(ring), point.x, point.y) == 1) ++inside;
-    }
-    return inside % 2 == 1;
-}
-
-// Inside an odd number of rings and on none.
-bool pointStrictlyInArea(KVertex point, const std::vector<Part>& rings) {
-    int inside = 0;
-    for (const Part& ring : rings) {
-        if (pointOnRun(point, ring, true)) return false;
+        if (pointOnRun(point, ring, true)) return onBoundary;
         if (pointInRing(ring.data(), vertexCount(ring), point.x, point.y) == 1) ++inside;
     }
     return inside % 2 == 1;
@@ -153,7 +143,7 @@ bool runClearOfHoles(const Part& run, bool closed, const std::vector<Part>& ring
         if (runsCross(run, closed, ring, true)) return false;
         if (closed && run.size() >= 3) {
             for (KVertex vertex : ring) {
-                if (pointStrictlyInArea(vertex, runArea)) return false;
+                if (pointInArea(vertex, runArea, false)) return false;
             }
         }
     }

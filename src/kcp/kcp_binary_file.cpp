@@ -64,6 +64,19 @@ FILE* KCPOpenEitherCase(const std::string& base, std::string_view extension, KCP
     return KCPOpenBinaryFile(base + "." + KCPUpperAscii(extension), access);
 }
 
+std::string KCPOpenFailureReason(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        return "not a regular file";
+    }
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::close(descriptor);
+        return "cannot be opened";
+    }
+    return std::string("cannot be opened: ") + std::strerror(errno);
+}
+
 bool KCPIsRegularFile(const std::string& path) {
     struct stat status;
     if (::stat(path.c_str(), &status) != 0) return false;

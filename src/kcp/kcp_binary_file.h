@@ -28,6 +28,10 @@ FILE* KCPOpenBinaryFile(const std::string& path, KCPFileAccess access = KCPFileA
 FILE* KCPOpenEitherCase(const std::string& base, std::string_view extension,
                         KCPFileAccess access = KCPFileAccess::ReadOnly);
 
+// Why the file cannot be opened, to follow "FILE: " in a message: "not a
+// regular file", or "cannot be opened: " and the system's reason.
+std::string KCPOpenFailureReason(const std::string& path);
+
 // True when path names a regular file (links followed). Anything else
 // that exists is reported: "FILE: not a regular file". For files opened
 // by libraries that would block on a pipe themselves.

@@ -69,7 +69,7 @@ TEST_F(SpecialFiles, PipesAmongAShapefilesFilesAreRefused) {
         const fs::path folder = shapefileWithPipe(extension);
         const CliResult result = runCli({"render", "nc.shp", "-o", "out.png"}, folder);
         EXPECT_EQ(result.status, 0) << extension << result.err;
-        EXPECT_NE(result.err.find("Warning 1: "), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("warning: "), std::string::npos) << result.err;
         EXPECT_NE(result.err.find("nc." + std::string(extension) + ": not a regular file"),
                   std::string::npos)
             << result.err;

@@ -7,6 +7,7 @@
 #include "kcp/kcp_binary_file.h"
 #include "kcp/kcp_byte_order.h"
 #include "kcp/kcp_error.h"
+#include "kcp/kcp_path.h"
 
 namespace {
 
@@ -152,8 +153,10 @@ KSPInfo* KSPOpen(const std::string& base, const std::string& extension) {
     ksp->fp_geometry = KCPOpenEitherCase(base, extension);
     ksp->fp_index = KCPOpenEitherCase(base, "kpi");
     if (!ksp->fp_geometry || !ksp->fp_index) {
-        KCPError(KCE_Failure, KCPE_AppDefined, "%s.%s: cannot be opened (it is missing)",
-                 base.c_str(), ksp->fp_geometry ? "kpi" : extension.c_str());
+        const std::string path =
+            KCPFindEitherCase(base, ksp->fp_geometry ? std::string("kpi") : extension);
+        KCPError(KCE_Failure, KCPE_AppDefined, "%s: %s", path.c_str(),
+                 KCPOpenFailureReason(path).c_str());
         return nullptr;
     }
     ksp->geometry_length = KCPFileLength(ksp->fp_geometry);

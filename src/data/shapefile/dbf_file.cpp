@@ -158,18 +158,13 @@ DBFInfo* DBFOpen(const std::string& path, const std::string& extension, Shapefil
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     std::string opened = base + "." + lower;
-    errno = 0;
     FILE* file = KCPOpenBinaryFile(opened, access);
     if (!file) {
-        const int reason = errno;
         file = KCPOpenBinaryFile(base + ".DBF", access);
-        if (file) opened = base + ".DBF";
-        errno = reason;
+        if (file || KCPIsRegularFile(base + ".DBF")) opened = base + ".DBF";
     }
     if (!file) {
-        // A file that is there but no regular file has been reported.
-        if (errno != 0)
-            shapefile_path::refuseFile(opened, "cannot be opened: %s", std::strerror(errno));
+        shapefile_path::refuseFile(opened, "%s", KCPOpenFailureReason(opened).c_str());
         return nullptr;
     }
 

@@ -13,6 +13,7 @@
 #include "kcp/kcp_binary_file.h"
 #include "kcp/kcp_byte_order.h"
 #include "kcp/kcp_error.h"
+#include "kcp/kcp_path.h"
 
 namespace {
 
@@ -91,6 +92,13 @@ bool readIndexEntries(SHPInfo& shp, std::int64_t count) {
         return false;
     }
     return KCPReadAt(shp.fp_shx, kHeaderSize, shp.shx_entries.data(), shp.shx_entries.size());
+}
+
+// Says why base + "." + extension (as it is spelled on disk) did not open.
+SHPInfo* refuseToOpen(const std::string& base, const char* extension) {
+    const std::string path = KCPFindEitherCase(base, extension);
+    shapefile_path::refuseFile(path, "%s", KCPOpenFailureReason(path).c_str());
+    return nullptr;
 }
 
 bool readHeaders(SHPInfo& shp, const std::string& base) {
@@ -199,21 +207,10 @@ bool fitsInPlace(const SHPInfo& shp, int oldOffset, int oldSize, int size) {
 SHPInfo* SHPOpen(const std::string& path, ShapefileAccess access) {
     const std::string base = shapefile_path::baseName(path);
     SHPInfoPtr shp(new SHPInfo);
-    // errno tells a missing or unreadable file from one that is there but
-    // no regular file (that one has been reported).
-    errno = 0;
     shp->fp_shp = KCPOpenEitherCase(base, "shp", access);
-    if (!shp->fp_shp) {
-        if (errno != 0)
-            shapefile_path::refuseFile(base + ".shp", "cannot be opened: %s", std::strerror(errno));
-        return nullptr;
-    }
+    if (!shp->fp_shp) return refuseToOpen(base, "shp");
     shp->fp_shx = KCPOpenEitherCase(base, "shx", access);
-    if (!shp->fp_shx) {
-        if (errno != 0)
-            shapefile_path::refuseFile(base + ".shx", "cannot be opened: %s", std::strerror(errno));
-        return nullptr;
-    }
+    if (!shp->fp_shx) return refuseToOpen(base, "shx");
     shp->shp_length = KCPFileLength(shp->fp_shp);
     shp->shx_length = KCPFileLength(shp->fp_shx);
     if (!readHeaders(*shp, base)) return nullptr;

@@ -40,14 +40,10 @@ KDataSet* KKvrDataSource::openDataSet(const char* name) {
     if (!text) return nullptr;
 
     const std::string path = kvrPath(text, name);
-    errno = 0;
     KKvrFilePtr file(KCPOpenBinaryFile(path));
     if (!file) {
-        // A file that is there but no regular file has been reported.
-        if (errno != 0) {
-            KCPError(KCE_Failure, KCPE_AppDefined, "%s: cannot be opened: %s", path.c_str(),
-                     std::strerror(errno));
-        }
+        KCPError(KCE_Failure, KCPE_AppDefined, "%s: %s", path.c_str(),
+                 KCPOpenFailureReason(path).c_str());
         return nullptr;
     }
     std::optional<KKvrPyramid> pyramid = KKvrPyramid::read(file.get());
