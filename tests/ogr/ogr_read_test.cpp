@@ -135,7 +135,7 @@ TEST_P(OGRReadTest, InterleavedReadsKeepTheirPositions) {
     expectNext(*second, 1);
     KRef<KFeatureCursor> third(m_dataSet->query(nullptr, nullptr));
     expectNext(*first, 4);
-    third->nextValue(0);
+    KRef<KData> passed(third->nextValue(0));
     expectNext(*third, 1);
     expectNext(*second, 2);
 }
