@@ -30,7 +30,7 @@
 # edges, and corvane-cli draws antialiased unless --no-antialias. Both write
 # a PNG, whose encoding is part of each time (whole process wall time).
 # map2img comes from the Debian package mapserver-bin, installed here with
-# apt-get when missing (a benchmark-only tool).
+# apt-get when missing (a benchmark-only tool), as is strace.
 #
 # Printed per case: the best times, the ratio corvane / MapServer (below 1:
 # corvane is faster), the records corvane decoded (its --stats) next to
@@ -65,13 +65,16 @@ if [ -n "$missing" ]; then
   [ -x "$MAKE_BIGDATA" ] || { echo "render_vs_mapserver: no data in $DATA and no $MAKE_BIGDATA" >&2; exit 1; }
   "$MAKE_BIGDATA" "$DATA"
 fi
-if ! command -v map2img >/dev/null; then
+# Benchmark-only tools, installed when missing: map2img and strace.
+missing_tools=()
+command -v map2img >/dev/null || missing_tools+=(mapserver-bin)
+command -v strace >/dev/null || missing_tools+=(strace)
+if [ ${#missing_tools[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO=sudo
-  $SUDO apt-get install -y mapserver-bin >/dev/null
+  $SUDO apt-get install -y "${missing_tools[@]}" >/dev/null
 fi
 command -v python3 >/dev/null || { echo "render_vs_mapserver: python3 is missing" >&2; exit 1; }
-command -v strace >/dev/null || { echo "render_vs_mapserver: strace is missing" >&2; exit 1; }
 
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_TESTS=OFF >/dev/null
