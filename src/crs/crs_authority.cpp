@@ -22,8 +22,8 @@ bool isCode(std::string_view text) {
 }
 
 std::string authorityCode(const PJ* object, int index = 0) {
-    const char* authority = proj_get_id_auth_name(object, index);
-    const char* code = proj_get_id_code(object, index);
+    const char* authority = KProj().proj_get_id_auth_name(object, index);
+    const char* code = KProj().proj_get_id_code(object, index);
     if (!authority || !code) return std::string();
     return std::string(authority) + ":" + code;
 }
@@ -35,12 +35,13 @@ KCoordinateReferenceSystem* KCrsFromAuthorityCode(std::string_view text) {
     const std::string code(text);
     const std::size_t colon = code.find(':');
     const std::string authority = code.substr(0, colon);
-    KProjObject system(proj_create_from_database(
+    if (!KProjContext()) return nullptr;
+    KProjObject system(KProj().proj_create_from_database(
         KProjContext(), authority.c_str(), code.c_str() + colon + 1, PJ_CATEGORY_CRS, 0, nullptr));
     if (!system) return nullptr;
     const char* const options[] = {"MULTILINE=NO", nullptr};
     for (const PJ_WKT_TYPE dialect : {PJ_WKT1_ESRI, PJ_WKT2_2019}) {
-        const char* wkt = proj_as_wkt(KProjContext(), system.get(), dialect, options);
+        const char* wkt = KProj().proj_as_wkt(KProjContext(), system.get(), dialect, options);
         if (!wkt) continue;
         if (KCoordinateReferenceSystem* crs = KCoordinateReferenceSystem::fromWkt(wkt)) return crs;
     }
@@ -54,16 +55,16 @@ std::optional<std::string> KCrsAuthorityCode(const KCoordinateReferenceSystem* c
     if (std::string code = authorityCode(system.get()); !code.empty()) return code;
     int* confidence = nullptr;
     PJ_OBJ_LIST* matches =
-        proj_identify(KProjContext(), system.get(), "EPSG", nullptr, &confidence);
+        KProj().proj_identify(KProjContext(), system.get(), "EPSG", nullptr, &confidence);
     std::optional<std::string> found;
-    if (matches && confidence && proj_list_get_count(matches) > 0 && confidence[0] >= kIdentified) {
-        KProjObject best(proj_list_get(KProjContext(), matches, 0));
+    if (matches && confidence && KProj().proj_list_get_count(matches) > 0 && confidence[0] >= kIdentified) {
+        KProjObject best(KProj().proj_list_get(KProjContext(), matches, 0));
         if (best) {
             std::string code = authorityCode(best.get());
             if (!code.empty()) found = code;
         }
     }
-    proj_int_list_destroy(confidence);
-    proj_list_destroy(matches);
+    KProj().proj_int_list_destroy(confidence);
+    KProj().proj_list_destroy(matches);
     return found;
 }

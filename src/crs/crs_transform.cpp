@@ -57,17 +57,17 @@ bool projectedByEngine(const KCoordinateReferenceSystem* crs) {
 // that are installed.
 bool hasRealTransformation(const PJ* source, const PJ* target) {
     PJ_CONTEXT* context = KProjContext();
-    PJ_OPERATION_FACTORY_CONTEXT* factory = proj_create_operation_factory_context(context, nullptr);
+    PJ_OPERATION_FACTORY_CONTEXT* factory = KProj().proj_create_operation_factory_context(context, nullptr);
     if (!factory) return false;
-    proj_operation_factory_context_set_allow_ballpark_transformations(context, factory, 0);
-    proj_operation_factory_context_set_grid_availability_use(
+    KProj().proj_operation_factory_context_set_allow_ballpark_transformations(context, factory, 0);
+    KProj().proj_operation_factory_context_set_grid_availability_use(
         context, factory, PROJ_GRID_AVAILABILITY_DISCARD_OPERATION_IF_MISSING_GRID);
-    proj_operation_factory_context_set_spatial_criterion(
+    KProj().proj_operation_factory_context_set_spatial_criterion(
         context, factory, PROJ_SPATIAL_CRITERION_PARTIAL_INTERSECTION);
-    PJ_OBJ_LIST* operations = proj_create_operations(context, source, target, factory);
-    const bool found = operations && proj_list_get_count(operations) > 0;
-    proj_list_destroy(operations);
-    proj_operation_factory_context_destroy(factory);
+    PJ_OBJ_LIST* operations = KProj().proj_create_operations(context, source, target, factory);
+    const bool found = operations && KProj().proj_list_get_count(operations) > 0;
+    KProj().proj_list_destroy(operations);
+    KProj().proj_operation_factory_context_destroy(factory);
     return found;
 }
 
@@ -116,7 +116,7 @@ void KCrsTransform::buildProjRoute(bool sameDatum) {
             .append("\" is available: the layer is drawn without a datum shift.");
     }
     KProjObject transformation(
-        proj_create_crs_to_crs_from_pj(context, source.get(), target.get(), nullptr, nullptr));
+        KProj().proj_create_crs_to_crs_from_pj(context, source.get(), target.get(), nullptr, nullptr));
     if (!transformation) {
         m_problem = "No transformation from \"";
         m_problem.append(m_source->getName())
@@ -126,7 +126,7 @@ void KCrsTransform::buildProjRoute(bool sameDatum) {
         return;
     }
     // Longitude (easting) first on both sides, as the engine stores them.
-    m_transformation.reset(proj_normalize_for_visualization(context, transformation.get()));
+    m_transformation.reset(KProj().proj_normalize_for_visualization(context, transformation.get()));
     if (m_transformation) m_route = Route::kProj;
 }
 
@@ -149,7 +149,7 @@ int KCrsTransform::convert(double* x, double* y, int n) {
     if (m_route == Route::kEngine) {
         for (int i = 0; i < n; ++i) transformPoint(x[i], y[i], m_source, m_target, x[i], y[i]);
     } else if (m_route == Route::kProj) {
-        proj_trans_generic(m_transformation.get(), PJ_FWD, x, sizeof(double), n, y, sizeof(double),
+        KProj().proj_trans_generic(m_transformation.get(), PJ_FWD, x, sizeof(double), n, y, sizeof(double),
                            n, nullptr, 0, 0, nullptr, 0, 0);
     }
     int lost = 0;

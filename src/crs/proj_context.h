@@ -6,16 +6,17 @@
 // never fetch grids or code while it draws, and transformations use only
 // what is installed.
 
-#include <proj.h>
+#include "crs/proj_library.h"
 
 #include <memory>
 #include <string>
 
 // The context; created on first use and kept for the life of the process.
+// None when PROJ cannot be loaded.
 PJ_CONTEXT* KProjContext();
 
 struct KProjDeleter {
-    void operator()(PJ* object) const { proj_destroy(object); }
+    void operator()(PJ* object) const { KProj().proj_destroy(object); }
 };
 using KProjObject = std::unique_ptr<PJ, KProjDeleter>;
 

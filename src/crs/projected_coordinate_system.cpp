@@ -106,17 +106,17 @@ const PJ* KProjectedCoordinateSystem::projection() const {
     PJ_CONTEXT* context = KProjContext();
     // A text with a datum shift (TOWGS84) reads as a bound system; the
     // projection is that of the system it is bound to.
-    if (proj_get_type(system.get()) == PJ_TYPE_BOUND_CRS) {
-        system.reset(proj_get_source_crs(context, system.get()));
+    if (KProj().proj_get_type(system.get()) == PJ_TYPE_BOUND_CRS) {
+        system.reset(KProj().proj_get_source_crs(context, system.get()));
         if (!system) return nullptr;
     }
-    KProjObject base(proj_crs_get_geodetic_crs(context, system.get()));
+    KProjObject base(KProj().proj_crs_get_geodetic_crs(context, system.get()));
     if (!base) return nullptr;
     KProjObject conversion(
-        proj_create_crs_to_crs_from_pj(context, base.get(), system.get(), nullptr, nullptr));
+        KProj().proj_create_crs_to_crs_from_pj(context, base.get(), system.get(), nullptr, nullptr));
     if (!conversion) return nullptr;
     // Longitude first and easting first, whatever axis order the text gives.
-    m_conversion.reset(proj_normalize_for_visualization(context, conversion.get()));
+    m_conversion.reset(KProj().proj_normalize_for_visualization(context, conversion.get()));
     return m_conversion.get();
 }
 
@@ -124,8 +124,8 @@ bool KProjectedCoordinateSystem::convertThroughProj(PJ_DIRECTION direction, doub
                                                     double& b) const {
     const PJ* conversion = projection();
     if (!conversion || !std::isfinite(a) || !std::isfinite(b)) return false;
-    PJ_COORD coord = proj_coord(a, b, 0, 0);
-    coord = proj_trans(const_cast<PJ*>(conversion), direction, coord);
+    PJ_COORD coord = KProj().proj_coord(a, b, 0, 0);
+    coord = KProj().proj_trans(const_cast<PJ*>(conversion), direction, coord);
     if (!std::isfinite(coord.xy.x) || !std::isfinite(coord.xy.y)) return false;
     a = coord.xy.x;
     b = coord.xy.y;

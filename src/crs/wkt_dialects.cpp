@@ -26,7 +26,7 @@ std::string_view withoutLead(std::string_view text) {
 }
 
 bool isPlainSystem(const PJ* system) {
-    const PJ_TYPE type = proj_get_type(system);
+    const PJ_TYPE type = KProj().proj_get_type(system);
     return type == PJ_TYPE_GEOGRAPHIC_2D_CRS || type == PJ_TYPE_PROJECTED_CRS;
 }
 
@@ -34,7 +34,7 @@ bool isPlainSystem(const PJ* system) {
 // write it so.
 std::string asWkt1(const PJ* system) {
     const char* const options[] = {"MULTILINE=NO", nullptr};
-    const char* text = proj_as_wkt(KProjContext(), system, PJ_WKT1_GDAL, options);
+    const char* text = KProj().proj_as_wkt(KProjContext(), system, PJ_WKT1_GDAL, options);
     return text ? std::string(text) : std::string();
 }
 
@@ -56,8 +56,8 @@ KCoordinateReferenceSystem* readOtherDialect(std::string_view text) {
         // kept in the original text.
         const PJ* plain = system.get();
         KProjObject source;
-        if (proj_get_type(plain) == PJ_TYPE_BOUND_CRS) {
-            source.reset(proj_get_source_crs(KProjContext(), plain));
+        if (KProj().proj_get_type(plain) == PJ_TYPE_BOUND_CRS) {
+            source.reset(KProj().proj_get_source_crs(KProjContext(), plain));
             plain = source.get();
         }
         if (!plain || !isPlainSystem(plain)) return nullptr;
