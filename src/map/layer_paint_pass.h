@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "geometry/rect.h"
 #include "kcp/kref.h"
@@ -81,6 +82,13 @@ public:
     // paint for a value of it.
     int getPaintField() const;
     const kcp_paint* paintFor(const KData* value) const;
+    // paintFor for a value known by its stored form: a driver that can read
+    // a field's bytes in place hands them over, and the value is made only
+    // for the first feature with those bytes (KPaintChoice::paintForStored).
+    template <typename MakeValue>
+    const kcp_paint* paintForStored(std::string_view stored, MakeValue&& makeValue) {
+        return m_paints ? m_paints->paintForStored(stored, makeValue) : nullptr;
+    }
     // The field whose value labels the features; -1: no labels.
     int getLabelField() const { return m_labelfield; }
     // The layer's attribute filter passes the row (no filter: every row).

@@ -7,7 +7,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "data/shape/shape_data_set.h"
 #include "data/shape/shape_data_source.h"
@@ -16,6 +18,8 @@
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "kcp/kdata.h"
+#include "map/unique_render.h"
+#include "symbols/kcp_paint.h"
 #include "shape_layer_test_support.h"
 
 namespace {
@@ -44,6 +48,54 @@ int featureNamed(KShapeDataSet& set, const char* name) {
         if (value && std::string(value->getValue()) == name) return fid;
     }
     return -1;
+}
+
+std::vector<std::uint32_t> allPixels(const ShapeMapView& view, int width, int height) {
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) pixels.push_back(view.pixel(x, y));
+    return pixels;
+}
+
+// A unique-value render finds each record's paint from the field's stored
+// bytes; in edit mode the values are made for every record. Both draw the
+// same picture. SID74 repeats its numbers across the counties.
+TEST_F(ShapeLayerEditPainting, UniqueValuesPaintTheSameFromStoredBytesAndFromValues) {
+    ShapeMapView view(m_folder, "nc", 400, 200);
+    ASSERT_TRUE(view.layer());
+    auto* set = static_cast<KShapeDataSet*>(view.layer()->getDataSet());
+    const int field = set->getFieldIndex("SID74");
+    ASSERT_GE(field, 0);
+    KRef<KFeatureRenderUnique> render(new KFeatureRenderUnique("SID74"));
+    // Every other value gets a colour of its own; the rest the default.
+    int seen = 0;
+    for (int fid = 0; fid < set->getFeatureCount(); ++fid) {
+        KRef<KData> value(set->readValue(field, fid));
+        ASSERT_TRUE(value);
+        if (render->findValue(value.get()) >= 0) continue;
+        if (seen++ % 2) continue;
+        const std::uint32_t colour = opaque(0x030201u * std::uint32_t(seen) + 0x000040u);
+        KRef<kcp_paint> paint = makePaint(colour, colour);
+        KRef<kcp_paint> none(render->setValuePaint(paint.get(), value.get()));
+    }
+    ASSERT_LT(seen, 60) << "values repeat";
+    KRef<kcp_paint> grey = makePaint(opaque(0x808080), opaque(0x808080));
+    KRef<kcp_paint> old(render->setPaint(grey.get()));
+    KRef<KFeatureRender> previous(view.layer()->setRender(render.get()));
+    view.control().setMapBounds(view.layer()->getEnvelope());
+
+    view.control().redrawMapNew();
+    const std::vector<std::uint32_t> fromBytes = allPixels(view, 400, 200);
+    auto* source = static_cast<KShapeDataSource*>(set->getDataSource());
+    ASSERT_EQ(source->beginEdit(), 1);
+    view.control().redrawMapNew();
+    const std::vector<std::uint32_t> fromValues = allPixels(view, 400, 200);
+    EXPECT_EQ(fromBytes, fromValues);
+
+    // The picture holds the grey default and many value colours.
+    const std::set<std::uint32_t> colours(fromBytes.begin(), fromBytes.end());
+    EXPECT_TRUE(colours.count(0x808080u));
+    EXPECT_GT(colours.size(), 10u);
 }
 
 TEST_F(ShapeLayerEditPainting, DrawsTheFeaturesAsTheEditsLeaveThem) {

@@ -70,6 +70,44 @@ TEST_F(PaintChoiceTest, AFieldTheSetLacksGivesEveryFeatureTheDefault) {
     EXPECT_EQ(withoutSet.paintFor(&road), render->getPaint());
 }
 
+// Features known by their stored bytes: a value is made once per distinct
+// form, and the paint is the one the value would choose.
+TEST_F(PaintChoiceTest, StoredFormsMakeOneValueEach) {
+    KPaintChoice choice(render.get(), roads);
+    int made = 0;
+    const auto makeText = [&made](const char* text) {
+        return [&made, text]() -> KData* {
+            ++made;
+            return new KDataString(text);
+        };
+    };
+    const struct {
+        const char* stored;
+        const char* value;
+        kcp_paint* expected;
+        int madeAfter;
+    } features[] = {
+        {"road  ", "road", render->getPaintAt(0), 1},
+        {"path  ", "path", render->getPaint(), 2},
+        {"road  ", "road", render->getPaintAt(0), 2},
+        {"path  ", "path", render->getPaint(), 2},
+        // Other bytes for the same value: made once more, same paint.
+        {"road", "road", render->getPaintAt(0), 3},
+    };
+    for (const auto& f : features) {
+        EXPECT_EQ(choice.paintForStored(f.stored, makeText(f.value)), f.expected) << f.stored;
+        EXPECT_EQ(made, f.madeAfter) << f.stored;
+    }
+    // A form whose value is none gets the default, and is remembered too.
+    const auto none = [&made]() -> KData* {
+        ++made;
+        return nullptr;
+    };
+    EXPECT_EQ(choice.paintForStored("    ", none), render->getPaint());
+    EXPECT_EQ(choice.paintForStored("    ", none), render->getPaint());
+    EXPECT_EQ(made, 4);
+}
+
 TEST_F(PaintChoiceTest, SimpleRenderGivesItsOnePaint) {
     KRef<KFeatureRenderSimple> simple(new KFeatureRenderSimple);
     const KPaintChoice choice(simple.get(), roads);

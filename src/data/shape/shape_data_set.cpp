@@ -146,6 +146,13 @@ KData* KShapeDataSet::readValue(int field, int record) {
     return value.detach();
 }
 
+std::optional<std::string_view> KShapeDataSet::readStoredValue(int field, int record) {
+    if (m_editing || !hasShapeRecord(record)) return std::nullopt;
+    const std::optional<DBFValue> stored = DBFReadAttribute(m_dbf.get(), record, field, 'C');
+    if (!stored) return std::nullopt;
+    return std::get<std::string_view>(*stored);
+}
+
 bool KShapeDataSet::hasShapeRecord(int record) const {
     return record >= 0 && record < m_shp->record_count;
 }

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,12 @@ public:
     // One value, owned by the caller; none for a logical field, or when the
     // shape file or the table has no such record.
     KData* readValue(int field, int record);
+    // The field's bytes in the table as stored, untrimmed and undecoded
+    // (valid until the next read of the table): what readValue makes its
+    // value from, and nothing else, so equal bytes give equal values. None
+    // in edit mode (edits keep values elsewhere) or when readValue would
+    // find no record.
+    std::optional<std::string_view> readStoredValue(int field, int record);
 
     // ---- Edit mode (driven by the data source) ----
     // Starts edit mode: every list emptied (made the first time), one FID

@@ -173,13 +173,25 @@ void KShapeLayer::paintRecord(KShapeDataSet& dataSet, KLayerPaintPass& pass, int
     if (object->shape_type == SHPT_NULL) return;
     const KRect box = pass.toDrawingBox(object->xmin, object->ymin, object->xmax, object->ymax);
     if (!pass.overlapsView(box) || !passesFilter(dataSet, record, pass)) return;
-    const int paintField = pass.getPaintField();
-    KRef<KData> value(paintField >= 0 ? dataSet.readValue(paintField, record) : nullptr);
+    const kcp_paint* paint = recordPaint(dataSet, pass, record);
     ++env.m_stats.featuresDrawn;
     KCPDebug(kPaintTag, "obj=%d", object->shape_id);
     KShapeDriver::paintShpFeature(&env, object, dataSet.getTableHandle(), record,
-                                  pass.getLabelField(), this, pass.paintFor(value.get()),
-                                  pass.getTargetCRS());
+                                  pass.getLabelField(), this, paint, pass.getTargetCRS());
+}
+
+// The record's paint. A unique-value render compares the field's stored
+// bytes: a value is made only for the first record with those bytes, not
+// for every record drawn.
+const kcp_paint* KShapeLayer::recordPaint(KShapeDataSet& dataSet, KLayerPaintPass& pass,
+                                          int record) {
+    const int field = pass.getPaintField();
+    if (field < 0) return pass.paintFor(nullptr);
+    if (const std::optional<std::string_view> stored = dataSet.readStoredValue(field, record)) {
+        return pass.paintForStored(*stored, [&] { return dataSet.readValue(field, record); });
+    }
+    const KRef<KData> value(dataSet.readValue(field, record));
+    return pass.paintFor(value.get());
 }
 
 // In edit mode the FIDs are walked: deleted ones are skipped, those no edit

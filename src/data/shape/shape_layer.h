@@ -8,6 +8,7 @@
 #include "map/feature_layer.h"
 
 class KLayerPaintPass;
+class kcp_paint;
 class KShapeDataSet;
 class KShapeEditSession;
 class KShapeQuadTree;
@@ -47,6 +48,7 @@ private:
     // The layer's attribute filter passes the record's table row (no
     // filter: every record; an unreadable row: none).
     bool passesFilter(KShapeDataSet& dataSet, int record, const KLayerPaintPass& pass) const;
+    static const kcp_paint* recordPaint(KShapeDataSet& dataSet, KLayerPaintPass& pass, int record);
 
     KDataSetLink m_dataSet;
     // The records a spatial index names for the view; reused by every redraw.
