@@ -14,7 +14,7 @@ const unsigned char* KCPWindowReader::read(FILE* file, std::int64_t offset, std:
     const bool inside =
         offset >= m_start && size <= m_filled && std::uint64_t(offset - m_start) <= m_filled - size;
     if (!inside && !fill(file, offset, size)) return nullptr;
-    return m_window.data() + (offset - m_start);
+    return m_window.get() + (offset - m_start);
 }
 
 void KCPWindowReader::invalidate() {
@@ -32,15 +32,18 @@ bool KCPWindowReader::fill(FILE* file, std::int64_t offset, std::size_t size) {
     m_nextSize = continues ? std::min(m_nextSize * 2, m_maxWindow) : m_firstWindow;
     const std::size_t wanted = std::max(size, m_nextSize);
     m_filled = 0;
-    try {
-        if (m_window.size() < wanted) m_window.resize(wanted);
-    } catch (const std::bad_alloc&) {
-        return false;
+    if (m_capacity < wanted) {
+        // What the old window held is read again: nothing is copied over.
+        m_window.reset();
+        m_capacity = 0;
+        m_window.reset(new (std::nothrow) unsigned char[wanted]);
+        if (!m_window) return false;
+        m_capacity = wanted;
     }
     m_start = offset;
     const int descriptor = fileno(file);
     while (m_filled < wanted) {
-        const ssize_t count = ::pread(descriptor, m_window.data() + m_filled, wanted - m_filled,
+        const ssize_t count = ::pread(descriptor, m_window.get() + m_filled, wanted - m_filled,
                                       static_cast<off_t>(offset + std::int64_t(m_filled)));
         ++m_systemReads;
         if (count < 0 && errno == EINTR) continue;

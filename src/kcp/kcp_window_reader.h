@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <vector>
+#include <memory>
 
 class KCPWindowReader {
 public:
@@ -34,7 +34,10 @@ public:
 private:
     bool fill(FILE* file, std::int64_t offset, std::size_t size);
 
-    std::vector<unsigned char> m_window;
+    // Not cleared when it grows: every byte used is read first, and the
+    // pages of a large window are touched only as the file fills them.
+    std::unique_ptr<unsigned char[]> m_window;
+    std::size_t m_capacity = 0;
     std::int64_t m_start = 0;
     std::size_t m_filled = 0;
     std::size_t m_nextSize;

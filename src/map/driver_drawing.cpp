@@ -2,6 +2,7 @@
 // because they draw through its paint environment; the data framework only
 // declares them.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -36,6 +37,26 @@ int partSize(const KPolyline& line, int part) {
 
 // Strokes the screen polyline of pixels points and places its label. A
 // piece that shrinks to one pixel has no length to draw or label.
+// The n points as pixels in the environment's screen buffer, each repeat of
+// the pixel before left out, and one step back to the first point when
+// closeBack. Converted a slice at a time, so the buffer grows with the
+// pixels kept rather than with the vertices: a detailed line seen whole
+// puts many vertices on each pixel. None when memory runs out.
+kcp_point* toScreenRun(KPaintEnv& env, const KScreenMapping& mapping, const double* x,
+                       const double* y, int n, bool closeBack, int& count) {
+    count = 0;
+    kcp_point* points = nullptr;
+    for (int start = 0; start < n; start += kScreenSlice) {
+        const int slice = std::min(kScreenSlice, n - start);
+        // One more for the step back.
+        points = env.reserveScreenPoints(count + slice + 1);
+        if (!points) return nullptr;
+        count = mapping.continueRun(x + start, y + start, slice, points, count);
+    }
+    if (points && closeBack) count = mapping.continueRun(x, y, 1, points, count);
+    return points;
+}
+
 void strokePixels(KPaintEnv& env, kcp_point* points, int pixels, const kcp_paint* paint,
                   const char* text, KFeatureLayer* layer) {
     if (pixels < 2) return;
@@ -132,19 +153,16 @@ void drawLine(KPaintEnv& env, const double* x, const double* y, int n, bool clos
         // one more step back to its first point unless it ends there.
         const bool closes = closed && (!geomEqual(x[0], x[n - 1]) || !geomEqual(y[0], y[n - 1]));
         if (trace) KCPDebug(kLineTag, "getPolylineClip 1 ptcount=%d", closes ? n + 1 : n);
-        kcp_point* points = env.reserveScreenPoints(n + 1);
-        if (points) {
-            int pixels = mapping.convertRun(x, y, n, points);
-            if (closes) pixels = mapping.continueRun(x, y, 1, points, pixels);
+        int pixels = 0;
+        if (kcp_point* points = toScreenRun(env, mapping, x, y, n, closes, pixels))
             strokePixels(env, points, pixels, paint, text, layer);
-        }
         if (trace) KCPDebug(kLineTag, "getPolylineClip 2");
     } else if (place == KClipPlace::kUnknown) {
         clipper->clipLine(x, y, n, closed, [&](const double* px, const double* py, int count) {
             if (trace) KCPDebug(kLineTag, "getPolylineClip 1 ptcount=%d", count);
-            kcp_point* points = env.reserveScreenPoints(count);
-            if (points) strokePixels(env, points, mapping.convertRun(px, py, count, points), paint,
-                                     text, layer);
+            int pixels = 0;
+            if (kcp_point* points = toScreenRun(env, mapping, px, py, count, false, pixels))
+                strokePixels(env, points, pixels, paint, text, layer);
             if (trace) KCPDebug(kLineTag, "getPolylineClip 2");
         });
     }

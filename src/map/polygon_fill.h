@@ -4,6 +4,8 @@
 // together by the even-odd rule, so a ring inside another (a hole) stays
 // open. Each screen ring is labelled by itself as soon as it is made.
 
+#include <algorithm>
+
 #include "map/drawing_buffers.h"
 #include "map/screen_mapping.h"
 
@@ -61,17 +63,26 @@ bool intersectRingWithView(KPaintEnv& env, const double* x, const double* y, int
 template <class Coordinates>
 const kcp_point* KScreenRings::addRing(int n, Coordinates&& at, int& count) {
     count = 0;
-    kcp_point* out = n >= 3 ? reserve(n) : nullptr;
-    if (!out) return nullptr;
-    for (int i = 0; i < n; ++i) {
-        double x = 0.0, y = 0.0;
-        at(i, x, y);
-        int px = 0, py = 0;
-        m_mapping.toPixel(x, y, px, py);
-        if (count > 0 && out[count - 1].m_x == px && out[count - 1].m_y == py) continue;
-        out[count].m_x = px;
-        out[count].m_y = py;
-        ++count;
+    if (n < 3) return nullptr;
+    // Room is taken a slice at a time: a ring seen whole puts many vertices
+    // on each pixel, so the buffer grows with the pixels kept.
+    for (int start = 0; start < n; start += kScreenSlice) {
+        const int end = std::min(n, start + kScreenSlice);
+        kcp_point* out = reserve(count + (end - start));
+        if (!out) {
+            count = 0;
+            return nullptr;
+        }
+        for (int i = start; i < end; ++i) {
+            double x = 0.0, y = 0.0;
+            at(i, x, y);
+            int px = 0, py = 0;
+            m_mapping.toPixel(x, y, px, py);
+            if (count > 0 && out[count - 1].m_x == px && out[count - 1].m_y == py) continue;
+            out[count].m_x = px;
+            out[count].m_y = py;
+            ++count;
+        }
     }
     return finishRing(count);
 }

@@ -15,6 +15,11 @@
 
 class KPaintEnv;
 
+// Vertices converted to pixels at a time where the pixels go to a buffer
+// that grows as they come: the buffer then holds the pixels kept and one
+// slice, not every vertex of a long line.
+constexpr int kScreenSlice = 4096;
+
 class KScreenMapping {
 public:
     // The view of the environment's current redraw.

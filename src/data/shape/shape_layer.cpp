@@ -160,7 +160,7 @@ void KShapeLayer::paintRecord(KShapeDataSet& dataSet, KLayerPaintPass& pass, int
         return;
     }
     KCPDebug(kPaintTag, "SHPReadObject begin");
-    const bool read = SHPReadObjectInto(shp, record, scratch);
+    const bool read = SHPReadObjectXYInto(shp, record, scratch);
     ++env.m_stats.featuresRead;
     if (!read) {
         pass.countUnreadableRecord();

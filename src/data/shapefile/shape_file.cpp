@@ -130,18 +130,6 @@ bool readHeaders(SHPInfo& shp, const std::string& base) {
     return true;
 }
 
-// Makes rec_buf hold at least size bytes; false when memory runs out.
-bool growRecordBuffer(SHPInfo& shp, int size) {
-    if (shp.rec_buf_size >= size) return true;
-    try {
-        shp.rec_buf.resize(size);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    shp.rec_buf_size = size;
-    return true;
-}
-
 // The .shx entry of a record held in memory: offset and record size in
 // bytes, the size with the 8-byte record header.
 void indexEntry(const SHPInfo& shp, int index, std::int64_t& offset, std::int64_t& size) {
@@ -150,35 +138,33 @@ void indexEntry(const SHPInfo& shp, int index, std::int64_t& offset, std::int64_
     size = std::int64_t(KCPGetInt32BE(entry + 4)) * 2 + 8;
 }
 
-// Steps 2 to 4 of a record read: the .shx entry, then the record bytes into
-// rec_buf, read through the window. Answers the record size, or -1 after
-// the trace message.
-int loadRecord(SHPInfo& shp, int index) {
+// Steps 2 to 4 of a record read: the .shx entry, then the record's bytes,
+// read through the window and decoded where they lie (valid until the next
+// read of the file). None after the trace message.
+const unsigned char* loadRecord(SHPInfo& shp, int index, int& size) {
     std::int64_t offset = 0;
-    std::int64_t size = 0;
-    indexEntry(shp, index, offset, size);
+    std::int64_t length = 0;
+    indexEntry(shp, index, offset, length);
 
     if (offset < 0) {
         KCPDebug(kReadTag, "KCPFSeek( shp->fp_shp, entity_offset, 0 )");
-        return -1;
+        return nullptr;
     }
     // A record that does not lie inside the .shp cannot be read; it is
     // refused before any memory is taken for it. Sizes are ints from here on.
-    const bool inFile = size > 0 && size <= kIntMax && offset + size <= shp.shp_length;
-    if (inFile && !growRecordBuffer(shp, static_cast<int>(size))) {
-        KCPDebug(kReadTag, "KCPRealloc entity_size=%d", static_cast<int>(size));
-        return -1;
-    }
+    const bool inFile = length > 0 && length <= kIntMax && offset + length <= shp.shp_length;
     // The file may have shrunk since it was opened: the window then fails.
-    const unsigned char* bytes = inFile ? shp.shp_window.read(shp.fp_shp, offset, size) : nullptr;
+    const unsigned char* bytes =
+        inFile ? shp.shp_window.read(shp.fp_shp, offset, std::size_t(length)) : nullptr;
     if (!bytes) {
         KCPDebug(kReadTag, "KCPFRead( shp->rec_buf, entity_size, 1, shp->fp_shp )");
         KCPDebug(kReadTag, "entity_offset=%d, entity_size=%d, shp->rec_buf=%d",
-                 static_cast<int>(offset), static_cast<int>(size), shp.rec_buf_size);
-        return -1;
+                 static_cast<int>(offset), static_cast<int>(length), shp.rec_buf_size);
+        return nullptr;
     }
-    std::copy(bytes, bytes + size, shp.rec_buf.begin());
-    return static_cast<int>(size);
+    size = static_cast<int>(length);
+    shp.rec_buf_size = std::max(shp.rec_buf_size, size);
+    return bytes;
 }
 
 // Puts what was written to an entry of the .shx into the copy in memory
@@ -243,15 +229,28 @@ SHPObject* SHPReadObject(SHPInfo* shp, int index) {
     return SHPReadObjectInto(shp, index, *object) ? object.release() : nullptr;
 }
 
-bool SHPReadObjectInto(SHPInfo* shp, int index, SHPObject& object) {
+namespace {
+
+bool readObjectInto(SHPInfo* shp, int index, SHPObject& object, bool withZM) {
     if (!shp) return false;
     if (index < 0 || index >= shp->record_count) {
         KCPDebug(kReadTag, "shp=%d, entity=%d, shp->record_count=%d", fileno(shp->fp_shp), index,
                  shp->record_count);
         return false;
     }
-    const int size = loadRecord(*shp, index);
-    return size >= 0 && shape_record::decodeInto(shp->rec_buf.data(), size, index, object);
+    int size = 0;
+    const unsigned char* record = loadRecord(*shp, index, size);
+    return record && shape_record::decodeInto(record, size, index, object, withZM);
+}
+
+}  // namespace
+
+bool SHPReadObjectInto(SHPInfo* shp, int index, SHPObject& object) {
+    return readObjectInto(shp, index, object, true);
+}
+
+bool SHPReadObjectXYInto(SHPInfo* shp, int index, SHPObject& object) {
+    return readObjectInto(shp, index, object, false);
 }
 
 int SHPWriteObject(const SHPObject* object, SHPInfo* shp, int index) {

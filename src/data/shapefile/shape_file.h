@@ -45,6 +45,11 @@ SHPObject* SHPReadObject(SHPInfo* shp, int index);
 // arrays unchanged since. False when the record cannot be read (the object
 // is then not to be used).
 bool SHPReadObjectInto(SHPInfo* shp, int index, SHPObject& object);
+// As SHPReadObjectInto, reading only what drawing uses: the parts and the x
+// and y of the vertices. The Z and M arrays of lines, polygons and
+// multipoints are left as they were, shorter than the vertices; an object
+// read so must only be read so again.
+bool SHPReadObjectXYInto(SHPInfo* shp, int index, SHPObject& object);
 
 // Writes the object as record index, -1 (or record_count) appending.
 // Answers the index written, or -1.
@@ -79,8 +84,8 @@ struct SHPInfo {
     double bounds_min[4] = {0, 0, 0, 0};
     double bounds_max[4] = {0, 0, 0, 0};
 
-    // The last record read, its 8-byte header included; only ever grown.
-    std::vector<unsigned char> rec_buf;
+    // The largest record read so far, its 8-byte header included (records
+    // are decoded where the read window holds them).
     int rec_buf_size = 0;
 
     // The real lengths of both files, kept up to date by the writes, so

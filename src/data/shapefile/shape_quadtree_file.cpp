@@ -12,7 +12,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <span>
 
 #include "data/shapefile/shape_quadtree.h"
 #include "data/shapefile/shapefile_path_p.h"
@@ -53,9 +55,13 @@ void putDouble(std::vector<unsigned char>& out, double value) {
 // count against what is there; each record may be listed once only.
 class KShapeQuadTree::Reader {
 public:
-    Reader(const std::vector<unsigned char>& bytes, KShapeQuadTree& tree)
+    Reader(std::span<const unsigned char> bytes, KShapeQuadTree& tree)
         : m_bytes(bytes), m_tree(tree), m_seen(tree.m_recordCount, 0) {
         m_mostFirst = bytes[3] == kMostFirst;
+        // Room taken once: a record is listed at most once, and a node takes
+        // at least its fixed bytes. Room never used is never touched.
+        tree.m_records.reserve(std::size_t(tree.m_recordCount));
+        tree.m_nodes.reserve(bytes.size() / kNodeFixedBytes);
     }
 
     bool readTree(std::string& problem) {
@@ -140,7 +146,7 @@ private:
         return index;
     }
 
-    const std::vector<unsigned char>& m_bytes;
+    std::span<const unsigned char> m_bytes;
     KShapeQuadTree& m_tree;
     std::vector<unsigned char> m_seen;
     bool m_mostFirst = false;
@@ -155,8 +161,10 @@ std::unique_ptr<KShapeQuadTree> KShapeQuadTree::read(FILE* file, int recordCount
         return nullptr;
     }
     try {
-        std::vector<unsigned char> bytes(static_cast<std::size_t>(length));
-        if (!KCPReadAt(file, 0, bytes.data(), bytes.size())) {
+        // Not cleared first: every byte is read from the file.
+        const std::unique_ptr<unsigned char[]> buffer(new unsigned char[std::size_t(length)]);
+        const std::span<const unsigned char> bytes(buffer.get(), std::size_t(length));
+        if (!KCPReadAt(file, 0, buffer.get(), bytes.size())) {
             problem = "cannot be read";
             return nullptr;
         }

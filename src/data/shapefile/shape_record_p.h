@@ -12,8 +12,12 @@ namespace shape_record {
 // be new or left as the previous decodeInto made it (its Z and M values are
 // trusted to be zero where that record had none). False when the record is
 // refused, the object then holding nothing to be used; refusals the format
-// reader names are written to the "SHPReadObject" trace.
-bool decodeInto(const unsigned char* record, int size, int index, SHPObject& object);
+// reader names are written to the "SHPReadObject" trace. Without withZM
+// only x and y are read (points excepted): Z and M arrays are left as they
+// are, shorter than the vertices, and the object must then only ever be
+// decoded that way.
+bool decodeInto(const unsigned char* record, int size, int index, SHPObject& object,
+                bool withZM = true);
 
 // Assembles the whole record (header included) for record index into out.
 // False when the object's type cannot be written or its arrays are shorter

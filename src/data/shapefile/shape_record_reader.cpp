@@ -64,13 +64,17 @@ private:
 };
 
 // Takes count vertices from the point array at points; Z and M are zero
-// until read. Only sized: what clearKeepingRoom leaves of them is zero.
-bool allocateVertices(SHPObject& object, std::int64_t count, const unsigned char* points) {
+// until read (and left alone when not wanted). Only sized: what
+// clearKeepingRoom leaves of them is zero.
+bool allocateVertices(SHPObject& object, std::int64_t count, const unsigned char* points,
+                      bool withZM) {
     try {
         object.arrx.assign(CoordinateReader(points, 0), CoordinateReader(points, count));
         object.arry.assign(CoordinateReader(points + 8, 0), CoordinateReader(points + 8, count));
-        object.arrz.resize(count);
-        object.arrm.resize(count);
+        if (withZM) {
+            object.arrz.resize(count);
+            object.arrm.resize(count);
+        }
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -106,10 +110,11 @@ void readOptionalMeasures(const unsigned char* record, int size, std::int64_t of
     object.measure_used = 1;
 }
 
+// A point's Z and M are read whatever is asked: one vertex costs nothing.
 bool decodePoint(const unsigned char* record, int size, SHPObject& object) {
     const bool hasZ = object.shape_type == SHPT_POINTZ;
     if (size < (hasZ ? 36 : 28)) return false;
-    if (!allocateVertices(object, 1, record + 12)) return false;
+    if (!allocateVertices(object, 1, record + 12, true)) return false;
     int measureOffset = 28;
     if (hasZ) {
         object.arrz[0] = KCPGetDoubleLE(record + 28);
@@ -144,7 +149,7 @@ bool readPartStarts(const unsigned char* from, SHPObject& object) {
     return true;
 }
 
-bool decodeMultiPart(const unsigned char* record, int size, SHPObject& object) {
+bool decodeMultiPart(const unsigned char* record, int size, SHPObject& object, bool withZM) {
     if (size < 52) return false;
     readBox(record, object);
     const std::int64_t parts = KCPGetInt32LE(record + 44);
@@ -164,7 +169,7 @@ bool decodeMultiPart(const unsigned char* record, int size, SHPObject& object) {
     }
 
     const std::int64_t pointsAt = 52 + (multipatch ? 8 : 4) * parts;
-    bool allocated = allocateVertices(object, points, record + pointsAt);
+    bool allocated = allocateVertices(object, points, record + pointsAt, withZM);
     if (allocated) {
         try {
             object.part_panstart.assign(parts, 0);
@@ -188,22 +193,24 @@ bool decodeMultiPart(const unsigned char* record, int size, SHPObject& object) {
         offset += 4 * parts;
     }
     offset += 16 * points;
+    if (!withZM) return true;
     if (hasZ) offset = readRangeAndValues(record, offset, object.zmin, object.zmax, object.arrz);
     readOptionalMeasures(record, size, offset, object);
     return true;
 }
 
-bool decodeMultiPoint(const unsigned char* record, int size, SHPObject& object) {
+bool decodeMultiPoint(const unsigned char* record, int size, SHPObject& object, bool withZM) {
     if (size < 48) return false;
     const std::int64_t points = static_cast<std::uint32_t>(KCPGetInt32LE(record + 44));
     if (points > kMaxPoints) return false;
     const bool hasZ = object.shape_type == SHPT_MULTIPOINTZ;
     const std::int64_t required = hasZ ? 64 + 24 * points : 48 + 16 * points;
     if (required > size) return false;
-    if (!allocateVertices(object, points, record + 48)) return false;
+    if (!allocateVertices(object, points, record + 48, withZM)) return false;
 
     std::int64_t offset = 48 + 16 * points;
     readBox(record, object);
+    if (!withZM) return true;
     if (hasZ) offset = readRangeAndValues(record, offset, object.zmin, object.zmax, object.arrz);
     readOptionalMeasures(record, size, offset, object);
     return true;
@@ -233,7 +240,8 @@ void clearKeepingRoom(SHPObject& object) {
 
 namespace shape_record {
 
-bool decodeInto(const unsigned char* record, int size, int index, SHPObject& object) {
+bool decodeInto(const unsigned char* record, int size, int index, SHPObject& object,
+                bool withZM) {
     clearKeepingRoom(object);
     object.shape_id = index;
     if (size < kContentStart) {
@@ -246,9 +254,9 @@ bool decodeInto(const unsigned char* record, int size, int index, SHPObject& obj
     if (SHPTypeIsPoint(object.shape_type)) {
         decoded = decodePoint(record, size, object);
     } else if (SHPTypeIsMultiPart(object.shape_type)) {
-        decoded = decodeMultiPart(record, size, object);
+        decoded = decodeMultiPart(record, size, object, withZM);
     } else if (SHPTypeIsMultiPoint(object.shape_type)) {
-        decoded = decodeMultiPoint(record, size, object);
+        decoded = decodeMultiPoint(record, size, object, withZM);
     }
     // Any other type, the null shape included, has no vertices; nor has a
     // refused record anything to show in Z and M.
