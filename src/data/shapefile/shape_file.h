@@ -46,9 +46,9 @@ SHPObject* SHPReadObject(SHPInfo* shp, int index);
 // is then not to be used).
 bool SHPReadObjectInto(SHPInfo* shp, int index, SHPObject& object);
 // As SHPReadObjectInto, reading only what drawing uses: the parts and the x
-// and y of the vertices. The Z and M arrays of lines, polygons and
-// multipoints are left as they were, shorter than the vertices; an object
-// read so must only be read so again.
+// and y of the vertices. The x and y arrays may be longer than the vertex
+// count, the Z and M arrays of lines, polygons and multipoints are left as
+// they were; an object read so must only be read so again.
 bool SHPReadObjectXYInto(SHPInfo* shp, int index, SHPObject& object);
 
 // Writes the object as record index, -1 (or record_count) appending.

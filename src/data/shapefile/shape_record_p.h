@@ -13,9 +13,9 @@ namespace shape_record {
 // trusted to be zero where that record had none). False when the record is
 // refused, the object then holding nothing to be used; refusals the format
 // reader names are written to the "SHPReadObject" trace. Without withZM
-// only x and y are read (points excepted): Z and M arrays are left as they
-// are, shorter than the vertices, and the object must then only ever be
-// decoded that way.
+// only x and y are read (points excepted): the x and y arrays may be
+// longer than the vertices, Z and M arrays are left as they are, and the
+// object must then only ever be decoded that way.
 bool decodeInto(const unsigned char* record, int size, int index, SHPObject& object,
                 bool withZM = true);
 

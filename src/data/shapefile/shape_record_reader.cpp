@@ -1,6 +1,5 @@
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <new>
 
 #include "data/shapefile/shape_record_p.h"
@@ -19,58 +18,24 @@ constexpr std::int64_t kMaxParts = 10000000;
 // Where the 8-byte record header and the shape type end.
 constexpr int kContentStart = 12;
 
-// One coordinate of every vertex of a record's point array (x and y
-// interleaved, 16 bytes a vertex), read in place: the vertex arrays are
-// filled straight from the record, never cleared first. It counts vertices
-// rather than moving a pointer, so its end never points past the record.
-class CoordinateReader {
-public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = double;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const double*;
-    using reference = double;
-
-    CoordinateReader(const unsigned char* first, difference_type vertex)
-        : m_first(first), m_vertex(vertex) {}
-    double operator*() const { return KCPGetDoubleLE(m_first + kStride * m_vertex); }
-    CoordinateReader& operator++() {
-        ++m_vertex;
-        return *this;
-    }
-    CoordinateReader operator++(int) {
-        CoordinateReader before = *this;
-        ++m_vertex;
-        return before;
-    }
-    CoordinateReader& operator--() {
-        --m_vertex;
-        return *this;
-    }
-    CoordinateReader& operator+=(difference_type steps) {
-        m_vertex += steps;
-        return *this;
-    }
-    difference_type operator-(const CoordinateReader& other) const {
-        return m_vertex - other.m_vertex;
-    }
-    bool operator==(const CoordinateReader& other) const { return m_vertex == other.m_vertex; }
-    bool operator!=(const CoordinateReader& other) const { return m_vertex != other.m_vertex; }
-
-private:
-    static constexpr difference_type kStride = 16;
-    const unsigned char* m_first;
-    difference_type m_vertex;
-};
-
 // Takes count vertices from the point array at points; Z and M are zero
 // until read (and left alone when not wanted). Only sized: what
 // clearKeepingRoom leaves of them is zero.
 bool allocateVertices(SHPObject& object, std::int64_t count, const unsigned char* points,
                       bool withZM) {
     try {
-        object.arrx.assign(CoordinateReader(points, 0), CoordinateReader(points, count));
-        object.arry.assign(CoordinateReader(points + 8, 0), CoordinateReader(points + 8, count));
+        // Sized first, then filled in one plain loop the compiler can
+        // vectorize. A drawing read (without Z and M) only ever grows them,
+        // so a long record's room is never cleared again for the next.
+        const auto size = std::size_t(count);
+        if (withZM || object.arrx.size() < size) object.arrx.resize(size);
+        if (withZM || object.arry.size() < size) object.arry.resize(size);
+        double* x = object.arrx.data();
+        double* y = object.arry.data();
+        for (std::int64_t i = 0; i < count; ++i) {
+            x[i] = KCPGetDoubleLE(points + 16 * i);
+            y[i] = KCPGetDoubleLE(points + 16 * i + 8);
+        }
         if (withZM) {
             object.arrz.resize(count);
             object.arrm.resize(count);
@@ -220,7 +185,7 @@ bool decodeMultiPoint(const unsigned char* record, int size, SHPObject& object, 
 // The Z and M values of the previous record stay when it read none: they
 // are all zero then, and the next record of a file (one type throughout)
 // only resizes them instead of clearing its values again.
-void clearKeepingRoom(SHPObject& object) {
+void clearKeepingRoom(SHPObject& object, bool withZM) {
     if (SHPTypeHasZ(object.shape_type)) object.arrz.clear();
     if (object.measure_used) object.arrm.clear();
     object.shape_type = SHPT_NULL;
@@ -229,8 +194,12 @@ void clearKeepingRoom(SHPObject& object) {
     object.part_panstart.clear();
     object.part_pantype.clear();
     object.vertex_count = 0;
-    object.arrx.clear();
-    object.arry.clear();
+    // A drawing read keeps the x and y arrays at their length: it only ever
+    // grows them.
+    if (withZM) {
+        object.arrx.clear();
+        object.arry.clear();
+    }
     object.xmin = object.ymin = object.zmin = object.mmin = 0;
     object.xmax = object.ymax = object.zmax = object.mmax = 0;
     object.measure_used = 0;
@@ -242,7 +211,7 @@ namespace shape_record {
 
 bool decodeInto(const unsigned char* record, int size, int index, SHPObject& object,
                 bool withZM) {
-    clearKeepingRoom(object);
+    clearKeepingRoom(object, withZM);
     object.shape_id = index;
     if (size < kContentStart) {
         KCPDebug(kTraceTag, "if ( 8 + 4 > entity_size ) =%d", size);
