@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "data/shapefile/shape_file.h"
 #include "shapefile_test_util.h"
@@ -344,11 +346,24 @@ TEST_F(ShapeFileReadTest, AReusedObjectReadsEveryRecordAsANewOne) {
         for (int i = 0; i < count; ++i) order.push_back(i);
         for (int i = count - 1; i >= 0; --i) order.push_back(i);
         SHPObject reused;
+        SHPObject drawn;
         for (int record : order) {
             SHPObjectPtr fresh(SHPReadObject(shp.get(), record));
             ASSERT_TRUE(fresh) << record;
             ASSERT_TRUE(SHPReadObjectInto(shp.get(), record, reused)) << record;
             expectSameRecord(reused, *fresh, record);
+            // A drawing read: the same parts and x and y.
+            ASSERT_TRUE(SHPReadObjectXYInto(shp.get(), record, drawn)) << record;
+            ASSERT_EQ(drawn.vertex_count, fresh->vertex_count) << record;
+            ASSERT_EQ(drawn.part_count, fresh->part_count) << record;
+            const auto n = std::size_t(fresh->vertex_count);
+            EXPECT_TRUE(std::equal(fresh->arrx.begin(), fresh->arrx.begin() + n,
+                                   drawn.arrx.begin()));
+            EXPECT_TRUE(std::equal(fresh->arry.begin(), fresh->arry.begin() + n,
+                                   drawn.arry.begin()));
+            EXPECT_TRUE(std::equal(fresh->part_panstart.begin(),
+                                   fresh->part_panstart.begin() + fresh->part_count,
+                                   drawn.part_panstart.begin()));
         }
         EXPECT_FALSE(SHPReadObjectInto(shp.get(), count, reused));
     }
@@ -364,6 +379,38 @@ TEST_F(ShapeFileReadTest, NullAndUnknownRecordsHaveNoVertices) {
         EXPECT_EQ(object->vertex_count, 0);
         EXPECT_TRUE(object->arrx.empty());
     }
+}
+
+// A file opened for reading reads its .shx a block of 8192 entries at a
+// time, when a record of the block is first looked up. A block cut from
+// the .shx after the open leaves its records unreadable, and the handle
+// and the blocks already read as they were.
+TEST_F(ShapeFileReadTest, IndexEntriesAreReadByBlockWhenFirstNeeded) {
+    std::vector<Bytes> points;
+    for (int i = 0; i < 20000; ++i) points.push_back(pointContent(SHPT_POINT, i, -i));
+    writeShapefile(base(), SHPT_POINT, points);
+    SHPInfoPtr shp(SHPOpen(base() + ".shp", ShapefileAccess::ReadOnly));
+    ASSERT_TRUE(shp);
+    EXPECT_EQ(shp->shx_blocks_read, std::vector<bool>(3, false));
+    SHPObjectPtr last(SHPReadObject(shp.get(), 17000));
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->arrx[0], 17000);
+    EXPECT_EQ(shp->shx_blocks_read, (std::vector<bool>{false, false, true}));
+    {
+        // Opened for writing, every entry is read at once.
+        SHPInfoPtr writable(SHPOpen(base() + ".shp", ShapefileAccess::ReadWrite));
+        ASSERT_TRUE(writable);
+        EXPECT_EQ(writable->shx_blocks_read, std::vector<bool>(3, true));
+    }
+
+    std::filesystem::resize_file(base() + ".shx", 100 + 8 * 1000);
+    EXPECT_FALSE(SHPObjectPtr(SHPReadObject(shp.get(), 9000)));
+    double box[4];
+    EXPECT_EQ(SHPReadRecordBox(shp.get(), 10000, box), -1);
+    SHPObjectPtr held(SHPReadObject(shp.get(), 19999));
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->arry[0], -19999);
+
 }
 
 }  // namespace

@@ -83,15 +83,41 @@ int appendOffsetFor(std::int64_t realLength) {
     return static_cast<int>(std::clamp<std::int64_t>(realEven, 0, kIntMax));
 }
 
-// The .shx entries are read whole, once: finding a record then costs no
-// read, and a walk over the records reads the .shp alone.
-bool readIndexEntries(SHPInfo& shp, std::int64_t count) {
+// Entries of the .shx read together, 64 KiB of them.
+constexpr std::int64_t kEntriesPerBlock = 8192;
+
+// Room for the .shx entries, none read yet: a file opened for reading
+// reads each block when a record in it is first looked up (readEntryBlock),
+// one opened for writing reads them all now, so that writes only ever
+// change entries already in memory.
+bool prepareIndexEntries(SHPInfo& shp, std::int64_t count, ShapefileAccess access) {
     try {
         shp.shx_entries.resize(std::size_t(count) * kIndexEntrySize);
+        shp.shx_blocks_read.assign(std::size_t((count + kEntriesPerBlock - 1) / kEntriesPerBlock),
+                                   false);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    return KCPReadAt(shp.fp_shx, kHeaderSize, shp.shx_entries.data(), shp.shx_entries.size());
+    if (access == ShapefileAccess::ReadOnly) return true;
+    if (!KCPReadAt(shp.fp_shx, kHeaderSize, shp.shx_entries.data(), shp.shx_entries.size()))
+        return false;
+    shp.shx_blocks_read.assign(shp.shx_blocks_read.size(), true);
+    return true;
+}
+
+// Reads the block of entries holding the index's, once; false when the
+// .shx no longer holds it (cut since it was opened).
+bool readEntryBlock(SHPInfo& shp, int index) {
+    const std::size_t block = std::size_t(index / kEntriesPerBlock);
+    if (block >= shp.shx_blocks_read.size() || shp.shx_blocks_read[block]) return true;
+    const std::size_t start = block * kEntriesPerBlock * kIndexEntrySize;
+    const std::size_t bytes =
+        std::min<std::size_t>(kEntriesPerBlock * kIndexEntrySize, shp.shx_entries.size() - start);
+    if (!KCPReadAt(shp.fp_shx, kHeaderSize + std::int64_t(start), shp.shx_entries.data() + start,
+                   bytes))
+        return false;
+    shp.shx_blocks_read[block] = true;
+    return true;
 }
 
 // Says why base + "." + extension (as it is spelled on disk) did not open.
@@ -101,7 +127,7 @@ SHPInfo* refuseToOpen(const std::string& base, const char* extension) {
     return nullptr;
 }
 
-bool readHeaders(SHPInfo& shp, const std::string& base) {
+bool readHeaders(SHPInfo& shp, const std::string& base, ShapefileAccess access) {
     using shapefile_path::refuseFile;
     const std::string shpPath = base + ".shp", shxPath = base + ".shx";
     unsigned char header[kHeaderSize];
@@ -122,7 +148,7 @@ bool readHeaders(SHPInfo& shp, const std::string& base) {
         return refuseFile(shxPath, "%lld bytes, too short for the %lld records its header lists",
                           static_cast<long long>(shp.shx_length), static_cast<long long>(count));
     }
-    if (!readIndexEntries(shp, count)) return false;
+    if (!prepareIndexEntries(shp, count, access)) return false;
     shp.record_count = static_cast<int>(count);
     shp.shape_type = header[32];
     readBounds(header, shp);
@@ -130,9 +156,15 @@ bool readHeaders(SHPInfo& shp, const std::string& base) {
     return true;
 }
 
-// The .shx entry of a record held in memory: offset and record size in
-// bytes, the size with the 8-byte record header.
-void indexEntry(const SHPInfo& shp, int index, std::int64_t& offset, std::int64_t& size) {
+// The .shx entry of a record: offset and record size in bytes, the size
+// with the 8-byte record header. An entry whose block cannot be read gives
+// the offset -1.
+void indexEntry(SHPInfo& shp, int index, std::int64_t& offset, std::int64_t& size) {
+    if (!readEntryBlock(shp, index)) {
+        offset = -1;
+        size = 0;
+        return;
+    }
     const unsigned char* entry = shp.shx_entries.data() + std::size_t(index) * kIndexEntrySize;
     offset = std::int64_t(KCPGetInt32BE(entry)) * 2;
     size = std::int64_t(KCPGetInt32BE(entry + 4)) * 2 + 8;
@@ -170,6 +202,8 @@ const unsigned char* loadRecord(SHPInfo& shp, int index, int& size) {
 // Puts what was written to an entry of the .shx into the copy in memory
 // too; an entry just past the last is appended.
 bool keepIndexEntry(SHPInfo& shp, int index, int at, const unsigned char* bytes, int count) {
+    // The rest of the entry's block must be the file's, not unread room.
+    if (!readEntryBlock(shp, index)) return false;
     const std::size_t start = std::size_t(index) * kIndexEntrySize;
     try {
         if (shp.shx_entries.size() < start + kIndexEntrySize)
@@ -199,7 +233,7 @@ SHPInfo* SHPOpen(const std::string& path, ShapefileAccess access) {
     if (!shp->fp_shx) return refuseToOpen(base, "shx");
     shp->shp_length = KCPFileLength(shp->fp_shp);
     shp->shx_length = KCPFileLength(shp->fp_shx);
-    if (!readHeaders(*shp, base)) return nullptr;
+    if (!readHeaders(*shp, base, access)) return nullptr;
     return shp.release();
 }
 

@@ -17,6 +17,7 @@
 
 #include "data/shapefile/shape_object.h"
 #include "data/shapefile/shapefile_access.h"
+#include "kcp/kcp_uninitialized_allocator.h"
 #include "kcp/kcp_window_reader.h"
 
 struct SHPInfo;
@@ -96,8 +97,12 @@ struct SHPInfo {
     int write_failed = 0;
 
     // The .shx entries after its header (8 bytes each, as in the file),
-    // kept in step with every entry written.
-    std::vector<unsigned char> shx_entries;
+    // kept in step with every entry written. Each block of them is read
+    // once, when the first record in it is looked up, so a view over part
+    // of a large file reads only the blocks it needs; the room of blocks
+    // never read is never touched. shx_blocks_read marks the blocks read.
+    std::vector<unsigned char, KCPUninitializedAllocator<unsigned char>> shx_entries;
+    std::vector<bool> shx_blocks_read;
     // The .shp is read through it; every write forgets it.
     KCPWindowReader shp_window;
 };
