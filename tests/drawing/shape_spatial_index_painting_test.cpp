@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "data/shapefile/shape_file.h"
 #include "data/shapefile/shape_quadtree.h"
 #include "drawing_test_support.h"
+#include "kcp/kcp_byte_order.h"
 #include "kcp/kcp_conv.h"
 #include "kcp/kcp_error.h"
 #include "map/draw_stats.h"
@@ -109,8 +111,9 @@ TEST_F(CopiedShapefile, IndexIsBuiltOnceAndKept) {
               std::vector<std::string>{"built over 100 records"});
 }
 
-// A .qix that is cut, or made for other data, is reported once and left
-// aside: the layer draws as it does without one.
+// A .qix that is cut is refused when opened, one whose damage lies in a
+// node a view reaches is found by that view's search: either is reported
+// once and left aside, and the layer draws as it does without one.
 TEST_F(CopiedShapefile, DamagedIndexFileIsLeftAsideWithOneWarning) {
     Drawn expected;
     {
@@ -120,36 +123,62 @@ TEST_F(CopiedShapefile, DamagedIndexFileIsLeftAsideWithOneWarning) {
         expected = draw(view, kViews[1]);
         useIndex(true);
     }
-    SHPInfoPtr shp(SHPOpen(path("nc.shp"), ShapefileAccess::ReadOnly));
-    ASSERT_TRUE(shp);
-    const std::unique_ptr<KShapeQuadTree> tree = KShapeQuadTree::build(*shp);
-    ASSERT_TRUE(tree && KWriteShapeQuadTree(*tree, path("nc.qix")));
-    fs::resize_file(path("nc.qix"), fs::file_size(path("nc.qix")) - 20);
+    const struct {
+        const char* name;
+        void (*damage)(const std::string& qix);
+        const char* problem;
+    } cases[] = {
+        {"cut", [](const std::string& qix) { fs::resize_file(qix, fs::file_size(qix) - 20); },
+         "cut short"},
+        // The first record of the top node, which every view reaches.
+        {"record beyond the file",
+         [](const std::string& qix) {
+             FILE* file = std::fopen(qix.c_str(), "r+b");
+             ASSERT_TRUE(file);
+             unsigned char records[4];
+             ASSERT_EQ(std::fseek(file, 52, SEEK_SET), 0);
+             ASSERT_EQ(std::fread(records, 1, 4, file), 4u);
+             ASSERT_GE(KCPGetInt32LE(records), 1);
+             const unsigned char beyond[4] = {0xa0, 0x86, 0x01, 0x00};  // 100000
+             ASSERT_EQ(std::fseek(file, 56, SEEK_SET), 0);
+             ASSERT_EQ(std::fwrite(beyond, 1, 4, file), 4u);
+             std::fclose(file);
+         },
+         "a record number beyond the shapefile's records"},
+    };
+    for (const auto& c : cases) {
+        SHPInfoPtr shp(SHPOpen(path("nc.shp"), ShapefileAccess::ReadOnly));
+        ASSERT_TRUE(shp);
+        const std::unique_ptr<KShapeQuadTree> tree = KShapeQuadTree::build(*shp);
+        ASSERT_TRUE(tree && KWriteShapeQuadTree(*tree, path("nc.qix")));
+        c.damage(path("nc.qix"));
 
-    // A fresh source: the set reads its files again.
-    fs::rename(m_folder, m_folder.string() + "-2");
-    m_folder += "-2";
-    std::vector<std::string> warnings;
-    KCPPushErrorHandlerEx(
-        [](int eclass, int, const char* message) {
-            if (eclass == KCE_Warning)
-                static_cast<std::vector<std::string>*>(KCPGetErrorHandlerUserData())
-                    ->push_back(message);
-        },
-        &warnings);
-    ShapeMapView view(m_folder.string(), "nc", kWidth, kHeight);
-    const Drawn first = view.layer() ? draw(view, kViews[1]) : Drawn{};
-    const Drawn second = view.layer() ? draw(view, kViews[1]) : Drawn{};
-    KCPPopErrorHandler();
-    ASSERT_EQ(warnings.size(), 1u) << (warnings.empty() ? "" : warnings[0]);
-    EXPECT_NE(warnings[0].find("/nc.qix: a node lists more records than the file holds; the "
-                               "spatial index is not used"),
-              std::string::npos)
-        << warnings[0];
-    EXPECT_EQ(warnings[0].find(m_folder.string()), 0u) << warnings[0];
-    for (const Drawn& drawn : {first, second}) {
-        EXPECT_EQ(drawn.decoded, expected.decoded);
-        EXPECT_TRUE(drawn.pixels == expected.pixels);
+        // A fresh source: the set reads its files again.
+        const fs::path moved = m_folder.string() + "-" + std::to_string(&c - cases);
+        fs::rename(m_folder, moved);
+        m_folder = moved;
+        std::vector<std::string> warnings;
+        KCPPushErrorHandlerEx(
+            [](int eclass, int, const char* message) {
+                if (eclass == KCE_Warning)
+                    static_cast<std::vector<std::string>*>(KCPGetErrorHandlerUserData())
+                        ->push_back(message);
+            },
+            &warnings);
+        ShapeMapView view(m_folder.string(), "nc", kWidth, kHeight);
+        const Drawn first = view.layer() ? draw(view, kViews[1]) : Drawn{};
+        const Drawn second = view.layer() ? draw(view, kViews[1]) : Drawn{};
+        KCPPopErrorHandler();
+        ASSERT_EQ(warnings.size(), 1u) << c.name << ": " << (warnings.empty() ? "" : warnings[0]);
+        EXPECT_NE(warnings[0].find(std::string("/nc.qix: ") + c.problem +
+                                   "; the spatial index is not used"),
+                  std::string::npos)
+            << warnings[0];
+        EXPECT_EQ(warnings[0].find(m_folder.string()), 0u) << warnings[0];
+        for (const Drawn& drawn : {first, second}) {
+            EXPECT_EQ(drawn.decoded, expected.decoded) << c.name;
+            EXPECT_TRUE(drawn.pixels == expected.pixels) << c.name;
+        }
     }
 }
 

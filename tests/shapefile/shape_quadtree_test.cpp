@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -19,16 +20,12 @@
 #include <vector>
 
 #include "data/shapefile/shape_file.h"
+#include "data/shapefile/shape_quadtree_file.h"
 #include "kcp/kcp_binary_file.h"
 #include "kcp/kcp_byte_order.h"
 #include "shapefile_test_util.h"
 
 namespace {
-
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 using View = std::array<double, 4>;
 
@@ -67,11 +64,27 @@ std::vector<int> allRecords(const SHPInfo& shp) {
     return records;
 }
 
-std::unique_ptr<KShapeQuadTree> readTree(const std::string& path, int recordCount,
-                                         std::string& problem) {
-    FilePtr file(KCPOpenBinaryFile(path));
-    if (!file) return nullptr;
-    return KShapeQuadTree::read(file.get(), recordCount, problem);
+std::unique_ptr<KShapeQuadTreeFile> openTree(const std::string& path, int recordCount,
+                                             std::string& problem) {
+    return KShapeQuadTreeFile::open(path, recordCount, problem);
+}
+
+// The records of the view, searched in the file; the test fails when the
+// file is found damaged.
+std::vector<int> found(const KShapeQuadTreeFile& tree, const View& view) {
+    std::vector<int> records;
+    std::string problem;
+    EXPECT_TRUE(tree.find(view.data(), records, problem)) << problem;
+    return records;
+}
+
+// Opened and searched over everything: where a damaged file is refused.
+bool readsWhole(const std::string& path, int recordCount, std::string& problem) {
+    const std::unique_ptr<KShapeQuadTreeFile> tree = openTree(path, recordCount, problem);
+    if (!tree) return false;
+    const double everything[4] = {-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    std::vector<int> records;
+    return tree->find(everything, records, problem);
 }
 
 class ShapeQuadTreeTest : public testing::TestWithParam<const char*> {
@@ -124,8 +137,8 @@ protected:
 TEST_P(ShapeQuadTreeTest, GdalsIndexAndOursAnswerTheSameRecords) {
     makeGdalIndex();
     std::string problem;
-    const std::unique_ptr<KShapeQuadTree> gdal =
-        readTree(base() + ".qix", m_shp->record_count, problem);
+    const std::unique_ptr<KShapeQuadTreeFile> gdal =
+        openTree(base() + ".qix", m_shp->record_count, problem);
     ASSERT_TRUE(gdal) << problem;
     const std::unique_ptr<KShapeQuadTree> ours = KShapeQuadTree::build(*m_shp);
     ASSERT_TRUE(ours);
@@ -133,7 +146,7 @@ TEST_P(ShapeQuadTreeTest, GdalsIndexAndOursAnswerTheSameRecords) {
     std::vector<int> fromGdal, fromOurs;
     std::size_t visitedByOurs = 0;
     for (const View& view : randomViews(*m_shp, 100)) {
-        gdal->search(view.data(), fromGdal);
+        fromGdal = found(*gdal, view);
         ours->search(view.data(), fromOurs);
         ASSERT_TRUE(std::is_sorted(fromOurs.begin(), fromOurs.end()));
         const std::vector<int> expected = meeting(*m_shp, every, view);
@@ -156,14 +169,13 @@ TEST_P(ShapeQuadTreeTest, WrittenIndexIsReadByGdalAndByUs) {
 
     ASSERT_TRUE(KWriteShapeQuadTree(*ours, base() + ".qix"));
     std::string problem;
-    const std::unique_ptr<KShapeQuadTree> again =
-        readTree(base() + ".qix", m_shp->record_count, problem);
+    const std::unique_ptr<KShapeQuadTreeFile> again =
+        openTree(base() + ".qix", m_shp->record_count, problem);
     ASSERT_TRUE(again) << problem;
-    std::vector<int> expected, found;
+    std::vector<int> expected;
     for (std::size_t i = 0; i < views.size(); ++i) {
         ours->search(views[i].data(), expected);
-        again->search(views[i].data(), found);
-        EXPECT_EQ(found, expected);
+        EXPECT_EQ(found(*again, views[i]), expected);
         EXPECT_EQ(ogrAnswer(views[i]), withoutIndex[i]);
     }
 }
@@ -210,13 +222,13 @@ TEST(ShapeQuadTreeFile, DamagedOrForeignFilesAreRefused) {
         {"a rectangle not a number", [](Bytes& b) { std::fill(&b[20], &b[28], 0xff); }},
     };
     std::string problem;
-    ASSERT_TRUE(readTree(folder.path("nc.qix"), 100, problem)) << problem;
+    ASSERT_TRUE(readsWhole(folder.path("nc.qix"), 100, problem)) << problem;
     for (const auto& c : cases) {
         Bytes bytes = sound;
         c.damage(bytes);
         writeBytes(folder.path("nc.qix"), bytes);
         problem.clear();
-        EXPECT_FALSE(readTree(folder.path("nc.qix"), 100, problem)) << c.name;
+        EXPECT_FALSE(readsWhole(folder.path("nc.qix"), 100, problem)) << c.name;
         EXPECT_FALSE(problem.empty()) << c.name;
     }
     // A record listed twice: the second node's first record made the same
@@ -226,7 +238,7 @@ TEST(ShapeQuadTreeFile, DamagedOrForeignFilesAreRefused) {
     if (KCPGetInt32LE(&twice[secondNode + 36]) > 0) {
         std::copy(&twice[firstRecord], &twice[firstRecord + 4], &twice[secondNode + 40]);
         writeBytes(folder.path("nc.qix"), twice);
-        EXPECT_FALSE(readTree(folder.path("nc.qix"), 100, problem));
+        EXPECT_FALSE(readsWhole(folder.path("nc.qix"), 100, problem));
         EXPECT_EQ(problem, "a record listed twice");
     }
 }

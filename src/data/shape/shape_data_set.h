@@ -125,7 +125,11 @@ public:
     // one built from the records' boxes the first time it is asked for. It
     // is kept while the files stay as they are; none while they may be
     // written, or when no index can be had.
-    const KShapeQuadTree* getSpatialIndex();
+    const KShapeSpatialIndex* getSpatialIndex();
+    // The .qix was found damaged while searched: says so (once) and leaves
+    // the file aside for as long as the set is open; the next
+    // getSpatialIndex builds one from the records.
+    void refuseSpatialIndexFile(const std::string& problem);
     // Forgets the spatial index; with removeFile, also deletes the .qix
     // beside the files (it no longer describes them).
     void dropSpatialIndex(bool removeFile);
@@ -160,8 +164,9 @@ private:
     KDataSetIndex m_index;
     std::string m_basePath;
     std::unique_ptr<KShapeEditSession> m_edit;
-    std::unique_ptr<KShapeQuadTree> m_spatialIndex;
+    std::unique_ptr<KShapeSpatialIndex> m_spatialIndex;
     bool m_spatialIndexSought = false;
+    bool m_spatialIndexFileRefused = false;
     bool m_editing = false;
     bool m_writable = false;
 };

@@ -2,12 +2,11 @@
 // files, or built once from the records and kept with the set, so that
 // later redraws of views over part of it never walk the whole file again.
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "data/shape/shape_data_set.h"
-#include "kcp/kcp_binary_file.h"
+#include "data/shapefile/shape_quadtree_file.h"
 #include "kcp/kcp_error.h"
 #include "kcp/kcp_path.h"
 
@@ -15,19 +14,13 @@ namespace {
 
 constexpr const char* kTag = "KShapeDataSet::getSpatialIndex";
 
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-
 // The .qix beside the files when there is one and it describes them; a
 // file that is there but cannot be used is reported once.
-std::unique_ptr<KShapeQuadTree> readQuadTreeFile(const std::string& basePath, int recordCount) {
+std::unique_ptr<KShapeSpatialIndex> openQuadTreeFile(const std::string& basePath, int recordCount) {
     const std::string path = KCPFindEitherCase(basePath, "qix");
-    const std::unique_ptr<FILE, FileCloser> file(KCPOpenBinaryFile(path));
-    if (!file) return nullptr;
     std::string problem;
-    std::unique_ptr<KShapeQuadTree> tree = KShapeQuadTree::read(file.get(), recordCount, problem);
-    if (!tree) {
+    std::unique_ptr<KShapeQuadTreeFile> tree = KShapeQuadTreeFile::open(path, recordCount, problem);
+    if (!tree && !problem.empty()) {
         KCPError(KCE_Warning, KCPE_AppDefined, "%s: %s; the spatial index is not used",
                  path.c_str(), problem.c_str());
     }
@@ -36,11 +29,12 @@ std::unique_ptr<KShapeQuadTree> readQuadTreeFile(const std::string& basePath, in
 
 }  // namespace
 
-const KShapeQuadTree* KShapeDataSet::getSpatialIndex() {
+const KShapeSpatialIndex* KShapeDataSet::getSpatialIndex() {
     if (m_writable || !m_shp) return nullptr;
     if (!m_spatialIndexSought) {
         m_spatialIndexSought = true;
-        if (!m_basePath.empty()) m_spatialIndex = readQuadTreeFile(m_basePath, m_shp->record_count);
+        if (!m_basePath.empty() && !m_spatialIndexFileRefused)
+            m_spatialIndex = openQuadTreeFile(m_basePath, m_shp->record_count);
         if (!m_spatialIndex) {
             m_spatialIndex = KShapeQuadTree::build(*m_shp);
             KCPDebug(kTag, "built over %d records", m_shp->record_count);
@@ -49,9 +43,18 @@ const KShapeQuadTree* KShapeDataSet::getSpatialIndex() {
     return m_spatialIndex.get();
 }
 
+void KShapeDataSet::refuseSpatialIndexFile(const std::string& problem) {
+    KCPError(KCE_Warning, KCPE_AppDefined, "%s: %s; the spatial index is not used",
+             KCPFindEitherCase(m_basePath, "qix").c_str(), problem.c_str());
+    m_spatialIndexFileRefused = true;
+    m_spatialIndex.reset();
+    m_spatialIndexSought = false;
+}
+
 void KShapeDataSet::dropSpatialIndex(bool removeFile) {
     m_spatialIndex.reset();
     m_spatialIndexSought = false;
+    m_spatialIndexFileRefused = false;
     if (!removeFile || m_basePath.empty()) return;
     for (const char* extension : {".qix", ".QIX"}) std::remove((m_basePath + extension).c_str());
 }

@@ -113,13 +113,9 @@ void KShapeLayer::paintRecords(KShapeDataSet& dataSet, KLayerPaintPass& pass) {
     KShapeEditSession* edit = dataSet.getEditSession();
     if (edit && source && source->getCurrentOperation() >= 1) {
         paintEditedRecords(dataSet, *edit, pass, viewHoldsLayer);
-    } else if (const KShapeQuadTree* index =
-                   viewHoldsLayer ? nullptr : spatialIndexFor(dataSet, pass)) {
+    } else if (!viewHoldsLayer && findCandidates(dataSet, pass)) {
         // Only the records the index places near the view; each is still
         // tested by its own box, exactly as a walk over the file tests it.
-        const KRect& view = pass.getViewRect();
-        const double box[4] = {view.m_left, view.m_bottom, view.m_right, view.m_top};
-        index->search(box, m_candidates);
         SHPObject scratch;
         for (int record : m_candidates) {
             if (env.isRedrawCanceled()) break;
@@ -138,8 +134,25 @@ void KShapeLayer::paintRecords(KShapeDataSet& dataSet, KLayerPaintPass& pass) {
 // in the data's own system, so a layer converted while drawn walks the
 // file instead. The option "KCP_SHAPE_SPATIAL_INDEX" at NO, OFF, FALSE or
 // 0 makes every layer walk its files (to compare, or to measure).
-const KShapeQuadTree* KShapeLayer::spatialIndexFor(KShapeDataSet& dataSet,
-                                                   const KLayerPaintPass& pass) {
+// The records near the view, from the set's spatial index, in
+// m_candidates. An index file found damaged is left aside (once, with a
+// warning), and the index the set then builds answers instead. False when
+// the records are to be walked.
+bool KShapeLayer::findCandidates(KShapeDataSet& dataSet, const KLayerPaintPass& pass) {
+    const KRect& view = pass.getViewRect();
+    const double box[4] = {view.m_left, view.m_bottom, view.m_right, view.m_top};
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const KShapeSpatialIndex* index = spatialIndexFor(dataSet, pass);
+        if (!index) return false;
+        std::string problem;
+        if (index->find(box, m_candidates, problem)) return true;
+        dataSet.refuseSpatialIndexFile(problem);
+    }
+    return false;
+}
+
+const KShapeSpatialIndex* KShapeLayer::spatialIndexFor(KShapeDataSet& dataSet,
+                                                       const KLayerPaintPass& pass) {
     if (pass.getTargetCRS()) return nullptr;
     const char* wanted = KCPGetConfigOption("KCP_SHAPE_SPATIAL_INDEX", "YES");
     for (const char* off : {"NO", "OFF", "FALSE", "0"}) {

@@ -11,7 +11,7 @@ class KLayerPaintPass;
 class kcp_paint;
 class KShapeDataSet;
 class KShapeEditSession;
-class KShapeQuadTree;
+class KShapeSpatialIndex;
 struct SHPInfo;
 struct SHPObject;
 
@@ -43,8 +43,9 @@ private:
     // Whether the record's box, read without decoding the record, meets the
     // view (a record whose box cannot be read is left to the full read).
     static bool recordBoxMeetsView(SHPInfo* shp, int record, const KLayerPaintPass& pass);
-    static const KShapeQuadTree* spatialIndexFor(KShapeDataSet& dataSet,
-                                                 const KLayerPaintPass& pass);
+    static const KShapeSpatialIndex* spatialIndexFor(KShapeDataSet& dataSet,
+                                                     const KLayerPaintPass& pass);
+    bool findCandidates(KShapeDataSet& dataSet, const KLayerPaintPass& pass);
     // The layer's attribute filter passes the record's table row (no
     // filter: every record; an unreadable row: none).
     bool passesFilter(KShapeDataSet& dataSet, int record, const KLayerPaintPass& pass) const;

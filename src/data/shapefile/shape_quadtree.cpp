@@ -150,3 +150,10 @@ void KShapeQuadTree::search(const double box[4], std::vector<int>& records) cons
     // Records are drawn in the order of the file, as a walk over it would.
     std::sort(records.begin(), records.end());
 }
+
+bool KShapeQuadTree::find(const double box[4], std::vector<int>& records,
+                          std::string& problem) const {
+    problem.clear();
+    search(box, records);
+    return true;
+}

@@ -7,8 +7,8 @@
 // wholly inside it but in none of its quarters; a record's box thus meets
 // a view only where its node's rectangle does. The tree is kept in memory
 // in the layout of the quadtree files (.qix) that GDAL and MapServer write
-// beside shapefiles: it is read from such a file, built from the records'
-// boxes, and written in that layout.
+// beside shapefiles: it is built from the records' boxes and written in
+// that layout. Such files are searched where they lie (KShapeQuadTreeFile).
 
 #include <cstdint>
 #include <cstdio>
@@ -16,20 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "data/shapefile/shape_spatial_index.h"
+
 struct SHPInfo;
 
-class KShapeQuadTree {
+class KShapeQuadTree : public KShapeSpatialIndex {
 public:
     // Built from the box of every record of the open files, in one walk
     // over them. Records without a box (null records) are left out;
     // records whose box cannot be read are kept in the top node, so the
     // drawing still meets (and reports) them. None when memory runs out.
     static std::unique_ptr<KShapeQuadTree> build(SHPInfo& shp);
-
-    // Read from a .qix file written for a shapefile of recordCount records.
-    // None when the file cannot be read, is damaged or does not describe
-    // such a file; problem then says why.
-    static std::unique_ptr<KShapeQuadTree> read(FILE* file, int recordCount, std::string& problem);
 
     // Writes the tree in the .qix layout (least significant byte first).
     bool write(FILE* file) const;
@@ -38,6 +35,9 @@ public:
     // that touches a node's edge meets it), in ascending order: a superset
     // of the records whose own box meets it.
     void search(const double box[4], std::vector<int>& records) const;
+    // As search; a tree in memory is never found damaged.
+    bool find(const double box[4], std::vector<int>& records,
+              std::string& problem) const override;
 
     int getRecordCount() const { return m_recordCount; }
 
@@ -50,7 +50,6 @@ private:
         std::int32_t childCount = 0;
     };
     class Builder;
-    class Reader;
 
     // Bytes of the node's subtree after the node's own record, as the
     // layout stores them to let readers skip it; and the node's record.
