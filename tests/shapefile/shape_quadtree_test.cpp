@@ -158,6 +158,31 @@ TEST_P(ShapeQuadTreeTest, GdalsIndexAndOursAnswerTheSameRecords) {
     EXPECT_LT(visitedByOurs, every.size() * 100 / 2);
 }
 
+// A header whose box holds only part of the records (a writer that lied):
+// the records outside it stay in the top node, which covers them, so every
+// view still finds every record it meets.
+TEST_P(ShapeQuadTreeTest, AHeaderThatLiesLosesNoRecord) {
+    // The bounds come from the .shx header: Xmin, Ymin, Xmax, Ymax at 36,
+    // made a box a tenth of the real one, at its lower left corner.
+    Bytes bytes = readBytes(base() + ".shx");
+    const double minx = m_shp->bounds_min[0], miny = m_shp->bounds_min[1];
+    const double width = m_shp->bounds_max[0] - minx, height = m_shp->bounds_max[1] - miny;
+    const double lie[4] = {minx, miny, minx + width / 10, miny + height / 10};
+    for (int i = 0; i < 4; ++i) KCPPutDoubleLE(&bytes[36 + 8 * i], lie[i]);
+    writeBytes(base() + ".shx", bytes);
+    SHPInfoPtr lying(SHPOpen(base() + ".shp", ShapefileAccess::ReadOnly));
+    ASSERT_TRUE(lying);
+    ASSERT_EQ(lying->bounds_max[0], lie[2]);
+    const std::unique_ptr<KShapeQuadTree> tree = KShapeQuadTree::build(*lying);
+    ASSERT_TRUE(tree);
+    const std::vector<int> every = allRecords(*m_shp);
+    std::vector<int> found;
+    for (const View& view : randomViews(*m_shp, 100)) {
+        tree->search(view.data(), found);
+        EXPECT_EQ(meeting(*lying, found, view), meeting(*lying, every, view));
+    }
+}
+
 // Our file read back by our reader, and by GDAL: GDAL answers through our
 // index exactly what it answers without one.
 TEST_P(ShapeQuadTreeTest, WrittenIndexIsReadByGdalAndByUs) {

@@ -1,6 +1,7 @@
 #include "data/shapefile/shape_quadtree.h"
 
 #include <algorithm>
+#include <deque>
 #include <new>
 
 #include "data/shapefile/shape_file.h"
@@ -43,35 +44,55 @@ void quarterOf(const double bounds[4], int q, double quarter[4]) {
 // the order of the file: each node followed by its subtrees.
 class KShapeQuadTree::Builder {
 public:
-    Builder(const double bounds[4], int maxDepth) : m_maxDepth(maxDepth) {
+    Builder(const double bounds[4], int maxDepth, int recordCount)
+        : m_maxDepth(maxDepth), m_recordCount(recordCount) {
         std::copy(bounds, bounds + 4, m_root.bounds);
+        std::copy(bounds, bounds + 4, m_cover);
     }
 
     // Into the deepest node whose rectangle holds the whole box.
     void add(int record, const double box[4]) {
+        cover(box);
         GrowingNode* node = &m_root;
         for (int depth = 1; depth < m_maxDepth; ++depth) {
             const int q = quarterHolding(*node, box);
             if (q < 0) break;
             if (!node->quarters[q]) {
-                node->quarters[q] = std::make_unique<GrowingNode>();
+                node->quarters[q] = &m_grown.emplace_back();
                 quarterOf(node->bounds, q, node->quarters[q]->bounds);
             }
-            node = node->quarters[q].get();
+            node = node->quarters[q];
         }
         node->records.push_back(record);
     }
 
     void addToTop(int record) { m_root.records.push_back(record); }
 
-    void layOut(KShapeQuadTree& tree) const { layOut(m_root, tree); }
+    void layOut(KShapeQuadTree& tree) const {
+        // Room taken once: every record is listed once, and the nodes are
+        // those grown.
+        tree.m_nodes.reserve(m_grown.size() + 1);
+        tree.m_records.reserve(std::size_t(m_recordCount));
+        layOut(m_root, tree);
+        std::copy(m_cover, m_cover + 4, tree.m_nodes[0].bounds);
+    }
 
 private:
     struct GrowingNode {
         double bounds[4] = {0, 0, 0, 0};
         std::vector<std::int32_t> records;
-        std::unique_ptr<GrowingNode> quarters[4];
+        // Nodes of m_grown.
+        GrowingNode* quarters[4] = {nullptr, nullptr, nullptr, nullptr};
     };
+
+    // Widens the top node's rectangle to the box (a rectangle that is not
+    // a number takes the box's).
+    void cover(const double box[4]) {
+        for (int i = 0; i < 2; ++i) {
+            if (!(m_cover[i] <= box[i])) m_cover[i] = box[i];
+            if (!(m_cover[i + 2] >= box[i + 2])) m_cover[i + 2] = box[i + 2];
+        }
+    }
 
     static int quarterHolding(const GrowingNode& node, const double box[4]) {
         for (int q = 0; q < 4; ++q) {
@@ -90,7 +111,7 @@ private:
         node.firstRecord = static_cast<std::int64_t>(tree.m_records.size());
         node.recordCount = static_cast<std::int32_t>(grown.records.size());
         tree.m_records.insert(tree.m_records.end(), grown.records.begin(), grown.records.end());
-        for (const auto& quarter : grown.quarters) {
+        for (const GrowingNode* quarter : grown.quarters) {
             if (!quarter) continue;
             const int child = layOut(*quarter, tree);
             Node& parent = tree.m_nodes[index];
@@ -100,32 +121,31 @@ private:
     }
 
     GrowingNode m_root;
+    // The top node's rectangle: the dividing box and every box added.
+    double m_cover[4];
+    // Every node below the root, allocated a block at a time; their
+    // addresses stay put as more are added.
+    std::deque<GrowingNode> m_grown;
     int m_maxDepth;
+    int m_recordCount;
 };
 
 std::unique_ptr<KShapeQuadTree> KShapeQuadTree::build(SHPInfo& shp) {
     try {
-        // The top node covers every box read, whatever the header claims.
-        std::vector<double> boxes(std::size_t(shp.record_count) * 4);
-        std::vector<int> found(shp.record_count);
-        double bounds[4] = {shp.bounds_min[0], shp.bounds_min[1], shp.bounds_max[0],
-                            shp.bounds_max[1]};
-        for (int record = 0; record < shp.record_count; ++record) {
-            double* box = &boxes[std::size_t(record) * 4];
-            found[record] = SHPReadRecordBox(&shp, record, box);
-            if (found[record] != 1) continue;
-            bounds[0] = std::min(bounds[0], box[0]);
-            bounds[1] = std::min(bounds[1], box[1]);
-            bounds[2] = std::max(bounds[2], box[2]);
-            bounds[3] = std::max(bounds[3], box[3]);
-        }
+        // One walk over the boxes: the header's box divides the space, and a
+        // box it does not hold (a header that lies) stays in the top node,
+        // whose rectangle grows to cover every box read.
+        const double split[4] = {shp.bounds_min[0], shp.bounds_min[1], shp.bounds_max[0],
+                                 shp.bounds_max[1]};
         auto tree = std::unique_ptr<KShapeQuadTree>(new KShapeQuadTree);
         tree->m_recordCount = shp.record_count;
         tree->m_depth = depthFor(shp.record_count);
-        Builder builder(bounds, tree->m_depth);
+        Builder builder(split, tree->m_depth, shp.record_count);
         for (int record = 0; record < shp.record_count; ++record) {
-            if (found[record] == 1) builder.add(record, &boxes[std::size_t(record) * 4]);
-            if (found[record] < 0) builder.addToTop(record);
+            double box[4];
+            const int found = SHPReadRecordBox(&shp, record, box);
+            if (found == 1) builder.add(record, box);
+            if (found < 0) builder.addToTop(record);
         }
         builder.layOut(*tree);
         return tree;
