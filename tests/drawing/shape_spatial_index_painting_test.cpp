@@ -98,17 +98,46 @@ TEST(ShapeSpatialIndexPainting, SamePixelsAndRecordsAsTheWalk) {
     }
 }
 
-// The index is made once, on the first draw that needs it, and serves the
-// later redraws of the layer.
+// The index is made once and serves the later redraws of the layer: grown
+// by a draw of the whole layer, which reads every record anyway, or else
+// built by the first view over part of it.
 TEST_F(CopiedShapefile, IndexIsBuiltOnceAndKept) {
+    const std::vector<std::string> once{"built over 100 records"};
+    {
+        ShapeMapView view(m_folder.string(), "nc", kWidth, kHeight);
+        ASSERT_TRUE(view.layer());
+        TraceLines trace("KShapeDataSet::getSpatialIndex");
+        draw(view, kViews[0]);
+        EXPECT_EQ(trace.linesOf("KShapeDataSet::getSpatialIndex"), once)
+            << "grown by the draw of the whole layer";
+        for (int i = 1; i < 5; ++i) draw(view, kViews[i]);
+        EXPECT_EQ(trace.linesOf("KShapeDataSet::getSpatialIndex"), once);
+    }
     ShapeMapView view(m_folder.string(), "nc", kWidth, kHeight);
     ASSERT_TRUE(view.layer());
     TraceLines trace("KShapeDataSet::getSpatialIndex");
-    draw(view, kViews[0]);
-    EXPECT_TRUE(trace.lines().empty()) << "a view that holds the layer needs no index";
     for (int i = 1; i < 5; ++i) draw(view, kViews[i]);
-    EXPECT_EQ(trace.linesOf("KShapeDataSet::getSpatialIndex"),
-              std::vector<std::string>{"built over 100 records"});
+    EXPECT_EQ(trace.linesOf("KShapeDataSet::getSpatialIndex"), once)
+        << "built by the first view over part of the layer";
+}
+
+// The index grown while the whole layer is drawn answers as the index
+// built from the boxes.
+TEST_F(CopiedShapefile, GrownIndexAnswersAsTheBuiltOne) {
+    Drawn expected[5];
+    {
+        ShapeMapView view(m_folder.string(), "nc", kWidth, kHeight);
+        ASSERT_TRUE(view.layer());
+        for (int i = 1; i < 5; ++i) expected[i] = draw(view, kViews[i]);
+    }
+    ShapeMapView view(m_folder.string(), "nc", kWidth, kHeight);
+    ASSERT_TRUE(view.layer());
+    draw(view, kViews[0]);
+    for (int i = 1; i < 5; ++i) {
+        const Drawn drawn = draw(view, kViews[i]);
+        EXPECT_EQ(drawn.decoded, expected[i].decoded) << i;
+        EXPECT_TRUE(drawn.pixels == expected[i].pixels) << i;
+    }
 }
 
 // A .qix that is cut is refused when opened, one whose damage lies in a

@@ -126,6 +126,12 @@ public:
     // is kept while the files stay as they are; none while they may be
     // written, or when no index can be had.
     const KShapeSpatialIndex* getSpatialIndex();
+    // Whether a walk over every record should grow the spatial index as it
+    // goes (keepGrownSpatialIndex): none is held yet and no usable .qix
+    // lies beside the files (one that does becomes the index now).
+    bool wantsSpatialIndexGrown();
+    // The index grown by such a walk, kept unless one was had meanwhile.
+    void keepGrownSpatialIndex(std::unique_ptr<KShapeQuadTree> tree);
     // The .qix was found damaged while searched: says so (once) and leaves
     // the file aside for as long as the set is open; the next
     // getSpatialIndex builds one from the records.
@@ -164,6 +170,8 @@ private:
     KDataSetIndex m_index;
     std::string m_basePath;
     std::unique_ptr<KShapeEditSession> m_edit;
+    bool openSpatialIndexFile();
+
     std::unique_ptr<KShapeSpatialIndex> m_spatialIndex;
     bool m_spatialIndexSought = false;
     bool m_spatialIndexFileRefused = false;

@@ -14,33 +14,45 @@ namespace {
 
 constexpr const char* kTag = "KShapeDataSet::getSpatialIndex";
 
-// The .qix beside the files when there is one and it describes them; a
-// file that is there but cannot be used is reported once.
-std::unique_ptr<KShapeSpatialIndex> openQuadTreeFile(const std::string& basePath, int recordCount) {
-    const std::string path = KCPFindEitherCase(basePath, "qix");
-    std::string problem;
-    std::unique_ptr<KShapeQuadTreeFile> tree = KShapeQuadTreeFile::open(path, recordCount, problem);
-    if (!tree && !problem.empty()) {
-        KCPError(KCE_Warning, KCPE_AppDefined, "%s: %s; the spatial index is not used",
-                 path.c_str(), problem.c_str());
-    }
-    return tree;
-}
-
 }  // namespace
 
 const KShapeSpatialIndex* KShapeDataSet::getSpatialIndex() {
     if (m_writable || !m_shp) return nullptr;
-    if (!m_spatialIndexSought) {
+    if (!m_spatialIndexSought && !openSpatialIndexFile()) {
         m_spatialIndexSought = true;
-        if (!m_basePath.empty() && !m_spatialIndexFileRefused)
-            m_spatialIndex = openQuadTreeFile(m_basePath, m_shp->record_count);
-        if (!m_spatialIndex) {
-            m_spatialIndex = KShapeQuadTree::build(*m_shp);
-            KCPDebug(kTag, "built over %d records", m_shp->record_count);
-        }
+        m_spatialIndex = KShapeQuadTree::build(*m_shp);
+        KCPDebug(kTag, "built over %d records", m_shp->record_count);
     }
     return m_spatialIndex.get();
+}
+
+bool KShapeDataSet::wantsSpatialIndexGrown() {
+    if (m_writable || !m_shp || m_spatialIndexSought) return false;
+    return !openSpatialIndexFile();
+}
+
+void KShapeDataSet::keepGrownSpatialIndex(std::unique_ptr<KShapeQuadTree> tree) {
+    if (m_spatialIndexSought || !tree) return;
+    m_spatialIndexSought = true;
+    m_spatialIndex = std::move(tree);
+    KCPDebug(kTag, "built over %d records", m_shp->record_count);
+}
+
+// The .qix beside the files when there is one and it describes them; a
+// file that is there but cannot be used is reported once, and left aside.
+bool KShapeDataSet::openSpatialIndexFile() {
+    if (m_basePath.empty() || m_spatialIndexFileRefused) return false;
+    const std::string path = KCPFindEitherCase(m_basePath, "qix");
+    std::string problem;
+    std::unique_ptr<KShapeQuadTreeFile> tree =
+        KShapeQuadTreeFile::open(path, m_shp->record_count, problem);
+    if (!tree) {
+        if (!problem.empty()) refuseSpatialIndexFile(problem);
+        return false;
+    }
+    m_spatialIndex = std::move(tree);
+    m_spatialIndexSought = true;
+    return true;
 }
 
 void KShapeDataSet::refuseSpatialIndexFile(const std::string& problem) {

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <memory>
+
 #include "data/feature_data_source.h"
 #include "data/shape/shape_data_set.h"
 #include "data/shape/shape_driver.h"
@@ -122,10 +124,17 @@ void KShapeLayer::paintRecords(KShapeDataSet& dataSet, KLayerPaintPass& pass) {
             paintRecord(dataSet, pass, record, false, scratch);
         }
     } else {
+        // A walk over the whole file reads every record's box: the spatial
+        // index the next view over part of it needs grows on the way.
+        std::unique_ptr<KShapeQuadTreeGrowth> growth;
+        if (viewHoldsLayer && usesSpatialIndex(pass) && dataSet.wantsSpatialIndexGrown()) {
+            growth = std::make_unique<KShapeQuadTreeGrowth>(*shp);
+        }
         SHPObject scratch;
         for (int record = 0; record < shp->record_count && !env.isRedrawCanceled(); ++record) {
-            paintRecord(dataSet, pass, record, viewHoldsLayer, scratch);
+            paintRecord(dataSet, pass, record, viewHoldsLayer, scratch, growth.get());
         }
+        if (growth && !env.isRedrawCanceled()) dataSet.keepGrownSpatialIndex(growth->finish());
     }
     KCPDebug(kPaintTag, "4");
 }
@@ -153,19 +162,24 @@ bool KShapeLayer::findCandidates(KShapeDataSet& dataSet, const KLayerPaintPass& 
 
 const KShapeSpatialIndex* KShapeLayer::spatialIndexFor(KShapeDataSet& dataSet,
                                                        const KLayerPaintPass& pass) {
-    if (pass.getTargetCRS()) return nullptr;
+    return usesSpatialIndex(pass) ? dataSet.getSpatialIndex() : nullptr;
+}
+
+bool KShapeLayer::usesSpatialIndex(const KLayerPaintPass& pass) {
+    if (pass.getTargetCRS()) return false;
     const char* wanted = KCPGetConfigOption("KCP_SHAPE_SPATIAL_INDEX", "YES");
     for (const char* off : {"NO", "OFF", "FALSE", "0"}) {
-        if (strcasecmp(wanted, off) == 0) return nullptr;
+        if (strcasecmp(wanted, off) == 0) return false;
     }
-    return dataSet.getSpatialIndex();
+    return true;
 }
 
 // One record of the files: tested against the view by its box, read,
 // filtered, given its paint and drawn. It is read into scratch, whose arrays
 // serve every record of the walk.
 void KShapeLayer::paintRecord(KShapeDataSet& dataSet, KLayerPaintPass& pass, int record,
-                              bool viewHoldsLayer, SHPObject& scratch) {
+                              bool viewHoldsLayer, SHPObject& scratch,
+                              KShapeQuadTreeGrowth* growth) {
     KPaintEnv& env = pass.getEnv();
     SHPInfo* shp = dataSet.getShapeHandle();
     if (!viewHoldsLayer && !recordBoxMeetsView(shp, record, pass)) {
@@ -176,10 +190,15 @@ void KShapeLayer::paintRecord(KShapeDataSet& dataSet, KLayerPaintPass& pass, int
     const bool read = SHPReadObjectXYInto(shp, record, scratch);
     ++env.m_stats.featuresRead;
     if (!read) {
+        if (growth) growth->addUnread(record);
         pass.countUnreadableRecord();
         return;
     }
     const SHPObject* object = &scratch;
+    if (growth && object->shape_type != SHPT_NULL) {
+        const double box[4] = {object->xmin, object->ymin, object->xmax, object->ymax};
+        growth->add(record, box);
+    }
     ++env.m_stats.recordsDecoded;
     KCPDebug(kPaintTag, "SHPReadObject obj=%d", object->shape_id);
     KCPDebug(kPaintTag, "SHPReadObject obj->shape_type=%d", object->shape_type);

@@ -11,6 +11,7 @@ class KLayerPaintPass;
 class kcp_paint;
 class KShapeDataSet;
 class KShapeEditSession;
+class KShapeQuadTreeGrowth;
 class KShapeSpatialIndex;
 struct SHPInfo;
 struct SHPObject;
@@ -36,8 +37,10 @@ public:
 
 private:
     void paintRecords(KShapeDataSet& dataSet, KLayerPaintPass& pass);
+    // growth, when given, gets the record's box (the walk grows the set's
+    // spatial index).
     void paintRecord(KShapeDataSet& dataSet, KLayerPaintPass& pass, int record, bool viewHoldsLayer,
-                     SHPObject& scratch);
+                     SHPObject& scratch, KShapeQuadTreeGrowth* growth = nullptr);
     void paintEditedRecords(KShapeDataSet& dataSet, KShapeEditSession& edit, KLayerPaintPass& pass,
                             bool viewHoldsLayer);
     // Whether the record's box, read without decoding the record, meets the
@@ -45,6 +48,7 @@ private:
     static bool recordBoxMeetsView(SHPInfo* shp, int record, const KLayerPaintPass& pass);
     static const KShapeSpatialIndex* spatialIndexFor(KShapeDataSet& dataSet,
                                                      const KLayerPaintPass& pass);
+    static bool usesSpatialIndex(const KLayerPaintPass& pass);
     bool findCandidates(KShapeDataSet& dataSet, const KLayerPaintPass& pass);
     // The layer's attribute filter passes the record's table row (no
     // filter: every record; an unreadable row: none).

@@ -23,11 +23,6 @@ int depthFor(int recordCount) {
     return depth;
 }
 
-bool holds(const double outer[4], const double inner[4]) {
-    return inner[0] >= outer[0] && inner[1] >= outer[1] && inner[2] <= outer[2] &&
-           inner[3] <= outer[3];
-}
-
 // Quarter q of the bounds: bit 0 chooses the right half, bit 1 the top.
 void quarterOf(const double bounds[4], int q, double quarter[4]) {
     const double midx = (bounds[0] + bounds[2]) / 2;
@@ -94,12 +89,24 @@ private:
         }
     }
 
+    // The quarter of the node that holds the box, -1 for none: the first of
+    // quarters 0 to 3 that does, as quarterOf and holds would find it, with
+    // the halves compared once each (a box on a middle line lies in the
+    // left or lower half).
     static int quarterHolding(const GrowingNode& node, const double box[4]) {
-        for (int q = 0; q < 4; ++q) {
-            double quarter[4];
-            quarterOf(node.bounds, q, quarter);
-            if (holds(quarter, box)) return q;
+        const double* b = node.bounds;
+        const double midx = (b[0] + b[2]) / 2;
+        const double midy = (b[1] + b[3]) / 2;
+        int q = -1;
+        if (box[0] >= b[0] && box[2] <= midx) {
+            q = 0;
+        } else if (box[0] >= midx && box[2] <= b[2]) {
+            q = 1;
+        } else {
+            return -1;
         }
+        if (box[1] >= b[1] && box[3] <= midy) return q;
+        if (box[1] >= midy && box[3] <= b[3]) return q | 2;
         return -1;
     }
 
@@ -130,28 +137,64 @@ private:
     int m_recordCount;
 };
 
-std::unique_ptr<KShapeQuadTree> KShapeQuadTree::build(SHPInfo& shp) {
+KShapeQuadTreeGrowth::KShapeQuadTreeGrowth(const SHPInfo& shp) {
+    // The header's box divides the space; a box it does not hold (a header
+    // that lies) stays in the top node, whose rectangle grows to cover
+    // every box added.
+    const double split[4] = {shp.bounds_min[0], shp.bounds_min[1], shp.bounds_max[0],
+                             shp.bounds_max[1]};
     try {
-        // One walk over the boxes: the header's box divides the space, and a
-        // box it does not hold (a header that lies) stays in the top node,
-        // whose rectangle grows to cover every box read.
-        const double split[4] = {shp.bounds_min[0], shp.bounds_min[1], shp.bounds_max[0],
-                                 shp.bounds_max[1]};
-        auto tree = std::unique_ptr<KShapeQuadTree>(new KShapeQuadTree);
-        tree->m_recordCount = shp.record_count;
-        tree->m_depth = depthFor(shp.record_count);
-        Builder builder(split, tree->m_depth, shp.record_count);
-        for (int record = 0; record < shp.record_count; ++record) {
-            double box[4];
-            const int found = SHPReadRecordBox(&shp, record, box);
-            if (found == 1) builder.add(record, box);
-            if (found < 0) builder.addToTop(record);
-        }
-        builder.layOut(*tree);
-        return tree;
+        m_tree.reset(new KShapeQuadTree);
+        m_tree->m_recordCount = shp.record_count;
+        m_tree->m_depth = depthFor(shp.record_count);
+        m_builder = std::make_unique<KShapeQuadTree::Builder>(split, m_tree->m_depth,
+                                                              shp.record_count);
+    } catch (const std::bad_alloc&) {
+        m_builder.reset();
+    }
+}
+
+KShapeQuadTreeGrowth::~KShapeQuadTreeGrowth() = default;
+
+void KShapeQuadTreeGrowth::add(int record, const double box[4]) {
+    if (!m_builder) return;
+    try {
+        m_builder->add(record, box);
+    } catch (const std::bad_alloc&) {
+        m_builder.reset();
+    }
+}
+
+void KShapeQuadTreeGrowth::addUnread(int record) {
+    if (!m_builder) return;
+    try {
+        m_builder->addToTop(record);
+    } catch (const std::bad_alloc&) {
+        m_builder.reset();
+    }
+}
+
+std::unique_ptr<KShapeQuadTree> KShapeQuadTreeGrowth::finish() {
+    if (!m_builder) return nullptr;
+    try {
+        m_builder->layOut(*m_tree);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
+    m_builder.reset();
+    return std::move(m_tree);
+}
+
+std::unique_ptr<KShapeQuadTree> KShapeQuadTree::build(SHPInfo& shp) {
+    // One walk over the boxes. Null records have none and are left out.
+    KShapeQuadTreeGrowth growth(shp);
+    for (int record = 0; record < shp.record_count; ++record) {
+        double box[4];
+        const int found = SHPReadRecordBox(&shp, record, box);
+        if (found == 1) growth.add(record, box);
+        if (found < 0) growth.addUnread(record);
+    }
+    return growth.finish();
 }
 
 void KShapeQuadTree::search(const double box[4], std::vector<int>& records) const {

@@ -50,6 +50,7 @@ private:
         std::int32_t childCount = 0;
     };
     class Builder;
+    friend class KShapeQuadTreeGrowth;
 
     // Bytes of the node's subtree after the node's own record, as the
     // layout stores them to let readers skip it; and the node's record.
@@ -61,6 +62,30 @@ private:
     std::vector<std::int32_t> m_records;
     int m_recordCount = 0;
     int m_depth = 0;
+};
+
+// A tree grown record by record, for a walk that reads every record's box
+// anyway (a drawing of the whole file): the index then costs no walk of its
+// own.
+class KShapeQuadTreeGrowth {
+public:
+    // An empty tree for the open files: their header's box divides the
+    // space, as in KShapeQuadTree::build.
+    explicit KShapeQuadTreeGrowth(const SHPInfo& shp);
+    ~KShapeQuadTreeGrowth();
+    KShapeQuadTreeGrowth(const KShapeQuadTreeGrowth&) = delete;
+    KShapeQuadTreeGrowth& operator=(const KShapeQuadTreeGrowth&) = delete;
+
+    // The record's box (minx, miny, maxx, maxy); each record once.
+    void add(int record, const double box[4]);
+    // A record whose box cannot be read: kept in the top node.
+    void addUnread(int record);
+    // The tree of the records added; none when memory ran out.
+    std::unique_ptr<KShapeQuadTree> finish();
+
+private:
+    std::unique_ptr<KShapeQuadTree> m_tree;
+    std::unique_ptr<KShapeQuadTree::Builder> m_builder;
 };
 
 // The .qix file beside a shapefile: path's base with ".qix", else ".QIX";
