@@ -1,7 +1,6 @@
 #include "data/shapefile/shape_quadtree.h"
 
 #include <algorithm>
-#include <deque>
 #include <new>
 
 #include "data/shapefile/shape_file.h"
@@ -36,49 +35,67 @@ void quarterOf(const double bounds[4], int q, double quarter[4]) {
 }  // namespace
 
 // The tree grows node by node as records are added, then is laid out in
-// the order of the file: each node followed by its subtrees.
+// the order of the file: each node followed by its subtrees. Records are
+// noted with their node as they come, and sorted into their nodes' lists
+// only when the tree is laid out, so adding one takes no memory of its own
+// but its note.
 class KShapeQuadTree::Builder {
 public:
     Builder(const double bounds[4], int maxDepth, int recordCount)
         : m_maxDepth(maxDepth), m_recordCount(recordCount) {
-        std::copy(bounds, bounds + 4, m_root.bounds);
+        m_grown.emplace_back();
+        std::copy(bounds, bounds + 4, m_grown[0].bounds);
         std::copy(bounds, bounds + 4, m_cover);
+        m_notes.reserve(std::size_t(recordCount));
     }
 
     // Into the deepest node whose rectangle holds the whole box.
     void add(int record, const double box[4]) {
         cover(box);
-        GrowingNode* node = &m_root;
+        std::int32_t node = 0;
         for (int depth = 1; depth < m_maxDepth; ++depth) {
-            const int q = quarterHolding(*node, box);
+            const int q = quarterHolding(m_grown[node], box);
             if (q < 0) break;
-            if (!node->quarters[q]) {
-                node->quarters[q] = &m_grown.emplace_back();
-                quarterOf(node->bounds, q, node->quarters[q]->bounds);
+            if (m_grown[node].quarters[q] < 0) {
+                const auto quarter = static_cast<std::int32_t>(m_grown.size());
+                m_grown.emplace_back();
+                quarterOf(m_grown[node].bounds, q, m_grown[quarter].bounds);
+                m_grown[node].quarters[q] = quarter;
             }
-            node = node->quarters[q];
+            node = m_grown[node].quarters[q];
         }
-        node->records.push_back(record);
+        note(node, record);
     }
 
-    void addToTop(int record) { m_root.records.push_back(record); }
+    void addToTop(int record) { note(0, record); }
 
     void layOut(KShapeQuadTree& tree) const {
-        // Room taken once: every record is listed once, and the nodes are
-        // those grown.
-        tree.m_nodes.reserve(m_grown.size() + 1);
-        tree.m_records.reserve(std::size_t(m_recordCount));
-        layOut(m_root, tree);
+        tree.m_nodes.reserve(m_grown.size());
+        tree.m_records.resize(m_notes.size());
+        // Where the next record of each node goes in the tree's list.
+        std::vector<std::int64_t> next(m_grown.size());
+        std::int64_t used = 0;
+        layOut(0, tree, next, used);
+        for (const Note& n : m_notes) tree.m_records[std::size_t(next[n.node]++)] = n.record;
         std::copy(m_cover, m_cover + 4, tree.m_nodes[0].bounds);
     }
 
 private:
     struct GrowingNode {
         double bounds[4] = {0, 0, 0, 0};
-        std::vector<std::int32_t> records;
-        // Nodes of m_grown.
-        GrowingNode* quarters[4] = {nullptr, nullptr, nullptr, nullptr};
+        std::int32_t recordCount = 0;
+        // Indices in m_grown, -1 for none.
+        std::int32_t quarters[4] = {-1, -1, -1, -1};
     };
+    struct Note {
+        std::int32_t node;
+        std::int32_t record;
+    };
+
+    void note(std::int32_t node, int record) {
+        m_notes.push_back({node, record});
+        ++m_grown[node].recordCount;
+    }
 
     // Widens the top node's rectangle to the box (a rectangle that is not
     // a number takes the box's).
@@ -90,9 +107,9 @@ private:
     }
 
     // The quarter of the node that holds the box, -1 for none: the first of
-    // quarters 0 to 3 that does, as quarterOf and holds would find it, with
-    // the halves compared once each (a box on a middle line lies in the
-    // left or lower half).
+    // quarters 0 to 3 that does, as quarterOf would make them, with the
+    // halves compared once each (a box on a middle line lies in the left
+    // or lower half).
     static int quarterHolding(const GrowingNode& node, const double box[4]) {
         const double* b = node.bounds;
         const double midx = (b[0] + b[2]) / 2;
@@ -110,29 +127,33 @@ private:
         return -1;
     }
 
-    static int layOut(const GrowingNode& grown, KShapeQuadTree& tree) {
+    // The grown node and its subtrees into the tree, in the file's order;
+    // each node's records get their room in the list.
+    int layOut(std::int32_t grownIndex, KShapeQuadTree& tree, std::vector<std::int64_t>& next,
+               std::int64_t& used) const {
+        const GrowingNode& grown = m_grown[grownIndex];
         const int index = static_cast<int>(tree.m_nodes.size());
         tree.m_nodes.emplace_back();
         Node& node = tree.m_nodes.back();
         std::copy(grown.bounds, grown.bounds + 4, node.bounds);
-        node.firstRecord = static_cast<std::int64_t>(tree.m_records.size());
-        node.recordCount = static_cast<std::int32_t>(grown.records.size());
-        tree.m_records.insert(tree.m_records.end(), grown.records.begin(), grown.records.end());
-        for (const GrowingNode* quarter : grown.quarters) {
-            if (!quarter) continue;
-            const int child = layOut(*quarter, tree);
+        node.firstRecord = used;
+        node.recordCount = grown.recordCount;
+        next[grownIndex] = used;
+        used += grown.recordCount;
+        for (const std::int32_t quarter : grown.quarters) {
+            if (quarter < 0) continue;
+            const int child = layOut(quarter, tree, next, used);
             Node& parent = tree.m_nodes[index];
             parent.children[parent.childCount++] = child;
         }
         return index;
     }
 
-    GrowingNode m_root;
+    // The root first.
+    std::vector<GrowingNode> m_grown;
+    std::vector<Note> m_notes;
     // The top node's rectangle: the dividing box and every box added.
     double m_cover[4];
-    // Every node below the root, allocated a block at a time; their
-    // addresses stay put as more are added.
-    std::deque<GrowingNode> m_grown;
     int m_maxDepth;
     int m_recordCount;
 };
