@@ -12,7 +12,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QListWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -88,7 +88,7 @@ bool runCase(CMainFrame& frame, int runs, const char* path, const QByteArray& fi
         page.SetLayer(layer, nullptr);
         page.fieldList()->setCurrentIndex(field);
         addAll = std::min(addAll, bestTime(1, [&] { page.AddAllValues(); }));
-        rows = page.valueList()->topLevelItemCount() - 1;
+        rows = page.valueList()->model()->rowCount() - 1;
     }
     int listed = 0;
     const double valueList = bestTime(runs, [&] {
@@ -100,10 +100,10 @@ bool runCase(CMainFrame& frame, int runs, const char* path, const QByteArray& fi
     std::printf("%s %s: %d features, %d values\n",
                 std::strrchr(path, '/') ? std::strrchr(path, '/') + 1 : path, fieldName,
                 set->getFeatureCount(), read);
-    std::printf("  plain read       %8.3f s\n", plain);
-    std::printf("  Add All Values   %8.3f s  ratio %.2f  (%d rows)\n", addAll, addAll / plain,
-                rows);
-    std::printf("  value list open  %8.3f s  ratio %.2f  (%d entries)\n", valueList,
+    std::printf("  plain read       %10.3f ms\n", plain * 1e3);
+    std::printf("  Add All Values   %10.3f ms  ratio %.2f  (%d rows)\n", addAll * 1e3,
+                addAll / plain, rows);
+    std::printf("  value list open  %10.3f ms  ratio %.2f  (%d entries)\n", valueList * 1e3,
                 valueList / plain, listed);
     return true;
 }
