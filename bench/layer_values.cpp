@@ -1,8 +1,9 @@
 // The value reading of the layer properties' unique-value render page,
 // timed against one plain read of the same field through the engine in the
-// same run: Add All Values (every distinct value becomes a row with its
-// preview) and the opening of the value list (the first 100 distinct
-// texts).
+// same run: Add All Values (every distinct value becomes a row; its
+// preview is drawn when the row is shown, its paint made when the render
+// must hold it, timed apart) and the opening of the value list (the first
+// 100 distinct texts).
 //
 // Usage: layer_values [--runs N] FILE.shp FIELD[:no] [FILE.shp FIELD[:no] ...]
 // The question at 100 values is answered Yes (every value becomes a row),
@@ -81,13 +82,17 @@ bool runCase(CMainFrame& frame, int runs, const char* path, const QByteArray& fi
 
     // The command alone: the page is opened before and closed after the
     // clock runs, as a user opens the dialog once and then adds the values.
+    // The rows' paints are made when the render must hold them (on OK, at
+    // the latest): timed apart, after the command.
     int rows = 0;
     double addAll = 1e300;
+    double paints = 1e300;
     for (int run = 0; run < runs; ++run) {
         CUniqueRenderPage page;
         page.SetLayer(layer, nullptr);
         page.fieldList()->setCurrentIndex(field);
         addAll = std::min(addAll, bestTime(1, [&] { page.AddAllValues(); }));
+        paints = std::min(paints, bestTime(1, [&] { page.workingRender(); }));
         rows = page.valueList()->model()->rowCount() - 1;
     }
     int listed = 0;
@@ -103,6 +108,7 @@ bool runCase(CMainFrame& frame, int runs, const char* path, const QByteArray& fi
     std::printf("  plain read       %10.3f ms\n", plain * 1e3);
     std::printf("  Add All Values   %10.3f ms  ratio %.2f  (%d rows)\n", addAll * 1e3,
                 addAll / plain, rows);
+    std::printf("  their paints     %10.3f ms  (made on OK)\n", paints * 1e3);
     std::printf("  value list open  %10.3f ms  ratio %.2f  (%d entries)\n", valueList * 1e3,
                 valueList / plain, listed);
     return true;

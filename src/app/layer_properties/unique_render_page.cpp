@@ -155,25 +155,30 @@ void CUniqueRenderPage::selectFieldByPrefix(const char* fieldName) {
 
 void CUniqueRenderPage::AddValueRow(const KData* value, const kcp_paint* paint, bool isDefault) {
     if (!value || !paint || !m_render) return;
-    // Rows follow the entries: a new value's row comes after every other.
-    makeNewValuePaints();
-    // The row that already shows the value (or the default), if any.
-    const int row = isDefault ? 0 : m_render->findValue(value) + 1;
-    const bool hasRow = row > 0 || (isDefault && m_rows->rowCount() > 0);
+    // The row that shows the value (or the default) already, or -1.
+    int row = -1;
     if (isDefault) {
         KRef<kcp_paint> replaced(m_render->setPaint(paint));
         m_defaultText.reset(value->clone());
+        if (m_rows->rowCount() > 0) row = 0;
     } else {
+        // Rows follow the entries: the new values' entries come first.
+        makeNewValuePaints();
+        const int entry = m_render->findValue(value);
         KRef<kcp_paint> replaced(m_render->setValuePaint(paint, value));
-        if (!hasRow) m_presentSet.insert(value);
+        if (entry >= 0) {
+            row = entry + 1;
+        } else {
+            m_presentSet.insert(value);
+        }
     }
-    if (hasRow) {
-        // Drawn afresh when the view next asks for it.
-        m_images.replace(m_rows->slotOf(row), QPixmap());
-        m_rows->pictureChanged(row);
+    if (row < 0) {
+        m_rows->appendRows({m_images.allocate()});
         return;
     }
-    m_rows->appendRows({m_images.allocate()});
+    // Drawn afresh when the view next asks for it.
+    m_images.replace(m_rows->slotOf(row), QPixmap());
+    m_rows->pictureChanged(row);
 }
 
 int CUniqueRenderPage::valueCount() const {
@@ -338,11 +343,16 @@ void CUniqueRenderPage::RemoveValue() {
         TellUser(this, QStringLiteral("Default value can not be removed!"));
         return;
     }
-    makeNewValuePaints();
+    // The value goes before its row, so the rows never show a value gone.
+    const int entries = int(m_render->getEntryCount());
+    if (row - 1 < entries) {
+        m_render->removeAt(row - 1);
+    } else {
+        m_newValues.erase(m_newValues.begin() + (row - 1 - entries));
+    }
+    m_presentSet = MakeValueSet(presentValues());
     m_images.free(m_rows->slotOf(row));
     m_rows->removeRowAt(row);
-    m_render->removeAt(row - 1);
-    m_presentSet = MakeValueSet(presentValues());
     m_changed = true;
 }
 
