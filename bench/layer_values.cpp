@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 
 #include "common/user_messages.h"
@@ -34,17 +35,27 @@
 
 namespace {
 
-// The best wall time in seconds over the runs.
-double bestTime(int runs, const std::function<void()>& work) {
-    double best = 1e300;
-    for (int run = 0; run < runs; ++run) {
+// The best wall and processor times of one measurement over the runs, in
+// seconds. Processor time leaves out the waits of a shared machine.
+struct BestTime {
+    double wall = 1e300;
+    double cpu = 1e300;
+
+    void measure(const std::function<void()>& work) {
+        const double cpuStart = threadCpuTime();
         QElapsedTimer clock;
         clock.start();
         work();
-        best = std::min(best, double(clock.nsecsElapsed()) / 1e9);
+        wall = std::min(wall, double(clock.nsecsElapsed()) / 1e9);
+        cpu = std::min(cpu, threadCpuTime() - cpuStart);
     }
-    return best;
-}
+
+    static double threadCpuTime() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    }
+};
 
 // One plain read of the field: every feature's value through a cursor.
 int plainRead(KFeatureDataSet* set, int field) {
@@ -77,40 +88,45 @@ bool runCase(CMainFrame& frame, int runs, const char* path, const QByteArray& fi
         std::fprintf(stderr, "layer_values: %s has no field %s\n", path, fieldName);
         return false;
     }
+    // The measurements take turns within each run, so a change in the
+    // machine's load between them does not skew the ratios. Add All Values
+    // is timed alone: the page is opened before and closed after the clock
+    // runs, as a user opens the dialog once and then adds the values. The
+    // rows' paints are made when the render must hold them (on OK, at the
+    // latest): timed apart, after the command.
     int read = 0;
-    const double plain = bestTime(runs, [&] { read = plainRead(set, field); });
-
-    // The command alone: the page is opened before and closed after the
-    // clock runs, as a user opens the dialog once and then adds the values.
-    // The rows' paints are made when the render must hold them (on OK, at
-    // the latest): timed apart, after the command.
     int rows = 0;
-    double addAll = 1e300;
-    double paints = 1e300;
-    for (int run = 0; run < runs; ++run) {
-        CUniqueRenderPage page;
-        page.SetLayer(layer, nullptr);
-        page.fieldList()->setCurrentIndex(field);
-        addAll = std::min(addAll, bestTime(1, [&] { page.AddAllValues(); }));
-        paints = std::min(paints, bestTime(1, [&] { page.workingRender(); }));
-        rows = page.valueList()->model()->rowCount() - 1;
-    }
     int listed = 0;
-    const double valueList = bestTime(runs, [&] {
-        CUniqueRenderPage page;
-        page.SetLayer(layer, nullptr);
-        CValueList list(set, field, {}, &page);
-        listed = list.list()->count();
-    });
+    BestTime plain, addAll, paints, valueList;
+    for (int run = 0; run < runs; ++run) {
+        plain.measure([&] { read = plainRead(set, field); });
+        {
+            CUniqueRenderPage page;
+            page.SetLayer(layer, nullptr);
+            page.fieldList()->setCurrentIndex(field);
+            addAll.measure([&] { page.AddAllValues(); });
+            paints.measure([&] { page.workingRender(); });
+            rows = page.valueList()->model()->rowCount() - 1;
+        }
+        valueList.measure([&] {
+            CUniqueRenderPage page;
+            page.SetLayer(layer, nullptr);
+            CValueList list(set, field, {}, &page);
+            listed = list.list()->count();
+        });
+    }
     std::printf("%s %s: %d features, %d values\n",
                 std::strrchr(path, '/') ? std::strrchr(path, '/') + 1 : path, fieldName,
                 set->getFeatureCount(), read);
-    std::printf("  plain read       %10.3f ms\n", plain * 1e3);
-    std::printf("  Add All Values   %10.3f ms  ratio %.2f  (%d rows)\n", addAll * 1e3,
-                addAll / plain, rows);
-    std::printf("  their paints     %10.3f ms  (made on OK)\n", paints * 1e3);
-    std::printf("  value list open  %10.3f ms  ratio %.2f  (%d entries)\n", valueList * 1e3,
-                valueList / plain, listed);
+    std::printf("                   wall ms    ratio   cpu ms    ratio\n");
+    const auto line = [&plain](const char* name, const BestTime& time, const char* note) {
+        std::printf("  %-15s %9.3f  %7.2f %8.3f  %7.2f  %s\n", name, time.wall * 1e3,
+                    time.wall / plain.wall, time.cpu * 1e3, time.cpu / plain.cpu, note);
+    };
+    line("plain read", plain, "");
+    line("Add All Values", addAll, qPrintable(QStringLiteral("(%1 rows)").arg(rows)));
+    line("their paints", paints, "(made on OK)");
+    line("value list open", valueList, qPrintable(QStringLiteral("(%1 entries)").arg(listed)));
     return true;
 }
 

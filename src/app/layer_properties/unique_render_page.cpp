@@ -31,7 +31,7 @@ constexpr int kValuesBeforeAsking = 100;
 
 }  // namespace
 
-CUniqueRenderPage::CNewValue::CNewValue(const KRef<KData>& newValue, std::uint32_t fill)
+CUniqueRenderPage::CNewValue::CNewValue(KData* newValue, std::uint32_t fill)
     : value(newValue), colour(fill) {}
 
 CUniqueRenderPage::CUniqueRenderPage(QWidget* parent)
@@ -305,7 +305,9 @@ void CUniqueRenderPage::AddAllValues() {
             value.reset(walk.next());
             continue;
         }
-        m_newValues.emplace_back(value, NextFillColour());
+        // Handed over rather than shared: one holder, not two, for each of
+        // thousands of values.
+        m_newValues.emplace_back(value.detach(), NextFillColour());
         newRows.push_back(m_images.allocate());
         m_changed = true;
         value.reset(walk.next());

@@ -66,7 +66,8 @@ private:
     // with the colour, is made only when the working render must hold it:
     // thousands of values then cost no paint each until they are applied.
     struct CNewValue {
-        CNewValue(const KRef<KData>& newValue, std::uint32_t fill);
+        // Takes the value over from its reader (see KRef::detach).
+        CNewValue(KData* newValue, std::uint32_t fill);
         KRef<KData> value;
         std::uint32_t colour;
     };
