@@ -84,7 +84,7 @@ private:
     // the default paint.
     void restartWorkingRender(const char* fieldName);
     // Deletes rows 1 and after, freeing their image slots, and forgets the
-    // values.
+    // new and present values (the caller restarts the working render).
     void removeValueRows();
     // Values with a row: the working render's entries, then the new values.
     int valueCount() const;
