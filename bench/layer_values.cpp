@@ -1,8 +1,9 @@
 // The value reading of the layer properties' unique-value render page,
 // timed against one plain read of the same field through the engine in the
-// same run: Add All Values (every distinct value becomes a row with its
-// preview) and the opening of the value list (the first 100 distinct
-// texts).
+// same run: Add All Values (every distinct value becomes a row; its
+// preview is drawn when the row is shown, its paint made when the render
+// must hold it, timed apart) and the opening of the value list (the first
+// 100 distinct texts).
 //
 // Usage: layer_values [--runs N] FILE.shp FIELD[:no] [FILE.shp FIELD[:no] ...]
 // The question at 100 values is answered Yes (every value becomes a row),
@@ -12,10 +13,11 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QListWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 
 #include "common/user_messages.h"
@@ -33,17 +35,27 @@
 
 namespace {
 
-// The best wall time in seconds over the runs.
-double bestTime(int runs, const std::function<void()>& work) {
-    double best = 1e300;
-    for (int run = 0; run < runs; ++run) {
+// The best wall and processor times of one measurement over the runs, in
+// seconds. Processor time leaves out the waits of a shared machine.
+struct BestTime {
+    double wall = 1e300;
+    double cpu = 1e300;
+
+    void measure(const std::function<void()>& work) {
+        const double cpuStart = threadCpuTime();
         QElapsedTimer clock;
         clock.start();
         work();
-        best = std::min(best, double(clock.nsecsElapsed()) / 1e9);
+        wall = std::min(wall, double(clock.nsecsElapsed()) / 1e9);
+        cpu = std::min(cpu, threadCpuTime() - cpuStart);
     }
-    return best;
-}
+
+    static double threadCpuTime() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    }
+};
 
 // One plain read of the field: every feature's value through a cursor.
 int plainRead(KFeatureDataSet* set, int field) {
@@ -76,35 +88,45 @@ bool runCase(CMainFrame& frame, int runs, const char* path, const QByteArray& fi
         std::fprintf(stderr, "layer_values: %s has no field %s\n", path, fieldName);
         return false;
     }
+    // The measurements take turns within each run, so a change in the
+    // machine's load between them does not skew the ratios. Add All Values
+    // is timed alone: the page is opened before and closed after the clock
+    // runs, as a user opens the dialog once and then adds the values. The
+    // rows' paints are made when the render must hold them (on OK, at the
+    // latest): timed apart, after the command.
     int read = 0;
-    const double plain = bestTime(runs, [&] { read = plainRead(set, field); });
-
-    // The command alone: the page is opened before and closed after the
-    // clock runs, as a user opens the dialog once and then adds the values.
     int rows = 0;
-    double addAll = 1e300;
-    for (int run = 0; run < runs; ++run) {
-        CUniqueRenderPage page;
-        page.SetLayer(layer, nullptr);
-        page.fieldList()->setCurrentIndex(field);
-        addAll = std::min(addAll, bestTime(1, [&] { page.AddAllValues(); }));
-        rows = page.valueList()->topLevelItemCount() - 1;
-    }
     int listed = 0;
-    const double valueList = bestTime(runs, [&] {
-        CUniqueRenderPage page;
-        page.SetLayer(layer, nullptr);
-        CValueList list(set, field, {}, &page);
-        listed = list.list()->count();
-    });
+    BestTime plain, addAll, paints, valueList;
+    for (int run = 0; run < runs; ++run) {
+        plain.measure([&] { read = plainRead(set, field); });
+        {
+            CUniqueRenderPage page;
+            page.SetLayer(layer, nullptr);
+            page.fieldList()->setCurrentIndex(field);
+            addAll.measure([&] { page.AddAllValues(); });
+            paints.measure([&] { page.workingRender(); });
+            rows = page.valueList()->model()->rowCount() - 1;
+        }
+        valueList.measure([&] {
+            CUniqueRenderPage page;
+            page.SetLayer(layer, nullptr);
+            CValueList list(set, field, {}, &page);
+            listed = list.list()->count();
+        });
+    }
     std::printf("%s %s: %d features, %d values\n",
                 std::strrchr(path, '/') ? std::strrchr(path, '/') + 1 : path, fieldName,
                 set->getFeatureCount(), read);
-    std::printf("  plain read       %8.3f s\n", plain);
-    std::printf("  Add All Values   %8.3f s  ratio %.2f  (%d rows)\n", addAll, addAll / plain,
-                rows);
-    std::printf("  value list open  %8.3f s  ratio %.2f  (%d entries)\n", valueList,
-                valueList / plain, listed);
+    std::printf("                   wall ms    ratio   cpu ms    ratio\n");
+    const auto line = [&plain](const char* name, const BestTime& time, const char* note) {
+        std::printf("  %-15s %9.3f  %7.2f %8.3f  %7.2f  %s\n", name, time.wall * 1e3,
+                    time.wall / plain.wall, time.cpu * 1e3, time.cpu / plain.cpu, note);
+    };
+    line("plain read", plain, "");
+    line("Add All Values", addAll, qPrintable(QStringLiteral("(%1 rows)").arg(rows)));
+    line("their paints", paints, "(made on OK)");
+    line("value list open", valueList, qPrintable(QStringLiteral("(%1 entries)").arg(listed)));
     return true;
 }
 

@@ -12,7 +12,10 @@
 #                 /tmp/bigdata); built there with MAKE_BIGDATA (default
 #                 ../shared/data/make-bigdata.sh beside the repository) when
 #                 missing, which takes minutes and fetches two npm packages
-#   RUNS          timed runs of each measurement (default 3); the best is kept
+#   RUNS          timed runs of each measurement on the rings (default 3);
+#                 the best is kept
+#   SMALL_RUNS    the same for the counties (default 30): a read of a
+#                 millisecond needs many runs for a steady best
 #
 # Cases: the 3,231 US counties of tests/data (field NAME), and the 920,808
 # rings of countries_land_10m_rings.shp (A3: about 250 distinct values;
@@ -21,12 +24,13 @@
 # read (the goal is below 1.5).
 set -euo pipefail
 
-case ${1:-} in -h|--help) sed -n '2,20p' "$0"; exit 0 ;; esac
+case ${1:-} in -h|--help) sed -n '2,24p' "$0"; exit 0 ;; esac
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build/bench}
 DATA=${BIGDATA:-/tmp/bigdata}
 MAKE_BIGDATA=${MAKE_BIGDATA:-$ROOT/../shared/data/make-bigdata.sh}
 RUNS=${RUNS:-3}
+SMALL_RUNS=${SMALL_RUNS:-30}
 RINGS=$DATA/countries_land_10m_rings.shp
 
 if [ ! -f "$RINGS" ]; then
@@ -40,7 +44,8 @@ cmake --build "$BUILD" --target layer_values >"$BUILD/layer_values.log" 2>&1 ||
   { cat "$BUILD/layer_values.log" >&2; exit 1; }
 
 export QT_QPA_PLATFORM=offscreen
+"$BUILD/bench/layer_values" --runs "$SMALL_RUNS" \
+  "$ROOT/tests/data/vector/us_counties.shp" NAME 2> >(grep -v XDG_RUNTIME_DIR >&2)
 "$BUILD/bench/layer_values" --runs "$RUNS" \
-  "$ROOT/tests/data/vector/us_counties.shp" NAME \
   "$RINGS" A3 \
   "$RINGS" RING:no 2> >(grep -v XDG_RUNTIME_DIR >&2)

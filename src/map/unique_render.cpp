@@ -24,17 +24,26 @@ kcp_paint* KFeatureRenderUnique::getValuePaint(const KData* value) const {
 
 kcp_paint* KFeatureRenderUnique::setValuePaint(const kcp_paint* paint, const KData* value) {
     if (!paint || !value) return nullptr;
+    const KRef<kcp_paint> copy(new kcp_paint(*paint));
     const int index = findValue(value);
-    if (index >= 0) return replacePaint(index, *paint);
-    m_paints.emplace_back(new kcp_paint(*paint));
-    m_values.emplace_back(value->clone());
-    m_index.add(m_values.back().get(), static_cast<int>(m_values.size()) - 1);
+    if (index >= 0) return replacePaint(index, copy);
+    return adoptValuePaint(copy, KRef<KData>(value->clone()));
+}
+
+kcp_paint* KFeatureRenderUnique::adoptValuePaint(const KRef<kcp_paint>& paint,
+                                                 const KRef<KData>& value) {
+    if (!paint || !value) return nullptr;
+    const int index = findValue(value.get());
+    if (index >= 0) return replacePaint(index, paint);
+    m_paints.push_back(paint);
+    m_values.push_back(value);
+    m_index.add(value.get(), static_cast<int>(m_values.size()) - 1);
     return nullptr;
 }
 
 kcp_paint* KFeatureRenderUnique::setPaintAt(const kcp_paint* paint, int index) {
     if (!paint || !isEntry(index)) return nullptr;
-    return replacePaint(index, *paint);
+    return replacePaint(index, KRef<kcp_paint>(new kcp_paint(*paint)));
 }
 
 void KFeatureRenderUnique::removeAt(int index) {
@@ -60,8 +69,8 @@ bool KFeatureRenderUnique::isEntry(int index) const {
     return index >= 0 && static_cast<std::size_t>(index) < m_values.size();
 }
 
-kcp_paint* KFeatureRenderUnique::replacePaint(int index, const kcp_paint& paint) {
+kcp_paint* KFeatureRenderUnique::replacePaint(int index, const KRef<kcp_paint>& paint) {
     KRef<kcp_paint> previous = m_paints[index];
-    m_paints[index].reset(new kcp_paint(paint));
+    m_paints[index] = paint;
     return previous.detach();
 }

@@ -38,6 +38,12 @@ public:
     // appends one with copies of the paint and the value and answers none.
     // A missing paint or value changes nothing.
     kcp_paint* setValuePaint(const kcp_paint* paint, const KData* value);
+    // As setValuePaint, but the render keeps the paint and the value given,
+    // not copies: it becomes one more of their holders. For a caller that
+    // made both for this render alone (the desktop's new value rows), so an
+    // entry costs one paint and one value instead of two of each. Neither
+    // may be changed afterwards: the render finds entries by their values.
+    kcp_paint* adoptValuePaint(const KRef<kcp_paint>& paint, const KRef<KData>& value);
     // As setValuePaint for the entry at the index; none and no change when
     // the index is out of range or no paint is given.
     kcp_paint* setPaintAt(const kcp_paint* paint, int index);
@@ -54,7 +60,7 @@ public:
 
 private:
     bool isEntry(int index) const;
-    kcp_paint* replacePaint(int index, const kcp_paint& paint);
+    kcp_paint* replacePaint(int index, const KRef<kcp_paint>& paint);
 
     std::optional<std::string> m_fieldname;
     // Entry i is (m_paints[i], m_values[i]).

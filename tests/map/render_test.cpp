@@ -116,6 +116,34 @@ TEST_F(UniqueRenderTest, KeepsCopiesOfTheValues) {
     EXPECT_EQ(render->findValue(&value), 4);
 }
 
+// Adopting keeps the very paint and value given, held by the render, and
+// a value already present keeps its place and its own value object.
+TEST_F(UniqueRenderTest, AdoptsThePaintAndValueThemselves) {
+    KRef<kcp_paint> paint(paintOfWidth(7).release());
+    KRef<KData> value(new KDataString("track"));
+    EXPECT_EQ(render->adoptValuePaint(paint, value), nullptr);
+    ASSERT_EQ(render->getEntryCount(), 5u);
+    EXPECT_EQ(render->getPaintAt(4), paint.get());
+    EXPECT_EQ(render->getValueAt(4), value.get());
+    paint.reset();
+    value.reset();
+    EXPECT_EQ(widthOf(render->getPaintAt(4)), 7) << "the render holds what it adopted";
+    const KDataString track("track");
+    EXPECT_EQ(render->findValue(&track), 4);
+
+    KRef<kcp_paint> wide(paintOfWidth(9).release());
+    KRef<KData> road(new KDataString("road"));
+    KRef<kcp_paint> previous(render->adoptValuePaint(wide, road));
+    EXPECT_EQ(widthOf(previous.get()), 2);
+    EXPECT_EQ(render->getPaintAt(0), wide.get());
+    EXPECT_NE(render->getValueAt(0), road.get());
+    EXPECT_EQ(render->getEntryCount(), 5u);
+
+    EXPECT_EQ(render->adoptValuePaint(KRef<kcp_paint>(), road), nullptr);
+    EXPECT_EQ(render->adoptValuePaint(wide, KRef<KData>()), nullptr);
+    EXPECT_EQ(render->getEntryCount(), 5u);
+}
+
 TEST_F(UniqueRenderTest, SetPaintAtRejectsBadIndexes) {
     auto wide = paintOfWidth(9);
     EXPECT_EQ(render->setPaintAt(wide.get(), 4), nullptr);

@@ -5,7 +5,7 @@
 CSlotImageList::CSlotImageList(std::vector<QPixmap> fixed)
     : m_fixedCount(fixed.size()),
       m_firstMaybeFree(m_fixedCount),
-      m_images(std::move(fixed)),
+      m_images(fixed.begin(), fixed.end()),
       m_slotMap(m_fixedCount, true) {}
 
 void CSlotImageList::reset() {
@@ -15,15 +15,21 @@ void CSlotImageList::reset() {
 }
 
 int CSlotImageList::allocate(const QPixmap& picture) {
+    const int slot = allocate();
+    m_images[std::size_t(slot)] = picture;
+    return slot;
+}
+
+int CSlotImageList::allocate() {
     for (std::size_t k = m_firstMaybeFree; k < m_slotMap.size(); ++k) {
         if (!m_slotMap[k]) {
-            m_images[k] = picture;
+            m_images[k].reset();
             m_slotMap[k] = true;
             m_firstMaybeFree = k + 1;
             return int(k);
         }
     }
-    m_images.push_back(picture);
+    m_images.emplace_back();
     m_slotMap.push_back(true);
     m_firstMaybeFree = m_slotMap.size();
     return count() - 1;
@@ -40,5 +46,6 @@ void CSlotImageList::replace(int slot, const QPixmap& picture) {
 }
 
 QPixmap CSlotImageList::image(int slot) const {
-    return isSlot(slot) ? m_images[std::size_t(slot)] : QPixmap();
+    if (!isSlot(slot) || !m_images[std::size_t(slot)]) return QPixmap();
+    return *m_images[std::size_t(slot)];
 }

@@ -6,7 +6,7 @@
 // free does the list grow. The first fixedCount slots never free.
 
 #include <QPixmap>
-
+#include <optional>
 #include <vector>
 
 class CSlotImageList {
@@ -19,13 +19,17 @@ public:
     // Puts the picture in the lowest free slot, else appends it; answers
     // the slot.
     int allocate(const QPixmap& picture);
+    // As allocate, for a picture drawn later (replace): the slot holds none
+    // until then, which costs no picture object while thousands of rows
+    // take their slots.
+    int allocate();
     // Marks the slot free; fixed slots and slots out of range stay.
     void free(int slot);
     // Replaces the picture of a slot in use; nothing for a slot out of range.
     void replace(int slot, const QPixmap& picture);
 
     bool isSlot(int slot) const { return slot >= 0 && slot < count(); }
-    // A null picture for a slot out of range.
+    // A null picture for a slot out of range or without a picture.
     QPixmap image(int slot) const;
     int count() const { return int(m_images.size()); }
     const std::vector<bool>& slotMap() const { return m_slotMap; }
@@ -35,6 +39,6 @@ private:
     // Every slot below this one is in use, so the search for a free slot
     // starts here: filling thousands of rows stays linear.
     std::size_t m_firstMaybeFree;
-    std::vector<QPixmap> m_images;
+    std::vector<std::optional<QPixmap>> m_images;
     std::vector<bool> m_slotMap;
 };

@@ -57,29 +57,33 @@ std::string FormatValueText(const KData* value) {
     }
 }
 
-void CValueSet::insert(const KData* value) {
-    if (!value) return;
+bool CValueSet::insert(const KData* value) {
+    if (!value) return false;
+    bool added = false;
     switch (value->getType()) {
         case KDT_Integer:
-            m_integers.insert(static_cast<const KDataInt*>(value)->getValue());
+            added = m_integers.insert(static_cast<const KDataInt*>(value)->getValue()).second;
             break;
         case KDT_Double: {
             // NaN equals nothing, itself included: it need not be kept.
             const double number = static_cast<const KDataDouble*>(value)->getValue();
-            if (!std::isnan(number)) m_doubles.insert(number);
+            added = !contains(value);
+            if (added && !std::isnan(number)) m_doubles.insert(number);
             break;
         }
         case KDT_String:
             if (const char* text = static_cast<const KDataString*>(value)->getValue()) {
-                m_texts.insert(text);
+                added = m_texts.insert(text);
             } else {
+                added = !m_hasAbsentText;
                 m_hasAbsentText = true;
             }
             break;
         default:
-            return;
+            break;
     }
-    ++m_size;
+    if (added) ++m_size;
+    return added;
 }
 
 bool CValueSet::contains(const KData* value) const {
@@ -98,7 +102,7 @@ bool CValueSet::contains(const KData* value) const {
         }
         case KDT_String: {
             const char* text = static_cast<const KDataString*>(value)->getValue();
-            return text ? m_texts.count(text) > 0 : m_hasAbsentText;
+            return text ? m_texts.contains(text) : m_hasAbsentText;
         }
         default:
             return false;

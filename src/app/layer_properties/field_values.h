@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kcp/kref.h"
+#include "layer_properties/text_set.h"
 
 class KData;
 class KFeatureCursor;
@@ -45,7 +46,9 @@ std::string FormatValueText(const KData* value);
 // without comparing against every member.
 class CValueSet {
 public:
-    void insert(const KData* value);
+    // Adds the value unless an equal one is in the set; true when added.
+    // Values of other types (and none) are never added.
+    bool insert(const KData* value);
     bool contains(const KData* value) const;
     void clear();
     std::size_t size() const { return m_size; }
@@ -53,7 +56,7 @@ public:
 private:
     std::unordered_set<int> m_integers;
     std::multiset<double> m_doubles;
-    std::unordered_set<std::string> m_texts;
+    CTextSet m_texts;
     bool m_hasAbsentText = false;
     std::size_t m_size = 0;
 };

@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QProgressDialog>
+#include <algorithm>
 
 namespace {
 
 constexpr qint64 kShowAfterMs = 500;
 // The dialog is updated at most this often: a step is cheap, a repaint is not.
 constexpr qint64 kUpdateEveryMs = 50;
+// Quick steps read the clock at least this often.
+constexpr int kMostStepsPerClock = 64;
 
 CLongWorkWatcher& watcher() {
     static CLongWorkWatcher installed;
@@ -33,12 +36,27 @@ bool CLongWork::step(int done) {
         m_cancelled = true;
         return false;
     }
+    if (++m_stepsSinceClock < m_stepsPerClock) return true;
+    m_stepsSinceClock = 0;
     const qint64 now = m_clock.elapsed();
+    adaptClockReading(now);
     if (now < kShowAfterMs || now - m_lastUpdate < kUpdateEveryMs) return true;
     m_lastUpdate = now;
     showProgress(done);
     m_cancelled = m_dialog->wasCanceled();
     return !m_cancelled;
+}
+
+// Reading the clock costs about as much as a quick step (a value read from
+// memory), so while steps are quick the clock is read only every few of
+// them; as soon as a stretch of steps takes a millisecond, every step again.
+void CLongWork::adaptClockReading(qint64 now) {
+    if (now - m_lastClockRead < 1) {
+        m_stepsPerClock = std::min(m_stepsPerClock * 2, kMostStepsPerClock);
+    } else {
+        m_stepsPerClock = 1;
+    }
+    m_lastClockRead = now;
 }
 
 void CLongWork::showProgress(int done) {

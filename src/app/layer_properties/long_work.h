@@ -25,6 +25,7 @@ public:
     bool wasCancelled() const { return m_cancelled; }
 
 private:
+    void adaptClockReading(qint64 now);
     void showProgress(int done);
 
     QWidget* m_parent;
@@ -32,6 +33,9 @@ private:
     int m_total;
     QElapsedTimer m_clock;
     qint64 m_lastUpdate = 0;
+    qint64 m_lastClockRead = 0;
+    int m_stepsPerClock = 1;
+    int m_stepsSinceClock = 0;
     std::unique_ptr<QProgressDialog> m_dialog;
     bool m_cancelled = false;
 };

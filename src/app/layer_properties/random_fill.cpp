@@ -1,6 +1,5 @@
 #include "layer_properties/random_fill.h"
 
-#include <cstdint>
 #include <ctime>
 
 #include "symbols/kcp_brush.h"
@@ -30,10 +29,19 @@ void SeedFillColours() {
     seed(static_cast<std::uint64_t>(std::time(nullptr)));
 }
 
-void GiveNextFillColour(kcp_paint& paint) {
+std::uint32_t NextFillColour() {
     const std::uint32_t red = drawAndReseed();
     const std::uint32_t green = drawAndReseed();
     const std::uint32_t blue = drawAndReseed();
-    // Colours are 0xAABBGGRR.
-    paint.m_brush.reset(new kcp_solidbrush(0xff000000u | (blue << 16) | (green << 8) | red));
+    return 0xff000000u | (blue << 16) | (green << 8) | red;
+}
+
+kcp_paint* NewFillPaint(std::uint32_t colour) {
+    auto* paint = new kcp_paint;
+    paint->m_brush.reset(new kcp_solidbrush(colour));
+    return paint;
+}
+
+void GiveNextFillColour(kcp_paint& paint) {
+    paint.m_brush.reset(new kcp_solidbrush(NextFillColour()));
 }

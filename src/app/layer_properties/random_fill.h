@@ -7,10 +7,16 @@
 // C library's re-seeding runs hundreds of steps per seed, which cost more
 // than reading the values when thousands of them get colours at once.
 
+#include <cstdint>
+
 class kcp_paint;
 
 // Seeds the generator with the current time in seconds.
 void SeedFillColours();
-// Gives the paint a solid brush of the next colour: red, green and blue are
-// the low bytes of three draws, alpha 255.
+// The next colour (0xAABBGGRR): red, green and blue are the low bytes of
+// three draws, alpha 255.
+std::uint32_t NextFillColour();
+// A default paint whose solid brush has the colour; owned by the caller.
+kcp_paint* NewFillPaint(std::uint32_t colour);
+// Gives the paint a solid brush of the next colour.
 void GiveNextFillColour(kcp_paint& paint);

@@ -3,9 +3,8 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "common/combo_height.h"
@@ -17,6 +16,7 @@
 #include "layer_properties/random_fill.h"
 #include "layer_properties/render_preview.h"
 #include "layer_properties/value_list.h"
+#include "layer_properties/value_row_model.h"
 #include "map/feature_layer.h"
 #include "map/unique_render.h"
 #include "shell/layer_list.h"
@@ -27,54 +27,30 @@ namespace {
 constexpr int kRowPreviewWidth = 100;
 constexpr int kRowPreviewHeight = 20;
 // Add All Values asks once whether to go on past this many values.
-constexpr std::size_t kValuesBeforeAsking = 100;
-
-int rowSlot(const QTreeWidgetItem* row) {
-    return row->data(0, Qt::UserRole).toInt();
-}
+constexpr int kValuesBeforeAsking = 100;
 
 }  // namespace
 
-// A value row whose symbol picture is drawn the first time the view asks
-// for it: Add All Values over thousands of values then costs no drawing
-// for the rows nobody scrolls to.
-class CUniqueRenderPage::CValueRow final : public QTreeWidgetItem {
-public:
-    CValueRow(CUniqueRenderPage* page, int slot, kcp_paint* paint, KData* value)
-        : m_page(page), m_paint(paint), m_value(value) {
-        setData(0, Qt::UserRole, slot);
-    }
-
-    // The picture and the value's text are made when the view asks.
-    QVariant data(int column, int role) const override {
-        if (column == 0 && role == Qt::DecorationRole) {
-            return QIcon(m_page->rowPicture(rowSlot(this), m_paint.get()));
-        }
-        if (column == 1 && role == Qt::DisplayRole) {
-            return QString::fromLocal8Bit(FormatValueText(m_value.get()));
-        }
-        return QTreeWidgetItem::data(column, role);
-    }
-
-    void setPaint(kcp_paint* paint) { m_paint.reset(paint); }
-    const kcp_paint* paint() const { return m_paint.get(); }
-
-private:
-    CUniqueRenderPage* m_page;
-    KRef<kcp_paint> m_paint;
-    KRef<KData> m_value;
-};
+CUniqueRenderPage::CNewValue::CNewValue(KData* newValue, std::uint32_t fill)
+    : value(newValue), colour(fill) {}
 
 CUniqueRenderPage::CUniqueRenderPage(QWidget* parent)
-    : CLayerPropertyPage(parent), m_field(new QComboBox(this)), m_values(new QTreeWidget(this)) {
+    : CLayerPropertyPage(parent),
+      m_field(new QComboBox(this)),
+      m_rows(new CValueRowModel([this](int row) { return rowText(row); },
+                                [this](int row) { return rowPicture(row); }, this)),
+      m_values(new QTreeView(this)) {
     setObjectName(QStringLiteral("CUniqueRenderPage"));
     m_field->setObjectName(QStringLiteral("combo1013"));
     m_values->setObjectName(QStringLiteral("list1014"));
+    m_values->setModel(m_rows);
     m_values->setRootIsDecorated(false);
+    m_values->setItemsExpandable(false);
+    // Every row is one preview high: the view lays out thousands at once.
+    m_values->setUniformRowHeights(true);
     m_values->setSelectionMode(QAbstractItemView::SingleSelection);
     m_values->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_values->setIconSize(QSize(kRowPreviewWidth, kRowPreviewHeight));
-    m_values->setHeaderLabels({QStringLiteral("Symbol"), QStringLiteral("Value")});
     m_values->setColumnWidth(0, kRowPreviewWidth + 10);
     m_values->setColumnWidth(1, 150);
     // White through the palette: a style sheet costs more than the list.
@@ -92,7 +68,7 @@ CUniqueRenderPage::CUniqueRenderPage(QWidget* parent)
     createButtons();
 
     connect(m_field, &QComboBox::currentIndexChanged, this, &CUniqueRenderPage::changeValueField);
-    connect(m_values, &QTreeWidget::itemClicked, this, &CUniqueRenderPage::editRowSymbol);
+    connect(m_values, &QTreeView::clicked, this, &CUniqueRenderPage::editRowSymbol);
 }
 
 CUniqueRenderPage::~CUniqueRenderPage() = default;
@@ -121,7 +97,10 @@ void CUniqueRenderPage::createButtons() {
 void CUniqueRenderPage::Load() {
     const QSignalBlocker quiet(m_field);
     SetComboDropHeight(m_field, 5);
+    m_rows->removeRowsFrom(0);
     m_images.reset();
+    m_newValues.clear();
+    m_presentSet.clear();
     const KFeatureDataSet* set = dataSet();
     const int count = set ? set->getFieldCount() : 0;
     for (int k = 0; k < count; ++k) {
@@ -150,8 +129,6 @@ void CUniqueRenderPage::loadFromUniqueRender(const KFeatureRenderUnique& render)
 void CUniqueRenderPage::loadFromSimpleRender(const kcp_paint* paint) {
     const KFeatureDataSet* set = dataSet();
     m_render.reset(new KFeatureRenderUnique(set ? set->getFieldName(0) : nullptr));
-    m_presentValues.clear();
-    m_presentSet.clear();
     m_field->setCurrentIndex(m_field->count() > 0 ? 0 : -1);
     const KRef<KData> defaultText(new KDataString("default"));
     AddValueRow(defaultText.get(), paint, true);
@@ -177,66 +154,120 @@ void CUniqueRenderPage::selectFieldByPrefix(const char* fieldName) {
 // ---- Rows ----
 
 void CUniqueRenderPage::AddValueRow(const KData* value, const kcp_paint* paint, bool isDefault) {
-    if (QTreeWidgetItem* row = makeValueRow(value, paint, isDefault)) m_values->addTopLevelItem(row);
-}
-
-QTreeWidgetItem* CUniqueRenderPage::makeValueRow(const KData* value, const kcp_paint* paint,
-                                                 bool isDefault) {
-    if (!value || !paint) return nullptr;
-    kcp_paint* kept = nullptr;
-    KRef<KData> keptValue(value->clone());
+    if (!value || !paint || !m_render) return;
+    // The row that shows the value (or the default) already, or -1.
+    int row = -1;
     if (isDefault) {
         KRef<kcp_paint> replaced(m_render->setPaint(paint));
-        kept = m_render->getPaint();
+        m_defaultText.reset(value->clone());
+        if (m_rows->rowCount() > 0) row = 0;
     } else {
+        // Rows follow the entries: the new values' entries come first.
+        makeNewValuePaints();
+        const int entry = m_render->findValue(value);
         KRef<kcp_paint> replaced(m_render->setValuePaint(paint, value));
-        kept = m_render->getPaintAt(int(m_render->getEntryCount()) - 1);
-        m_presentValues.push_back(keptValue);
-        m_presentSet.insert(value);
+        if (entry >= 0) {
+            row = entry + 1;
+        } else {
+            m_presentSet.insert(value);
+        }
     }
-    // The slot is taken now; its picture is drawn when the row is shown.
-    return new CValueRow(this, m_images.allocate(QPixmap()), kept, keptValue.get());
+    if (row < 0) {
+        m_rows->appendRows({m_images.allocate()});
+        return;
+    }
+    // Drawn afresh when the view next asks for it.
+    m_images.replace(m_rows->slotOf(row), QPixmap());
+    m_rows->pictureChanged(row);
 }
 
-QPixmap CUniqueRenderPage::rowPicture(int slot, const kcp_paint* paint) {
-    if (!m_images.isSlot(slot) || !paint) return {};
-    if (m_images.image(slot).isNull()) m_images.replace(slot, rowPreview(paint));
+int CUniqueRenderPage::valueCount() const {
+    return int(m_render->getEntryCount()) + int(m_newValues.size());
+}
+
+const KData* CUniqueRenderPage::rowValue(int row) const {
+    if (row == 0) return m_defaultText.get();
+    const int entry = row - 1;
+    const int entries = int(m_render->getEntryCount());
+    if (entry < entries) return m_render->getValueAt(entry);
+    const std::size_t newValue = std::size_t(entry - entries);
+    return newValue < m_newValues.size() ? m_newValues[newValue].value.get() : nullptr;
+}
+
+QString CUniqueRenderPage::rowText(int row) const {
+    return QString::fromLocal8Bit(FormatValueText(rowValue(row)));
+}
+
+QPixmap CUniqueRenderPage::rowPicture(int row) {
+    const int slot = m_rows->slotOf(row);
+    if (!m_images.isSlot(slot)) return {};
+    if (m_images.image(slot).isNull()) {
+        const int entries = int(m_render->getEntryCount());
+        KRef<kcp_paint> paint;
+        if (row == 0) {
+            paint.reset(m_render->getPaint());
+        } else if (row - 1 < entries) {
+            paint.reset(m_render->getPaintAt(row - 1));
+        } else if (std::size_t(row - 1 - entries) < m_newValues.size()) {
+            // The same paint the new value will get, drawn without keeping it.
+            paint.reset(NewFillPaint(m_newValues[std::size_t(row - 1 - entries)].colour));
+        }
+        m_images.replace(slot, rowPreview(paint.get()));
+    }
     return m_images.image(slot);
 }
 
 QPixmap CUniqueRenderPage::rowPreview(const kcp_paint* paint) const {
+    if (!paint) return {};
     return RenderPreview(paint, m_layer->getGeometryType(), kRowPreviewWidth, kRowPreviewHeight);
 }
 
-void CUniqueRenderPage::freeSlot(QTreeWidgetItem* row) {
-    m_images.free(rowSlot(row));
+void CUniqueRenderPage::makeNewValuePaints() {
+    for (const CNewValue& newValue : m_newValues) {
+        const KRef<kcp_paint> paint(NewFillPaint(newValue.colour));
+        KRef<kcp_paint> replaced(m_render->adoptValuePaint(paint, newValue.value));
+    }
+    m_newValues.clear();
 }
 
 void CUniqueRenderPage::removeValueRows() {
-    while (m_values->topLevelItemCount() > 1) {
-        QTreeWidgetItem* row = m_values->topLevelItem(1);
-        freeSlot(row);
-        delete row;
+    for (int row = 1; row < m_rows->rowCount(); ++row) m_images.free(m_rows->slotOf(row));
+    m_rows->removeRowsFrom(1);
+    m_newValues.clear();
+    m_presentSet.clear();
+}
+
+std::vector<KRef<KData>> CUniqueRenderPage::presentValues() const {
+    std::vector<KRef<KData>> values;
+    if (!m_render) return values;
+    values.reserve(std::size_t(valueCount()));
+    for (int i = 0; i < int(m_render->getEntryCount()); ++i) {
+        values.emplace_back(m_render->getValueAt(i));
     }
+    for (const CNewValue& newValue : m_newValues) values.push_back(newValue.value);
+    return values;
+}
+
+const KFeatureRenderUnique* CUniqueRenderPage::workingRender() {
+    makeNewValuePaints();
+    return m_render.get();
 }
 
 // ---- Editing ----
 
-void CUniqueRenderPage::editRowSymbol(QTreeWidgetItem* row, int column) {
+void CUniqueRenderPage::editRowSymbol(const QModelIndex& cell) {
     // Only the "Symbol" column opens the editor.
-    if (!row || column != 0 || !m_layer) return;
-    const int index = m_values->indexOfTopLevelItem(row);
-    const kcp_paint* current = index == 0 ? m_render->getPaint() : m_render->getPaintAt(index - 1);
+    if (!cell.isValid() || cell.column() != 0 || !m_layer) return;
+    const int row = cell.row();
+    if (row > 0) makeNewValuePaints();
+    const kcp_paint* current = row == 0 ? m_render->getPaint() : m_render->getPaintAt(row - 1);
     if (!current) return;
     KRef<kcp_paint> edited(new kcp_paint(*current));
     if (!EditSymbol(this, *edited, m_layer->getGeometryType(), true)) return;
-    KRef<kcp_paint> replaced(index == 0 ? m_render->setPaint(edited.get())
-                                        : m_render->setPaintAt(edited.get(), index - 1));
-    auto* valueRow = static_cast<CValueRow*>(row);
-    valueRow->setPaint(index == 0 ? m_render->getPaint() : m_render->getPaintAt(index - 1));
-    const int slot = rowSlot(row);
-    if (m_images.isSlot(slot)) m_images.replace(slot, rowPreview(valueRow->paint()));
-    m_values->viewport()->update();
+    KRef<kcp_paint> replaced(row == 0 ? m_render->setPaint(edited.get())
+                                      : m_render->setPaintAt(edited.get(), row - 1));
+    m_images.replace(m_rows->slotOf(row), QPixmap());
+    m_rows->pictureChanged(row);
     m_changed = true;
 }
 
@@ -253,37 +284,36 @@ void CUniqueRenderPage::restartWorkingRender(const char* fieldName) {
 void CUniqueRenderPage::changeValueField(int entry) {
     if (!m_layer) return;
     const KFeatureDataSet* set = dataSet();
-    restartWorkingRender(set && entry >= 0 ? set->getFieldName(entry) : nullptr);
-    m_presentValues.clear();
-    m_presentSet.clear();
     removeValueRows();
+    restartWorkingRender(set && entry >= 0 ? set->getFieldName(entry) : nullptr);
     m_changed = true;
 }
 
 void CUniqueRenderPage::AddAllValues() {
     if (!m_layer) return;
     CFieldValueWalk walk(dataSet(), fieldIndex());
-    KRef<kcp_paint> fill(new kcp_paint);
     SeedFillColours();
     CLongWork work(this, QStringLiteral("Reading the values..."), walk.count());
     // The rows join the list together, which costs the view one update
     // instead of one per row; before the question, so the user sees the
     // first hundred behind it.
-    QList<QTreeWidgetItem*> newRows;
+    std::vector<int> newRows;
     bool asked = false;
     KRef<KData> value(walk.next());
     while (value && work.step(walk.done())) {
-        if (m_presentSet.contains(value.get())) {
+        if (!m_presentSet.insert(value.get())) {
             value.reset(walk.next());
             continue;
         }
-        GiveNextFillColour(*fill);
-        if (QTreeWidgetItem* row = makeValueRow(value.get(), fill.get(), false)) newRows.append(row);
+        // Handed over rather than shared: one holder, not two, for each of
+        // thousands of values.
+        m_newValues.emplace_back(value.detach(), NextFillColour());
+        newRows.push_back(m_images.allocate());
         m_changed = true;
         value.reset(walk.next());
-        if (!asked && value && m_presentValues.size() == kValuesBeforeAsking) {
+        if (!asked && value && valueCount() == kValuesBeforeAsking) {
             asked = true;
-            m_values->addTopLevelItems(newRows);
+            m_rows->appendRows(newRows);
             newRows.clear();
             const QString question =
                 QStringLiteral("There has 100 values, Do you want to continue? ");
@@ -292,46 +322,52 @@ void CUniqueRenderPage::AddAllValues() {
             }
         }
     }
-    m_values->addTopLevelItems(newRows);
+    m_rows->appendRows(newRows);
     TellUser(this, QStringLiteral("Add values finished."));
 }
 
 void CUniqueRenderPage::AddValues() {
     if (!m_layer) return;
-    CValueList list(dataSet(), fieldIndex(), m_presentValues, this);
+    CValueList list(dataSet(), fieldIndex(), presentValues(), this);
     if (list.exec() == QDialog::Accepted) m_changed = true;
 }
 
 void CUniqueRenderPage::RemoveValue() {
-    QTreeWidgetItem* row = m_values->currentItem();
-    const int index = row && row->isSelected() ? m_values->indexOfTopLevelItem(row) : -1;
-    if (index < 0) {
+    const QModelIndex current = m_values->currentIndex();
+    const int row = current.isValid() && m_values->selectionModel()->isRowSelected(current.row())
+                        ? current.row()
+                        : -1;
+    if (row < 0) {
         TellUser(this, QStringLiteral("No value was selected!"));
         return;
     }
-    if (index == 0) {
+    if (row == 0) {
         TellUser(this, QStringLiteral("Default value can not be removed!"));
         return;
     }
-    freeSlot(row);
-    delete row;
-    m_render->removeAt(index - 1);
-    m_presentValues.erase(m_presentValues.begin() + (index - 1));
-    m_presentSet = MakeValueSet(m_presentValues);
+    // The value goes before its row, so the rows never show a value gone.
+    const int entries = int(m_render->getEntryCount());
+    if (row - 1 < entries) {
+        m_render->removeAt(row - 1);
+    } else {
+        m_newValues.erase(m_newValues.begin() + (row - 1 - entries));
+    }
+    m_presentSet = MakeValueSet(presentValues());
+    m_images.free(m_rows->slotOf(row));
+    m_rows->removeRowAt(row);
     m_changed = true;
 }
 
 void CUniqueRenderPage::RemoveAllValues() {
     if (!m_render) return;
-    if (m_values->topLevelItemCount() > 1) m_changed = true;
+    if (m_rows->rowCount() > 1) m_changed = true;
     removeValueRows();
-    m_presentValues.clear();
-    m_presentSet.clear();
     restartWorkingRender(m_render->getFieldName());
 }
 
 void CUniqueRenderPage::Apply(bool& redraw) {
     if (!m_layer || !m_changed) return;
+    makeNewValuePaints();
     KRef<KFeatureRenderUnique> render(new KFeatureRenderUnique(m_render->getFieldName()));
     KRef<kcp_paint> replaced(render->setPaint(m_render->getPaint()));
     for (int i = 0; i < int(m_render->getEntryCount()); ++i) {

@@ -9,6 +9,8 @@
 // The page edits a working render of its own; the layer's render is
 // replaced only by Apply.
 
+#include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "common/slot_image_list.h"
@@ -16,11 +18,12 @@
 #include "layer_properties/field_values.h"
 #include "layer_properties/layer_property_page.h"
 
+class CValueRowModel;
 class KData;
 class KFeatureRenderUnique;
 class QComboBox;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QModelIndex;
+class QTreeView;
 class kcp_paint;
 
 class CUniqueRenderPage : public CLayerPropertyPage {
@@ -36,7 +39,8 @@ public:
     void Apply(bool& redraw) override;
 
     // Adds a row: the default row's paint (isDefault), or a value with its
-    // paint (the working render and the present values take copies).
+    // paint (the working render takes copies). A value that already has a
+    // row, or a second default, gets the paint in its own row instead.
     void AddValueRow(const KData* value, const kcp_paint* paint, bool isDefault);
 
     // The buttons' commands.
@@ -45,44 +49,60 @@ public:
     void RemoveValue();
     void RemoveAllValues();
 
-    const std::vector<KRef<KData>>& presentValues() const { return m_presentValues; }
-    const KFeatureRenderUnique* workingRender() const { return m_render.get(); }
+    // The values that have a row, in row order.
+    std::vector<KRef<KData>> presentValues() const;
+    // The working render, with the paints of every value that has a row.
+    const KFeatureRenderUnique* workingRender();
     bool isChanged() const { return m_changed; }
     QComboBox* fieldList() const { return m_field; }
-    QTreeWidget* valueList() const { return m_values; }
+    QTreeView* valueList() const { return m_values; }
     const std::vector<bool>& slotMap() const { return m_images.slotMap(); }
 
 protected:
     void Load() override;
 
 private:
-    class CValueRow;
+    // A value Add All Values gave a row. Its paint, a default paint filled
+    // with the colour, is made only when the working render must hold it:
+    // thousands of values then cost no paint each until they are applied.
+    struct CNewValue {
+        // Takes the value over from its reader (see KRef::detach).
+        CNewValue(KData* newValue, std::uint32_t fill);
+        KRef<KData> value;
+        std::uint32_t colour;
+    };
 
     void createButtons();
     void loadFromUniqueRender(const KFeatureRenderUnique& render);
     void loadFromSimpleRender(const kcp_paint* paint);
     void selectFieldByPrefix(const char* fieldName);
     void changeValueField(int entry);
-    void editRowSymbol(QTreeWidgetItem* row, int column);
+    void editRowSymbol(const QModelIndex& cell);
+    // Gives the new values their paints in the working render.
+    void makeNewValuePaints();
     // Replaces the working render by an empty one for the field, keeping
     // the default paint.
     void restartWorkingRender(const char* fieldName);
-    // Deletes rows 1 and after, freeing their image slots.
+    // Deletes rows 1 and after, freeing their image slots, and forgets the
+    // new and present values (the caller restarts the working render).
     void removeValueRows();
-    // The row AddValueRow adds, not yet in the list; none without a value
-    // or paint.
-    QTreeWidgetItem* makeValueRow(const KData* value, const kcp_paint* paint, bool isDefault);
-    QPixmap rowPreview(const kcp_paint* paint) const;
+    // Values with a row: the working render's entries, then the new values.
+    int valueCount() const;
+    const KData* rowValue(int row) const;
+    QString rowText(int row) const;
     // The row's picture, drawn into its slot the first time it is asked for.
-    QPixmap rowPicture(int slot, const kcp_paint* paint);
-    void freeSlot(QTreeWidgetItem* row);
+    QPixmap rowPicture(int row);
+    QPixmap rowPreview(const kcp_paint* paint) const;
     int fieldIndex() const;
 
     QComboBox* m_field;
     CSlotImageList m_images;
-    std::vector<KRef<KData>> m_presentValues;
+    KRef<KData> m_defaultText;
     CValueSet m_presentSet;
-    QTreeWidget* m_values;
+    CValueRowModel* m_rows;
+    QTreeView* m_values;
     KRef<KFeatureRenderUnique> m_render;
+    // Follow the working render's entries, in row order.
+    std::deque<CNewValue> m_newValues;
     bool m_changed = false;
 };

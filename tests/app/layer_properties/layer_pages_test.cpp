@@ -293,7 +293,7 @@ private slots:
         Control<QListWidget>(dialog.page(3), "list1014")->setCurrentRow(1);
         QTest::mouseClick(Control<QPushButton>(dialog.page(3), "button1029"), Qt::LeftButton);
         QCOMPARE(catcher.messages, QStringList({"Add values finished."}));
-        QCOMPARE(Control<QTreeWidget>(dialog.page(3), "list1014")->topLevelItemCount(), 1);
+        QCOMPARE(Control<QTreeView>(dialog.page(3), "list1014")->model()->rowCount(), 1);
         dialog.accept();
         QCOMPARE(static_cast<KFeatureLayer*>(layer.get())->getRender()->getType(),
                  int(KFRT_Unique));

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "common/symbol_editing.h"
 #include "common/user_messages.h"
@@ -24,8 +24,8 @@
 #include "map/feature_layer.h"
 #include "map/simple_render.h"
 #include "map/unique_render.h"
-#include "shell/layer_list.h"
 #include "shell/corvane_view.h"
+#include "shell/layer_list.h"
 #include "shell/main_frame.h"
 #include "support/app_test_support.h"
 #include "symbols/kcp_brush.h"
@@ -65,13 +65,21 @@ void chooseField(CUniqueRenderPage* page, const char* name) {
     page->fieldList()->setCurrentIndex(page->fieldList()->findText(QString::fromLatin1(name)));
 }
 
-QStringList valueTexts(const QTreeWidget* rows) {
+int rowCount(const QTreeView* rows) {
+    return rows->model()->rowCount();
+}
+
+QStringList valueTexts(const QTreeView* rows) {
     QStringList texts;
-    for (int i = 0; i < rows->topLevelItemCount(); ++i) texts << rows->topLevelItem(i)->text(1);
+    for (int i = 0; i < rowCount(rows); ++i) texts << rows->model()->index(i, 1).data().toString();
     return texts;
 }
 
-void clickCell(QTreeWidget* rows, int row, int column) {
+void selectRow(QTreeView* rows, int row) {
+    rows->setCurrentIndex(rows->model()->index(row, 0));
+}
+
+void clickCell(QTreeView* rows, int row, int column) {
     const QModelIndex index = rows->model()->index(row, column);
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(index).center());
 }
@@ -170,6 +178,41 @@ private slots:
         QCOMPARE(fixture.layerItem()->childCount(), 4);
     }
 
+    // The rows of new values show their symbols before the render holds
+    // their paints; after OK the render's paints are the ones shown, and a
+    // value added through the value list comes after them, in row order.
+    void newValuesShownAsApplied() {
+        CLayerFixture fixture(QStringLiteral("vector/storms_three_tracks.shp"));
+        CMessageCatcher catcher;
+        auto dialog = fixture.openDialog();
+        renderPage(*dialog)->renderTypes()->setCurrentRow(1);
+        CUniqueRenderPage* unique = renderPage(*dialog)->uniquePage();
+        chooseField(unique, "TRACK");
+        unique->AddAllValues();
+        QList<QImage> shown;
+        for (int row = 1; row < rowCount(unique->valueList()); ++row) {
+            const QModelIndex symbol = unique->valueList()->model()->index(row, 0);
+            shown << symbol.data(Qt::DecorationRole).value<QPixmap>().toImage();
+        }
+        QCOMPARE(shown.size(), 3);
+        const KRef<KData> added(new KDataString("LATER"));
+        const KRef<kcp_paint> paint(new kcp_paint);
+        paint->m_brush.reset(new kcp_solidbrush(kEditedColour));
+        unique->AddValueRow(added.get(), paint.get(), false);
+        QCOMPARE(valueTexts(unique->valueList()),
+                 QStringList({"default", "NADINE", "PHILIPPE", "KATIA", "LATER"}));
+        dialog->accept();
+        const auto* render = static_cast<KFeatureRenderUnique*>(fixture.layer->getRender());
+        QCOMPARE(render->getEntryCount(), 4u);
+        const int type = fixture.layer->getGeometryType();
+        for (int i = 0; i < shown.size(); ++i) {
+            QCOMPARE(RenderPreview(render->getPaintAt(i), type, 100, 20).toImage(), shown[i]);
+        }
+        QCOMPARE(QString::fromLatin1(static_cast<KDataString*>(render->getValueAt(3))->getValue()),
+                 QStringLiteral("LATER"));
+        QCOMPARE(brushColour(render->getPaintAt(3)), kEditedColour);
+    }
+
     void addAllValuesAsksOnceAt100_data() {
         QTest::addColumn<bool>("goOn");
         QTest::addColumn<int>("rows");
@@ -192,8 +235,8 @@ private slots:
         SetUserAnswerer(nullptr);
         QCOMPARE(asked, QStringList({"There has 100 values, Do you want to continue? ",
                                      "Add values finished."}));
-        QTEST(unique->valueList()->topLevelItemCount(), "rows");
-        QCOMPARE(int(unique->presentValues().size()), unique->valueList()->topLevelItemCount() - 1);
+        QTEST(rowCount(unique->valueList()), "rows");
+        QCOMPARE(int(unique->presentValues().size()), rowCount(unique->valueList()) - 1);
     }
 
     // Cancelling keeps the values added so far.
@@ -206,7 +249,7 @@ private slots:
         chooseField(unique, "GEOID");
         unique->AddAllValues();
         SetLongWorkWatcher(nullptr);
-        QCOMPARE(unique->valueList()->topLevelItemCount(), 40);
+        QCOMPARE(rowCount(unique->valueList()), 40);
         QCOMPARE(catcher.messages.last(), QStringLiteral("Add values finished."));
     }
 
@@ -217,13 +260,13 @@ private slots:
         CUniqueRenderPage* unique = renderPage(*dialog)->uniquePage();
         chooseField(unique, "TRACK");
         unique->AddAllValues();
-        QTreeWidget* rows = unique->valueList();
+        QTreeView* rows = unique->valueList();
         unique->RemoveValue();
-        rows->setCurrentItem(rows->topLevelItem(0));
+        selectRow(rows, 0);
         unique->RemoveValue();
         QCOMPARE(catcher.messages.mid(1),
                  QStringList({"No value was selected!", "Default value can not be removed!"}));
-        rows->setCurrentItem(rows->topLevelItem(2));
+        selectRow(rows, 2);
         unique->RemoveValue();
         QCOMPARE(valueTexts(rows), QStringList({"default", "NADINE", "KATIA"}));
         QCOMPARE(unique->workingRender()->getEntryCount(), 2u);
@@ -365,7 +408,7 @@ private slots:
         });
         unique->AddValues();
         QVERIFY(unique->isChanged());
-        QCOMPARE(unique->valueList()->topLevelItemCount(), 2);
+        QCOMPARE(rowCount(unique->valueList()), 2);
     }
 };
 
