@@ -113,12 +113,24 @@ TEST_F(CopiedShapefile, IndexIsBuiltOnceAndKept) {
         for (int i = 1; i < 5; ++i) draw(view, kViews[i]);
         EXPECT_EQ(trace.linesOf("KShapeDataSet::getSpatialIndex"), once);
     }
+    {
+        ShapeMapView view(m_folder.string(), "nc", kWidth, kHeight);
+        ASSERT_TRUE(view.layer());
+        TraceLines trace("KShapeDataSet::getSpatialIndex");
+        for (int i = 1; i < 5; ++i) draw(view, kViews[i]);
+        EXPECT_EQ(trace.linesOf("KShapeDataSet::getSpatialIndex"), once)
+            << "built by the first view over part of the layer";
+    }
+    // A program that draws each layer once grows none.
+    KCPSetConfigOption("KCP_SHAPE_GROW_SPATIAL_INDEX", "NO");
     ShapeMapView view(m_folder.string(), "nc", kWidth, kHeight);
     ASSERT_TRUE(view.layer());
     TraceLines trace("KShapeDataSet::getSpatialIndex");
-    for (int i = 1; i < 5; ++i) draw(view, kViews[i]);
-    EXPECT_EQ(trace.linesOf("KShapeDataSet::getSpatialIndex"), once)
-        << "built by the first view over part of the layer";
+    draw(view, kViews[0]);
+    EXPECT_TRUE(trace.lines().empty());
+    draw(view, kViews[1]);
+    KCPSetConfigOption("KCP_SHAPE_GROW_SPATIAL_INDEX", nullptr);
+    EXPECT_EQ(trace.linesOf("KShapeDataSet::getSpatialIndex"), once);
 }
 
 // The index grown while the whole layer is drawn answers as the index

@@ -127,7 +127,7 @@ void KShapeLayer::paintRecords(KShapeDataSet& dataSet, KLayerPaintPass& pass) {
         // A walk over the whole file reads every record's box: the spatial
         // index the next view over part of it needs grows on the way.
         std::unique_ptr<KShapeQuadTreeGrowth> growth;
-        if (viewHoldsLayer && usesSpatialIndex(pass) && dataSet.wantsSpatialIndexGrown()) {
+        if (viewHoldsLayer && growsSpatialIndex(pass) && dataSet.wantsSpatialIndexGrown()) {
             growth = std::make_unique<KShapeQuadTreeGrowth>(*shp);
         }
         SHPObject scratch;
@@ -165,13 +165,27 @@ const KShapeSpatialIndex* KShapeLayer::spatialIndexFor(KShapeDataSet& dataSet,
     return usesSpatialIndex(pass) ? dataSet.getSpatialIndex() : nullptr;
 }
 
-bool KShapeLayer::usesSpatialIndex(const KLayerPaintPass& pass) {
-    if (pass.getTargetCRS()) return false;
-    const char* wanted = KCPGetConfigOption("KCP_SHAPE_SPATIAL_INDEX", "YES");
+namespace {
+
+bool optionIsOff(const char* name) {
+    const char* wanted = KCPGetConfigOption(name, "YES");
     for (const char* off : {"NO", "OFF", "FALSE", "0"}) {
-        if (strcasecmp(wanted, off) == 0) return false;
+        if (strcasecmp(wanted, off) == 0) return true;
     }
-    return true;
+    return false;
+}
+
+}  // namespace
+
+bool KShapeLayer::usesSpatialIndex(const KLayerPaintPass& pass) {
+    return !pass.getTargetCRS() && !optionIsOff("KCP_SHAPE_SPATIAL_INDEX");
+}
+
+// A walk over the whole layer grows the index for later views, unless the
+// option "KCP_SHAPE_GROW_SPATIAL_INDEX" is off: a program that draws each
+// layer once (corvane-cli render) has no later view to serve.
+bool KShapeLayer::growsSpatialIndex(const KLayerPaintPass& pass) {
+    return usesSpatialIndex(pass) && !optionIsOff("KCP_SHAPE_GROW_SPATIAL_INDEX");
 }
 
 // One record of the files: tested against the view by its box, read,
