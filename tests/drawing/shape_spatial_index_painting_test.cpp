@@ -121,16 +121,23 @@ TEST_F(CopiedShapefile, IndexIsBuiltOnceAndKept) {
         EXPECT_EQ(trace.linesOf("KShapeDataSet::getSpatialIndex"), once)
             << "built by the first view over part of the layer";
     }
-    // A program that draws each layer once grows none.
-    KCPSetConfigOption("KCP_SHAPE_GROW_SPATIAL_INDEX", "NO");
+    // A program that draws each layer once makes none, and its views over
+    // part of the layer walk the file: the same records are decoded.
+    const Drawn indexed = [&] {
+        ShapeMapView view(m_folder.string(), "nc", kWidth, kHeight);
+        return view.layer() ? draw(view, kViews[1]) : Drawn{};
+    }();
+    KCPSetConfigOption("KCP_SHAPE_BUILD_SPATIAL_INDEX", "NO");
     ShapeMapView view(m_folder.string(), "nc", kWidth, kHeight);
     ASSERT_TRUE(view.layer());
     TraceLines trace("KShapeDataSet::getSpatialIndex");
     draw(view, kViews[0]);
+    const Drawn walked = draw(view, kViews[1]);
+    KCPSetConfigOption("KCP_SHAPE_BUILD_SPATIAL_INDEX", nullptr);
     EXPECT_TRUE(trace.lines().empty());
-    draw(view, kViews[1]);
-    KCPSetConfigOption("KCP_SHAPE_GROW_SPATIAL_INDEX", nullptr);
-    EXPECT_EQ(trace.linesOf("KShapeDataSet::getSpatialIndex"), once);
+    EXPECT_EQ(walked.decoded, indexed.decoded);
+    EXPECT_TRUE(walked.pixels == indexed.pixels);
+    EXPECT_EQ(view.control().getPaintEnv()->m_stats.featuresRead, 100) << "every record's box";
 }
 
 // The index grown while the whole layer is drawn answers as the index

@@ -371,9 +371,9 @@ bool runRender(const RenderOptions& options) {
     if (!parseSize(options.size, width, height)) return fail("--size takes WxH (1 to 32767)");
     if (!checkInputOrder(options)) return false;
     if (options.noAntialias) KCPSetConfigOption("KCP_ANTIALIAS", "NO");
-    // Each layer is drawn once: a spatial index grown while a whole layer
-    // is drawn would serve no later view.
-    KCPSetConfigOption("KCP_SHAPE_GROW_SPATIAL_INDEX", "NO");
+    // Each layer is drawn once: a spatial index of the engine's own making
+    // would serve no later view (a .qix beside a file is still used).
+    KCPSetConfigOption("KCP_SHAPE_BUILD_SPATIAL_INDEX", "NO");
 
     const Clock::time_point openStart = Clock::now();
     KMapControl_qt control;

@@ -122,10 +122,11 @@ public:
     // The spatial index of the records, for views over part of the set:
     // the .qix beside the files when there is a sound one (a damaged one,
     // or one made for other files, is reported once and left aside), else
-    // one built from the records' boxes the first time it is asked for. It
-    // is kept while the files stay as they are; none while they may be
+    // one built from the records' boxes the first time it is asked for
+    // (without build, none is built: the caller walks the records). It is
+    // kept while the files stay as they are; none while they may be
     // written, or when no index can be had.
-    const KShapeSpatialIndex* getSpatialIndex();
+    const KShapeSpatialIndex* getSpatialIndex(bool build = true);
     // Whether a walk over every record should grow the spatial index as it
     // goes (keepGrownSpatialIndex): none is held yet and no usable .qix
     // lies beside the files (one that does becomes the index now).

@@ -16,9 +16,10 @@ constexpr const char* kTag = "KShapeDataSet::getSpatialIndex";
 
 }  // namespace
 
-const KShapeSpatialIndex* KShapeDataSet::getSpatialIndex() {
+const KShapeSpatialIndex* KShapeDataSet::getSpatialIndex(bool build) {
     if (m_writable || !m_shp) return nullptr;
     if (!m_spatialIndexSought && !openSpatialIndexFile()) {
+        if (!build) return nullptr;
         m_spatialIndexSought = true;
         m_spatialIndex = KShapeQuadTree::build(*m_shp);
         KCPDebug(kTag, "built over %d records", m_shp->record_count);

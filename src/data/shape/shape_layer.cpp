@@ -127,7 +127,8 @@ void KShapeLayer::paintRecords(KShapeDataSet& dataSet, KLayerPaintPass& pass) {
         // A walk over the whole file reads every record's box: the spatial
         // index the next view over part of it needs grows on the way.
         std::unique_ptr<KShapeQuadTreeGrowth> growth;
-        if (viewHoldsLayer && growsSpatialIndex(pass) && dataSet.wantsSpatialIndexGrown()) {
+        if (viewHoldsLayer && usesSpatialIndex(pass) && buildsSpatialIndex() &&
+            dataSet.wantsSpatialIndexGrown()) {
             growth = std::make_unique<KShapeQuadTreeGrowth>(*shp);
         }
         SHPObject scratch;
@@ -162,7 +163,7 @@ bool KShapeLayer::findCandidates(KShapeDataSet& dataSet, const KLayerPaintPass& 
 
 const KShapeSpatialIndex* KShapeLayer::spatialIndexFor(KShapeDataSet& dataSet,
                                                        const KLayerPaintPass& pass) {
-    return usesSpatialIndex(pass) ? dataSet.getSpatialIndex() : nullptr;
+    return usesSpatialIndex(pass) ? dataSet.getSpatialIndex(buildsSpatialIndex()) : nullptr;
 }
 
 namespace {
@@ -181,11 +182,13 @@ bool KShapeLayer::usesSpatialIndex(const KLayerPaintPass& pass) {
     return !pass.getTargetCRS() && !optionIsOff("KCP_SHAPE_SPATIAL_INDEX");
 }
 
-// A walk over the whole layer grows the index for later views, unless the
-// option "KCP_SHAPE_GROW_SPATIAL_INDEX" is off: a program that draws each
-// layer once (corvane-cli render) has no later view to serve.
-bool KShapeLayer::growsSpatialIndex(const KLayerPaintPass& pass) {
-    return usesSpatialIndex(pass) && !optionIsOff("KCP_SHAPE_GROW_SPATIAL_INDEX");
+// Without a .qix the layer makes an index of its own for later views (grown
+// by a walk over the whole layer, else built by the first view over part of
+// it), unless the option "KCP_SHAPE_BUILD_SPATIAL_INDEX" is off: a program
+// that draws each layer once (corvane-cli render) has no later view to
+// serve, and a walk over the file costs it less than building the index.
+bool KShapeLayer::buildsSpatialIndex() {
+    return !optionIsOff("KCP_SHAPE_BUILD_SPATIAL_INDEX");
 }
 
 // One record of the files: tested against the view by its box, read,

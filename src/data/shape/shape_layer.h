@@ -49,7 +49,7 @@ private:
     static const KShapeSpatialIndex* spatialIndexFor(KShapeDataSet& dataSet,
                                                      const KLayerPaintPass& pass);
     static bool usesSpatialIndex(const KLayerPaintPass& pass);
-    static bool growsSpatialIndex(const KLayerPaintPass& pass);
+    static bool buildsSpatialIndex();
     bool findCandidates(KShapeDataSet& dataSet, const KLayerPaintPass& pass);
     // The layer's attribute filter passes the record's table row (no
     // filter: every record; an unreadable row: none).
