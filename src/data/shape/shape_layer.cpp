@@ -100,6 +100,9 @@ void KShapeLayer::paintRecords(KShapeDataSet& dataSet, KLayerPaintPass& pass) {
     KPaintEnv& env = pass.getEnv();
     SHPInfo* shp = dataSet.getShapeHandle();
     KCPDebug(kPaintTag, "3");
+    // Asked once for the walk: the trace is nearly always off, and the walk
+    // may visit millions of records.
+    m_tracing = KCPDebugWanted(kPaintTag);
     // Each redraw reads the files as they are now: one replaced or cut
     // since the last is drawn as far as it goes.
     dataSet.forgetReadWindows();
@@ -203,7 +206,7 @@ void KShapeLayer::paintRecord(KShapeDataSet& dataSet, KLayerPaintPass& pass, int
         ++env.m_stats.featuresRead;
         return;
     }
-    KCPDebug(kPaintTag, "SHPReadObject begin");
+    if (m_tracing) KCPDebug(kPaintTag, "SHPReadObject begin");
     const bool read = SHPReadObjectXYInto(shp, record, scratch);
     ++env.m_stats.featuresRead;
     if (!read) {
@@ -217,14 +220,16 @@ void KShapeLayer::paintRecord(KShapeDataSet& dataSet, KLayerPaintPass& pass, int
         growth->add(record, box);
     }
     ++env.m_stats.recordsDecoded;
-    KCPDebug(kPaintTag, "SHPReadObject obj=%d", object->shape_id);
-    KCPDebug(kPaintTag, "SHPReadObject obj->shape_type=%d", object->shape_type);
+    if (m_tracing) {
+        KCPDebug(kPaintTag, "SHPReadObject obj=%d", object->shape_id);
+        KCPDebug(kPaintTag, "SHPReadObject obj->shape_type=%d", object->shape_type);
+    }
     if (object->shape_type == SHPT_NULL) return;
     const KRect box = pass.toDrawingBox(object->xmin, object->ymin, object->xmax, object->ymax);
     if (!pass.overlapsView(box) || !passesFilter(dataSet, record, pass)) return;
     const kcp_paint* paint = recordPaint(dataSet, pass, record);
     ++env.m_stats.featuresDrawn;
-    KCPDebug(kPaintTag, "obj=%d", object->shape_id);
+    if (m_tracing) KCPDebug(kPaintTag, "obj=%d", object->shape_id);
     KShapeDriver::paintShpFeature(&env, object, dataSet.getTableHandle(), record,
                                   pass.getLabelField(), this, paint, pass.getTargetCRS());
 }

@@ -59,4 +59,6 @@ private:
     KDataSetLink m_dataSet;
     // The records a spatial index names for the view; reused by every redraw.
     std::vector<int> m_candidates;
+    // Whether the walk of this redraw writes its per-record trace.
+    bool m_tracing = false;
 };
