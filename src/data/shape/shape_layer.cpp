@@ -143,10 +143,6 @@ void KShapeLayer::paintRecords(KShapeDataSet& dataSet, KLayerPaintPass& pass) {
     KCPDebug(kPaintTag, "4");
 }
 
-// The set's spatial index when it can answer for this view: its boxes are
-// in the data's own system, so a layer converted while drawn walks the
-// file instead. The option "KCP_SHAPE_SPATIAL_INDEX" at NO, OFF, FALSE or
-// 0 makes every layer walk its files (to compare, or to measure).
 // The records near the view, from the set's spatial index, in
 // m_candidates. An index file found damaged is left aside (once, with a
 // warning), and the index the set then builds answers instead. False when
@@ -181,6 +177,10 @@ bool optionIsOff(const char* name) {
 
 }  // namespace
 
+// Whether the set's spatial index can answer for this view: its boxes are
+// in the data's own system, so a layer converted while drawn walks the
+// file instead. The option "KCP_SHAPE_SPATIAL_INDEX" at NO, OFF, FALSE or
+// 0 makes every layer walk its files (to compare, or to measure).
 bool KShapeLayer::usesSpatialIndex(const KLayerPaintPass& pass) {
     return !pass.getTargetCRS() && !optionIsOff("KCP_SHAPE_SPATIAL_INDEX");
 }
