@@ -1,121 +1,204 @@
-// The .qix layout of the quadtree: a 16-byte header ("SQT", the byte order
-// 1 for least significant byte first or 2 for most significant first, the
-// version 1, three zero bytes, the record count and the depth), then the
-// nodes, each followed by its subtrees. A node is the byte count of its
-// subtrees, its rectangle (minimum x, minimum y, maximum x, maximum y), its
-// record count and record numbers (from 0), and its child count.
+// Searching a .qix file (shape_quadtree_layout_p.h) where it lies.
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "data/shapefile/shape_quadtree.h"
-#include "data/shapefile/shapefile_path_p.h"
+#include "data/shapefile/shape_quadtree_file.h"
+#include "data/shapefile/shape_quadtree_layout_p.h"
 #include "kcp/kcp_binary_file.h"
 #include "kcp/kcp_byte_order.h"
-#include "kcp/kcp_error.h"
-#include "kcp/kcp_path.h"
-#include "kcp/kcp_temporary_files.h"
 
 namespace {
 
-constexpr int kLeastFirst = 1;
-constexpr int kVersion = 1;
-// Rectangle, counts and byte count of a node without its record numbers.
-constexpr std::int64_t kNodeFixedBytes = 4 + 32 + 4 + 4;
+using namespace qix_layout;
 
-void putInt(std::vector<unsigned char>& out, std::int32_t value) {
-    unsigned char bytes[4];
-    KCPPutInt32LE(bytes, value);
-    out.insert(out.end(), bytes, bytes + 4);
-}
-
-void putDouble(std::vector<unsigned char>& out, double value) {
-    unsigned char bytes[8];
-    KCPPutDoubleLE(bytes, value);
-    out.insert(out.end(), bytes, bytes + 8);
-}
+// Deeper trees are refused: the search descends recursively.
+constexpr int kMaxDepth = 64;
+// A tree over the largest shapefile the reader accepts is far smaller.
+constexpr std::int64_t kMaxFileBytes = std::int64_t(1) << 31;
 
 }  // namespace
 
-std::int64_t KShapeQuadTree::nodeBytes(int node) const {
-    return kNodeFixedBytes + 4 * std::int64_t(m_nodes[node].recordCount);
+// The head of a node: its rectangle, record count, and the bytes of the
+// node with its subtrees.
+struct KShapeQuadTreeFile::Node {
+    double bounds[4];
+    std::int64_t recordCount;
+    std::int64_t subtreeBytes;
+    std::int64_t totalBytes() const { return kNodeFixedBytes + 4 * recordCount + subtreeBytes; }
+};
+
+// One search: the nodes that meet the box, their records gathered, every
+// node read checked against the room its parent gives it.
+class KShapeQuadTreeFile::Search {
+public:
+    Search(const KShapeQuadTreeFile& file, const double box[4], std::vector<int>& records)
+        : m_file(file), m_box(box), m_records(records) {}
+
+    bool run(std::string& problem) {
+        std::int64_t size = 0;
+        if (!visit(kHeaderSize, m_file.m_length, 1, size)) {
+            problem = m_problem;
+            return false;
+        }
+        return true;
+    }
+
+    bool checkFirstNode(std::string& problem) {
+        Node first;
+        // Measured against the file below, not by the head's own checks.
+        constexpr std::int64_t kUnbounded = std::int64_t(1) << 62;
+        if (!readHead(kHeaderSize, kUnbounded, first)) {
+            problem = m_problem;
+            return false;
+        }
+        const std::int64_t rest = m_file.m_length - kHeaderSize;
+        if (first.totalBytes() == rest) return true;
+        problem = first.totalBytes() < rest ? "bytes after the last node" : "cut short";
+        return false;
+    }
+
+    // The head of the node at `at`, which must end by `end`.
+    bool readHead(std::int64_t at, std::int64_t end, Node& node) {
+        if (end - at < kNodeFixedBytes) return fail("cut short");
+        const unsigned char* bytes = m_file.m_window.read(m_file.m_file, at, kNodeHead);
+        if (!bytes) return fail("cut short");
+        node.subtreeBytes = int32(bytes);
+        for (int i = 0; i < 4; ++i) {
+            node.bounds[i] = real(bytes + 4 + 8 * i);
+            if (!std::isfinite(node.bounds[i])) return fail("a node's rectangle is not a number");
+        }
+        node.recordCount = int32(bytes + 36);
+        if (node.recordCount < 0 || node.recordCount > (end - at - kNodeFixedBytes) / 4)
+            return fail("a node lists more records than the file holds");
+        if (node.subtreeBytes < 0 || node.totalBytes() > end - at)
+            return fail("a node's byte count disagrees with its subtrees");
+        return true;
+    }
+
+private:
+    bool fail(const char* problem) {
+        m_problem = problem;
+        return false;
+    }
+
+    std::int64_t int32(const unsigned char* bytes) const {
+        return m_file.m_mostFirst ? KCPGetInt32BE(bytes) : KCPGetInt32LE(bytes);
+    }
+    double real(const unsigned char* bytes) const {
+        return m_file.m_mostFirst ? KCPGetDoubleBE(bytes) : KCPGetDoubleLE(bytes);
+    }
+
+    bool meets(const Node& node) const {
+        const double* b = node.bounds;
+        return !(b[2] < m_box[0] || b[0] > m_box[2] || b[3] < m_box[1] || b[1] > m_box[3]);
+    }
+
+    // The node at `at` and, when it meets the box, its records and
+    // children; size receives its bytes with its subtrees.
+    bool visit(std::int64_t at, std::int64_t end, int depth, std::int64_t& size) {
+        if (depth > kMaxDepth) return fail("too deep");
+        Node node;
+        if (!readHead(at, end, node)) return false;
+        size = node.totalBytes();
+        if (!meets(node)) return true;
+        const std::int64_t listBytes = 4 * node.recordCount + 4;
+        const unsigned char* list = m_file.m_window.read(m_file.m_file, at + kNodeHead, listBytes);
+        if (!list) return fail("cut short");
+        for (std::int64_t i = 0; i < node.recordCount; ++i) {
+            const std::int64_t record = int32(list + 4 * i);
+            if (record < 0 || record >= m_file.m_recordCount)
+                return fail("a record number beyond the shapefile's records");
+            m_records.push_back(static_cast<int>(record));
+        }
+        const std::int64_t children = int32(list + 4 * node.recordCount);
+        if (children < 0 || children > 4) return fail("a node with more than four children");
+        std::int64_t childAt = at + kNodeFixedBytes + 4 * node.recordCount;
+        const std::int64_t childrenEnd = childAt + node.subtreeBytes;
+        for (std::int64_t i = 0; i < children; ++i) {
+            std::int64_t childSize = 0;
+            if (!visit(childAt, childrenEnd, depth + 1, childSize)) return false;
+            childAt += childSize;
+        }
+        if (childAt != childrenEnd) return fail("a node's byte count disagrees with its subtrees");
+        return true;
+    }
+
+    const KShapeQuadTreeFile& m_file;
+    const double* m_box;
+    std::vector<int>& m_records;
+    std::string m_problem;
+};
+
+KShapeQuadTreeFile::KShapeQuadTreeFile(FILE* file, std::int64_t length, int recordCount,
+                                       bool mostFirst)
+    : m_file(file), m_length(length), m_recordCount(recordCount), m_mostFirst(mostFirst) {}
+
+KShapeQuadTreeFile::~KShapeQuadTreeFile() {
+    std::fclose(m_file);
 }
 
-std::int64_t KShapeQuadTree::subtreeBytes(int node) const {
-    std::int64_t bytes = 0;
-    const Node& n = m_nodes[node];
-    for (int i = 0; i < n.childCount; ++i)
-        bytes += nodeBytes(n.children[i]) + subtreeBytes(n.children[i]);
-    return bytes;
+std::unique_ptr<KShapeQuadTreeFile> KShapeQuadTreeFile::open(const std::string& path,
+                                                             int recordCount,
+                                                             std::string& problem) {
+    problem.clear();
+    FILE* file = KCPOpenBinaryFile(path);
+    if (!file) return nullptr;
+    std::unique_ptr<KShapeQuadTreeFile> tree;
+    const std::int64_t length = KCPFileLength(file);
+    unsigned char header[kHeaderSize];
+    if (length < kHeaderSize + kNodeFixedBytes || length > kMaxFileBytes ||
+        !KCPReadAt(file, 0, header, sizeof header)) {
+        problem = "not a quadtree file";
+    } else if (std::memcmp(header, "SQT", 3) != 0 ||
+               (header[3] != kLeastFirst && header[3] != kMostFirst) || header[4] != kVersion) {
+        problem = "not a quadtree file of a known version";
+    } else {
+        const bool mostFirst = header[3] == kMostFirst;
+        const std::int32_t records =
+            mostFirst ? KCPGetInt32BE(header + 8) : KCPGetInt32LE(header + 8);
+        if (records != recordCount) {
+            problem = "made for " + std::to_string(records) + " records, the shapefile has " +
+                      std::to_string(recordCount);
+        } else {
+            tree.reset(new (std::nothrow) KShapeQuadTreeFile(file, length, recordCount, mostFirst));
+        }
+    }
+    if (!tree) {
+        std::fclose(file);
+        if (problem.empty()) problem = "too large to be read";
+        return nullptr;
+    }
+    // The first node must span the rest of the file: a file cut short, or
+    // with bytes after its last node, is refused before any search.
+    const double nowhere[4] = {0, 0, 0, 0};
+    std::vector<int> none;
+    if (!Search(*tree, nowhere, none).checkFirstNode(problem)) return nullptr;
+    return tree;
 }
 
-void KShapeQuadTree::serializeNode(int node, std::vector<unsigned char>& out) const {
-    const Node& n = m_nodes[node];
-    putInt(out, static_cast<std::int32_t>(subtreeBytes(node)));
-    for (double bound : n.bounds) putDouble(out, bound);
-    putInt(out, n.recordCount);
-    for (std::int32_t i = 0; i < n.recordCount; ++i) putInt(out, m_records[n.firstRecord + i]);
-    putInt(out, n.childCount);
-    for (int i = 0; i < n.childCount; ++i) serializeNode(n.children[i], out);
-}
-
-bool KShapeQuadTree::write(FILE* file) const {
-    if (m_nodes.empty() || subtreeBytes(0) > 0x7fffffff) return false;
-    std::vector<unsigned char> out = {'S', 'Q', 'T', kLeastFirst, kVersion, 0, 0, 0};
+bool KShapeQuadTreeFile::find(const double box[4], std::vector<int>& records,
+                              std::string& problem) const {
+    records.clear();
     try {
-        putInt(out, m_recordCount);
-        putInt(out, m_depth);
-        serializeNode(0, out);
+        if (!Search(*this, box, records).run(problem)) {
+            records.clear();
+            return false;
+        }
+        // Records are drawn in the order of the file, as a walk over it
+        // would, and each once.
+        std::sort(records.begin(), records.end());
+        if (std::adjacent_find(records.begin(), records.end()) != records.end()) {
+            problem = "a record listed twice";
+            records.clear();
+            return false;
+        }
     } catch (const std::bad_alloc&) {
+        problem = "too large to be searched";
+        records.clear();
         return false;
     }
-    return std::fwrite(out.data(), 1, out.size(), file) == out.size();
-}
-
-std::string KShapeQuadTreePath(const std::string& shapefilePath) {
-    return KCPFindEitherCase(shapefile_path::baseName(shapefilePath), "qix");
-}
-
-bool KWriteShapeQuadTree(const KShapeQuadTree& tree, const std::string& qixPath) {
-    std::string temporary = qixPath + ".XXXXXX";
-    FILE* file = nullptr;
-    {
-        const KCPTerminationBlocker blocker;
-        const int descriptor = mkstemp(temporary.data());
-        if (descriptor >= 0) {
-            KCPRegisterTemporaryFile(temporary.c_str());
-            const mode_t mask = umask(0);
-            umask(mask);
-            fchmod(descriptor, 0666 & ~mask);
-            file = fdopen(descriptor, "wb");
-            if (!file) close(descriptor);
-        }
-    }
-    if (!file) {
-        KCPError(KCE_Failure, KCPE_AppDefined, "cannot write %s: %s", qixPath.c_str(),
-                 std::strerror(errno));
-        // mkstemp leaves the name as it was when it creates nothing.
-        if (temporary.compare(temporary.size() - 6, 6, "XXXXXX") != 0) {
-            std::remove(temporary.c_str());
-            KCPUnregisterTemporaryFile(temporary.c_str());
-        }
-        return false;
-    }
-    bool written = tree.write(file) && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    const int error = errno;
-    written = std::fclose(file) == 0 && written;
-    if (written && std::rename(temporary.c_str(), qixPath.c_str()) != 0) written = false;
-    if (!written) {
-        KCPError(KCE_Failure, KCPE_AppDefined, "cannot write %s: %s", qixPath.c_str(),
-                 std::strerror(error ? error : errno));
-        std::remove(temporary.c_str());
-    }
-    KCPUnregisterTemporaryFile(temporary.c_str());
-    return written;
+    return true;
 }
