@@ -65,6 +65,15 @@ void chooseField(CUniqueRenderPage* page, const char* name) {
     page->fieldList()->setCurrentIndex(page->fieldList()->findText(QString::fromLatin1(name)));
 }
 
+// The dialog's render page switched to "Unique Render", its value field
+// the named one.
+CUniqueRenderPage* uniqueOn(const CLayerProperty& dialog, const char* field) {
+    renderPage(dialog)->renderTypes()->setCurrentRow(1);
+    CUniqueRenderPage* unique = renderPage(dialog)->uniquePage();
+    chooseField(unique, field);
+    return unique;
+}
+
 int rowCount(const QTreeView* rows) {
     return rows->model()->rowCount();
 }
@@ -160,9 +169,7 @@ private slots:
         CLayerFixture fixture(QStringLiteral("vector/storms_three_tracks.shp"));
         CMessageCatcher catcher;
         auto dialog = fixture.openDialog();
-        renderPage(*dialog)->renderTypes()->setCurrentRow(1);
-        CUniqueRenderPage* unique = renderPage(*dialog)->uniquePage();
-        chooseField(unique, "TRACK");
+        CUniqueRenderPage* unique = uniqueOn(*dialog, "TRACK");
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("button1029")),
                           Qt::LeftButton);
         QCOMPARE(catcher.messages, QStringList({"Add values finished."}));
@@ -185,9 +192,7 @@ private slots:
         CLayerFixture fixture(QStringLiteral("vector/storms_three_tracks.shp"));
         CMessageCatcher catcher;
         auto dialog = fixture.openDialog();
-        renderPage(*dialog)->renderTypes()->setCurrentRow(1);
-        CUniqueRenderPage* unique = renderPage(*dialog)->uniquePage();
-        chooseField(unique, "TRACK");
+        CUniqueRenderPage* unique = uniqueOn(*dialog, "TRACK");
         unique->AddAllValues();
         QList<QImage> shown;
         for (int row = 1; row < rowCount(unique->valueList()); ++row) {
@@ -301,9 +306,7 @@ private slots:
         CMessageCatcher catcher;
         auto dialog = fixture.openDialog();
         dialog->tabs()->setCurrentIndex(3);
-        renderPage(*dialog)->renderTypes()->setCurrentRow(1);
-        CUniqueRenderPage* unique = renderPage(*dialog)->uniquePage();
-        chooseField(unique, "TRACK");
+        CUniqueRenderPage* unique = uniqueOn(*dialog, "TRACK");
         unique->AddAllValues();
         QApplication::processEvents();
         FakeEditor editor(true);
@@ -358,9 +361,7 @@ private slots:
         CLayerProperty dialog(frame->layerList()->selectedLayer(), frame->layerList(),
                               frame->view(), frame.get());
         dialog.open();
-        renderPage(dialog)->renderTypes()->setCurrentRow(1);
-        CUniqueRenderPage* unique = renderPage(dialog)->uniquePage();
-        chooseField(unique, "OBS_DATE");
+        CUniqueRenderPage* unique = uniqueOn(dialog, "OBS_DATE");
         QVERIFY(unique->fieldList()->currentIndex() >= 0);
         unique->AddAllValues();
         QCOMPARE(catcher.messages, QStringList({"Add values finished."}));
@@ -387,9 +388,7 @@ private slots:
         CLayerFixture fixture(QStringLiteral("vector/us_counties.shp"));
         CMessageCatcher catcher;
         auto dialog = fixture.openDialog();
-        renderPage(*dialog)->renderTypes()->setCurrentRow(1);
-        CUniqueRenderPage* unique = renderPage(*dialog)->uniquePage();
-        chooseField(unique, "NAME");
+        CUniqueRenderPage* unique = uniqueOn(*dialog, "NAME");
         std::vector<KRef<KData>> present;
         present.emplace_back(new KDataString("Mohave"));
         CValueList list(fixture.layer->getFeatureDataSet(), unique->fieldList()->currentIndex(),
