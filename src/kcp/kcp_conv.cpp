@@ -41,6 +41,14 @@ const char* KCPGetConfigOption(const char* name, const char* defaultValue) {
     return value ? value : defaultValue;
 }
 
+bool KCPConfigOptionIsOff(const char* name) {
+    const char* value = KCPGetConfigOption(name, "YES");
+    for (const char* off : {"NO", "OFF", "FALSE", "0"}) {
+        if (strcasecmp(value, off) == 0) return true;
+    }
+    return false;
+}
+
 void KCPSetConfigOption(const char* name, const char* value) {
     {
         KCP_MUTEX_HOLDER(&g_configMutex);

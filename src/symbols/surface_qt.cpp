@@ -106,11 +106,7 @@ private:
 };
 
 bool antialiasWanted() {
-    const char* value = KCPGetConfigOption("KCP_ANTIALIAS", "YES");
-    for (const char* off : {"NO", "OFF", "FALSE", "0"}) {
-        if (strcasecmp(value, off) == 0) return false;
-    }
-    return true;
+    return !KCPConfigOptionIsOff("KCP_ANTIALIAS");
 }
 
 QString fromEngineText(const char* text) {

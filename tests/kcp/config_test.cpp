@@ -54,6 +54,19 @@ TEST_F(ConfigTest, NamesIgnoreCaseAndReplace) {
     EXPECT_EQ(option("SHAPE"), "default");
 }
 
+TEST_F(ConfigTest, OffIsNoOffFalseOrZeroInAnyCase) {
+    const struct {
+        const char* value;
+        bool off;
+    } cases[] = {{nullptr, false}, {"NO", true},  {"off", true},  {"False", true},
+                 {"0", true},      {"YES", false}, {"", false},    {"nope", false}};
+    for (const auto& c : cases) {
+        KCPSetConfigOption("KCP_TEST_SWITCH", c.value);
+        EXPECT_EQ(KCPConfigOptionIsOff("KCP_TEST_SWITCH"), c.off) << (c.value ? c.value : "unset");
+    }
+    KCPSetConfigOption("KCP_TEST_SWITCH", nullptr);
+}
+
 TEST_F(ConfigTest, FreeConfigForgetsBothLists) {
     KCPSetConfigOption("A_OPTION", "1");
     KCPSetThreadLocalConfigOption("B_OPTION", "2");

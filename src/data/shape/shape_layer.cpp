@@ -1,7 +1,5 @@
 #include "data/shape/shape_layer.h"
 
-#include <strings.h>
-
 #include <memory>
 
 #include "data/feature_data_source.h"
@@ -165,24 +163,12 @@ const KShapeSpatialIndex* KShapeLayer::spatialIndexFor(KShapeDataSet& dataSet,
     return usesSpatialIndex(pass) ? dataSet.getSpatialIndex(buildsSpatialIndex()) : nullptr;
 }
 
-namespace {
-
-bool optionIsOff(const char* name) {
-    const char* wanted = KCPGetConfigOption(name, "YES");
-    for (const char* off : {"NO", "OFF", "FALSE", "0"}) {
-        if (strcasecmp(wanted, off) == 0) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 // Whether the set's spatial index can answer for this view: its boxes are
 // in the data's own system, so a layer converted while drawn walks the
 // file instead. The option "KCP_SHAPE_SPATIAL_INDEX" at NO, OFF, FALSE or
 // 0 makes every layer walk its files (to compare, or to measure).
 bool KShapeLayer::usesSpatialIndex(const KLayerPaintPass& pass) {
-    return !pass.getTargetCRS() && !optionIsOff("KCP_SHAPE_SPATIAL_INDEX");
+    return !pass.getTargetCRS() && !KCPConfigOptionIsOff("KCP_SHAPE_SPATIAL_INDEX");
 }
 
 // Without a .qix the layer makes an index of its own for later views (grown
@@ -191,7 +177,7 @@ bool KShapeLayer::usesSpatialIndex(const KLayerPaintPass& pass) {
 // that draws each layer once (corvane-cli render) has no later view to
 // serve, and a walk over the file costs it less than building the index.
 bool KShapeLayer::buildsSpatialIndex() {
-    return !optionIsOff("KCP_SHAPE_BUILD_SPATIAL_INDEX");
+    return !KCPConfigOptionIsOff("KCP_SHAPE_BUILD_SPATIAL_INDEX");
 }
 
 // One record of the files: tested against the view by its box, read,
