@@ -39,8 +39,6 @@ public:
     bool find(const double box[4], std::vector<int>& records,
               std::string& problem) const override;
 
-    int getRecordCount() const { return m_recordCount; }
-
 private:
     struct Node {
         double bounds[4] = {0, 0, 0, 0};
