@@ -11,6 +11,8 @@
 
 #include <vector>
 
+#include "kcp/kcp_large_memory.h"
+
 class KPolylineClip {
 public:
     // The window as left, top, right, bottom (as the KRect constructor).
@@ -65,8 +67,8 @@ private:
     // The output arrays only grow and are reused across polylines and
     // redraws; m_capacity is the number of points they hold, m_count the
     // number in use.
-    std::vector<double> m_x;
-    std::vector<double> m_y;
+    KCPLargeVector<double> m_x;
+    KCPLargeVector<double> m_y;
     int m_capacity = 0;
     int m_count = 0;
     bool m_first = true;

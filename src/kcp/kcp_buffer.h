@@ -10,8 +10,8 @@
 
 // Grows the buffer to at least n entries (nothing for n <= 0); never
 // shrinks it. False, the buffer unchanged, when the memory cannot be had.
-template <class T>
-bool KCPGrowBuffer(std::vector<T>& buffer, long long n) {
+template <class T, class Allocator>
+bool KCPGrowBuffer(std::vector<T, Allocator>& buffer, long long n) {
     if (n <= 0 || static_cast<unsigned long long>(n) <= buffer.size()) return true;
     try {
         buffer.resize(static_cast<std::size_t>(n));

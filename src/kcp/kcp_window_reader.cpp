@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <new>
+
+#include "kcp/kcp_large_memory.h"
 
 KCPWindowReader::KCPWindowReader(std::size_t firstWindow, std::size_t maxWindow)
     : m_nextSize(firstWindow), m_firstWindow(firstWindow), m_maxWindow(maxWindow) {}
+
+void KCPWindowReader::WindowRelease::operator()(unsigned char* window) const {
+    KCPLargeMemory::release(window, capacity);
+}
 
 const unsigned char* KCPWindowReader::read(FILE* file, std::int64_t offset, std::size_t size) {
     if (!file || offset < 0) return nullptr;
@@ -36,7 +41,8 @@ bool KCPWindowReader::fill(FILE* file, std::int64_t offset, std::size_t size) {
         // What the old window held is read again: nothing is copied over.
         m_window.reset();
         m_capacity = 0;
-        m_window.reset(new (std::nothrow) unsigned char[wanted]);
+        m_window = std::unique_ptr<unsigned char[], WindowRelease>(
+            static_cast<unsigned char*>(KCPLargeMemory::allocate(wanted)), WindowRelease{wanted});
         if (!m_window) return false;
         m_capacity = wanted;
     }

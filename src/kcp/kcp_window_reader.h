@@ -36,7 +36,11 @@ private:
 
     // Not cleared when it grows: every byte used is read first, and the
     // pages of a large window are touched only as the file fills them.
-    std::unique_ptr<unsigned char[]> m_window;
+    struct WindowRelease {
+        std::size_t capacity;
+        void operator()(unsigned char* window) const;
+    };
+    std::unique_ptr<unsigned char[], WindowRelease> m_window{nullptr, WindowRelease{0}};
     std::size_t m_capacity = 0;
     std::int64_t m_start = 0;
     std::size_t m_filled = 0;

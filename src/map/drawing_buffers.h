@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "kcp/kcp_large_memory.h"
 #include "symbols/kcp_element.h"
 
 // Where a part lies against the clip window, when its box tells: wholly
@@ -30,12 +31,12 @@ struct KPreparedPart {
 struct KDrawingBuffers {
     // The parts of the feature being drawn; entries past partCount are
     // spare.
-    std::vector<KPreparedPart> parts;
+    KCPLargeVector<KPreparedPart> parts;
     int partCount = 0;
     // Screen rings filled together as one polygon: the points of all rings
     // one after the other, and each ring's point count.
-    std::vector<kcp_point> ringPoints;
+    KCPLargeVector<kcp_point> ringPoints;
     int ringPointCount = 0;
-    std::vector<int> ringCounts;
+    KCPLargeVector<int> ringCounts;
     int ringCount = 0;
 };

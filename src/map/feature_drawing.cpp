@@ -82,7 +82,11 @@ PartMeasure measurePart(const double* x, const double* y, int n) {
 KFeatureDrawing::KFeatureDrawing(KPaintEnv& env, KFeatureLayer* layer,
                                  const KCoordinateReferenceSystem* mapCrs, const kcp_paint* paint,
                                  const char* text)
-    : m_env(env), m_layer(layer), m_paint(paint), m_text(text && *text ? text : nullptr) {
+    : m_env(env),
+      m_layer(layer),
+      m_paint(paint),
+      m_text(text && *text ? text : nullptr),
+      m_mapping(env) {
     m_env.m_drawbuffers.partCount = 0;
     const KFeatureDataSet* dataSet = layer && mapCrs ? layer->getFeatureDataSet() : nullptr;
     m_source = dataSet ? dataSet->getCRS() : nullptr;
@@ -139,7 +143,7 @@ void KFeatureDrawing::drawLines() {
     const KDrawingBuffers& buffers = m_env.m_drawbuffers;
     for (int p = 0; p < buffers.partCount; ++p) {
         const KPreparedPart& part = buffers.parts[p];
-        if (part.n < 2 || part.degenerate) continue;
+        if (part.n < 2 || part.degenerate || withinOnePixel(part)) continue;
         drawLine(m_env, part.x, part.y, part.n, false, clipPlace(part), m_paint, m_text, m_layer);
     }
 }
@@ -155,7 +159,7 @@ void KFeatureDrawing::drawPolygon(const char* traceTag) {
     const KDrawingBuffers& buffers = m_env.m_drawbuffers;
     for (int p = 0; p < buffers.partCount; ++p) {
         const KPreparedPart& part = buffers.parts[p];
-        if (part.n < 3 || part.degenerate) continue;
+        if (part.n < 3 || part.degenerate || withinOnePixel(part)) continue;
         if (traceTag) KCPDebug(traceTag, "paintLine begin");
         drawLine(m_env, part.x, part.y, part.n, true, clipPlace(part), m_paint, nullptr, m_layer);
         if (traceTag) KCPDebug(traceTag, "paintLine end");
@@ -172,7 +176,7 @@ void KFeatureDrawing::fillRings(const char* traceTag) {
     const KDrawingBuffers& buffers = m_env.m_drawbuffers;
     for (int p = 0; p < buffers.partCount; ++p) {
         const KPreparedPart& part = buffers.parts[p];
-        if (part.n < 3 || part.degenerate) continue;
+        if (part.n < 3 || part.degenerate || withinOnePixel(part)) continue;
         if (m_text) {
             if (traceTag) KCPDebug(traceTag, "paintPolygon begin");
             if (!intersectRingWithView(m_env, part.x, part.y, part.n, m_text, m_paint, m_layer,
@@ -206,6 +210,18 @@ KClipPlace KFeatureDrawing::clipPlace(const KPreparedPart& part) const {
         return KClipPlace::kOutside;
     }
     return KClipPlace::kUnknown;
+}
+
+// Whether every vertex of the part lands on one pixel: its box does, since
+// the pixel of a coordinate never falls as the coordinate rises. Such a
+// part draws nothing: its screen line keeps one point, too few to stroke,
+// and its screen ring too few to fill or label, wherever the clippers cut
+// it. A view of a whole layer of many small features meets mostly these.
+bool KFeatureDrawing::withinOnePixel(const KPreparedPart& part) const {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    m_mapping.toPixel(part.minx, part.maxy, left, top);
+    m_mapping.toPixel(part.maxx, part.miny, right, bottom);
+    return left == right && top == bottom;
 }
 
 bool KFeatureDrawing::convertsVertices() const {

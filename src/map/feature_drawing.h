@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "crs/crs_transform.h"
+#include "map/screen_mapping.h"
 
 class KCoordinateReferenceSystem;
 class KFeatureLayer;
@@ -65,6 +66,7 @@ private:
     // not be drawn (a vertex that is not a finite number, no memory).
     bool prepare(PartKind kind);
     KClipPlace clipPlace(const KPreparedPart& part) const;
+    bool withinOnePixel(const KPreparedPart& part) const;
     bool convertsVertices() const;
     int convertPart(const KPreparedPart& part, double* outX, double* outY);
     static int dropLost(double* x, double* y, int n);
@@ -81,6 +83,7 @@ private:
     std::unique_ptr<KCrsTransform> m_owntransform;
     const kcp_paint* m_paint;
     const char* m_text;
+    KScreenMapping m_mapping;
     bool m_rotated = false;
     double m_cos = 1.0;
     double m_sin = 0.0;

@@ -17,6 +17,7 @@
 #include "geometry/polygon_clip.h"
 #include "geometry/polyline_clip.h"
 #include "geometry/rect.h"
+#include "kcp/kcp_large_memory.h"
 #include "kcp/kobject.h"
 #include "map/draw_stats.h"
 #include "map/drawing_buffers.h"
@@ -101,9 +102,9 @@ public:
     std::unique_ptr<KPolylineClip> m_polylineclip;
     KRect m_cliprect;
     // The buffers' sizes are their capacities: they are resized only upwards.
-    std::vector<kcp_point> m_screenpoints;
-    std::vector<double> m_xbuf;
-    std::vector<double> m_ybuf;
+    KCPLargeVector<kcp_point> m_screenpoints;
+    KCPLargeVector<double> m_xbuf;
+    KCPLargeVector<double> m_ybuf;
     double m_rotation = 0.0;
     std::vector<kcp_rect> m_labelboxes;
     std::vector<int> m_labelangles;

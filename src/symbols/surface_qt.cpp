@@ -3,13 +3,14 @@
 // engine file that includes Qt.
 
 #include <strings.h>
+#include <zlib.h>
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
-#include <QByteArray>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,12 +19,14 @@
 #include <QTransform>
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "kcp/kcp_conv.h"
+#include "kcp/kcp_large_memory.h"
 #include "symbols/kcp_paint.h"
 #include "symbols/surface.h"
 
@@ -154,6 +157,32 @@ const kcp_solidbrush* solidBrushOf(const kcp_paint* paint) {
     return static_cast<const kcp_solidbrush*>(paint->m_brush.get());
 }
 
+// An RGB32 image whose pixels live in the engine's large-block memory, so
+// a map-sized picture costs a few page traps instead of one per 4 KB.
+struct LargePixels {
+    void* block;
+    std::size_t bytes;
+};
+
+void releaseLargePixels(void* info) {
+    auto* pixels = static_cast<LargePixels*>(info);
+    KCPLargeMemory::release(pixels->block, pixels->bytes);
+    delete pixels;
+}
+
+QImage largeImage(int width, int height) {
+    const qsizetype bytesPerLine = qsizetype(width) * 4;
+    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(height);
+    auto* pixels = new (std::nothrow) LargePixels{KCPLargeMemory::allocate(bytes), bytes};
+    if (!pixels) return QImage();
+    if (!pixels->block) {
+        delete pixels;
+        return QImage();
+    }
+    return QImage(static_cast<uchar*>(pixels->block), width, height, bytesPerLine,
+                  QImage::Format_RGB32, releaseLargePixels, pixels);
+}
+
 KSurfaceBitmap* newBitmap(QImage image) {
     if (image.isNull()) return nullptr;
     auto* bitmap = new KSurfaceBitmap;
@@ -239,39 +268,67 @@ void appendPngChunk(QByteArray& out, const char* type, const char* data, qsizety
     appendBigEndian32(out, crc ^ 0xffffffffu);
 }
 
-// The image as an 8-bit RGB PNG with unfiltered rows, compressed at zlib's
-// fast level 3: on map pictures it takes a quarter of the default level's
-// time for files about a quarter larger. Empty when it cannot be made.
-QByteArray encodeOpaquePng(const QImage& source) {
-    const QImage image = source.format() == QImage::Format_RGB32
-                             ? source
-                             : source.convertToFormat(QImage::Format_RGB32);
+// The zlib stream of an image's rows, each an unfiltered (type 0) 8-bit RGB
+// row, compressed at zlib's fast level 3: on map pictures it takes a quarter
+// of the default level's time for files about a quarter larger. Rows are
+// made one at a time, so the uncompressed picture is never held whole.
+// Empty when it cannot be made.
+QByteArray compressRgbRows(const QImage& image) {
+    constexpr int kCompressionLevel = 3;
     const int width = image.width();
     const int height = image.height();
-    const qsizetype rowBytes = 1 + qsizetype(3) * width;
-    QByteArray rows(rowBytes * height, Qt::Uninitialized);
-    char* out = rows.data();
+    std::vector<unsigned char> row(1 + std::size_t(3) * std::size_t(width));
+    z_stream stream{};
+    if (deflateInit(&stream, kCompressionLevel) != Z_OK) return QByteArray();
+    // Room for the worst case; pages of it are touched only as the
+    // compressed stream reaches them.
+    const uLong bound = deflateBound(&stream, uLong(row.size()) * uLong(height));
+    QByteArray compressed(qsizetype(bound), Qt::Uninitialized);
+    stream.next_out = reinterpret_cast<Bytef*>(compressed.data());
+    stream.avail_out = static_cast<uInt>(bound);
+    bool done = false;
     for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        unsigned char* out = row.data();
         *out++ = 0;
         for (int x = 0; x < width; ++x) {
-            *out++ = static_cast<char>(qRed(line[x]));
-            *out++ = static_cast<char>(qGreen(line[x]));
-            *out++ = static_cast<char>(qBlue(line[x]));
+            *out++ = static_cast<unsigned char>(qRed(line[x]));
+            *out++ = static_cast<unsigned char>(qGreen(line[x]));
+            *out++ = static_cast<unsigned char>(qBlue(line[x]));
         }
+        stream.next_in = row.data();
+        stream.avail_in = static_cast<uInt>(row.size());
+        const int status = deflate(&stream, y + 1 == height ? Z_FINISH : Z_NO_FLUSH);
+        if (status == Z_STREAM_END) done = true;
+        if (status != Z_OK && status != Z_STREAM_END) break;
     }
-    // qCompress puts the uncompressed size before the zlib stream.
-    constexpr int kCompressionLevel = 3;
-    const QByteArray compressed = qCompress(rows, kCompressionLevel);
-    if (compressed.size() <= 4) return QByteArray();
+    const uLong written = stream.total_out;
+    deflateEnd(&stream);
+    if (!done) return QByteArray();
+    compressed.truncate(qsizetype(written));
+    return compressed;
+}
+
+// The image as an 8-bit RGB PNG. Empty when it cannot be made.
+QByteArray encodeOpaquePng(const QImage& source) {
+    // Read in place when it is already RGB32: copying a QImage that a
+    // painter is drawing on copies all its pixels.
+    QImage converted;
+    if (source.format() != QImage::Format_RGB32) {
+        converted = source.convertToFormat(QImage::Format_RGB32);
+    }
+    const QImage& image = converted.isNull() ? source : converted;
+    const QByteArray compressed = compressRgbRows(image);
+    if (compressed.isEmpty()) return QByteArray();
 
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     QByteArray header;
-    appendBigEndian32(header, static_cast<std::uint32_t>(width));
-    appendBigEndian32(header, static_cast<std::uint32_t>(height));
-    header.append("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, filter method 0, no interlace
+    appendBigEndian32(header, static_cast<std::uint32_t>(image.width()));
+    appendBigEndian32(header, static_cast<std::uint32_t>(image.height()));
+    header.append("\x08\x02\x00\x00\x00",
+                  5);  // 8 bits, RGB, deflate, filter method 0, no interlace
     appendPngChunk(png, "IHDR", header.constData(), header.size());
-    appendPngChunk(png, "IDAT", compressed.constData() + 4, compressed.size() - 4);
+    appendPngChunk(png, "IDAT", compressed.constData(), compressed.size());
     appendPngChunk(png, "IEND", nullptr, 0);
     return png;
 }
@@ -343,7 +400,7 @@ KSurfaceBitmap* createBitmap(int width, int height) {
     if (width < 1 || height < 1 || width > kMaxBitmapSide || height > kMaxBitmapSide) {
         return nullptr;
     }
-    QImage image(width, height, QImage::Format_RGB32);
+    QImage image = largeImage(width, height);
     if (image.isNull()) return nullptr;
     image.fill(Qt::black);
     return newBitmap(std::move(image));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/trace_lines.h"
 #include "data/driver.h"
 #include "data/shape/shape_driver.h"
 #include "data/shapefile/shape_object.h"
@@ -15,7 +16,6 @@
 #include "geometry/polygon.h"
 #include "map/feature_layer.h"
 #include "map/label_cache.h"
-#include "../support/trace_lines.h"
 
 namespace {
 
@@ -186,6 +186,45 @@ TEST(PolygonDrawing, DegenerateRingsDrawNothing) {
                                    nullptr);
             EXPECT_EQ(canvas.count(kWhite), 100 * 100) << c.name;
         }
+    }
+}
+
+// Small rings, some within one pixel (left out before their vertices are
+// converted) and some across a pixel edge in x, in y or both: each draws
+// exactly what its fill and outline draw through the ring operations,
+// which convert every vertex.
+TEST(PolygonDrawing, SmallRingsDrawAsTheirVerticesDo) {
+    KRef<kcp_paint> paint = makePaint(opaque(kRed), opaque(kBlue));
+    struct Case {
+        const char* name;
+        double left, bottom, right, top;
+        bool draws;
+    } cases[] = {
+        {"inside one pixel", 50.2, 50.2, 50.8, 50.8, false},
+        {"on a pixel's left and top edges", 50.0, 50.1, 50.9, 51.0, false},
+        {"across an edge in x", 49.6, 50.2, 50.4, 50.8, true},
+        {"across an edge in y", 50.2, 49.6, 50.8, 50.4, true},
+        {"across both edges", 49.6, 49.6, 50.4, 50.4, true},
+        {"three pixels wide", 49.5, 50.2, 51.5, 50.8, true},
+    };
+    for (const Case& c : cases) {
+        const double x[] = {c.left, c.left, c.right, c.right, c.left};
+        const double y[] = {c.bottom, c.top, c.top, c.bottom, c.bottom};
+        DrawingCanvas drawn(100, 100, kView);
+        KRef<KPolygon> ring(
+            polygon({{{x[0], y[0]}, {x[1], y[1]}, {x[2], y[2]}, {x[3], y[3]}, {x[4], y[4]}}}));
+        KDriver::paintGeometry(drawn.env(), ring.get(), paint.get(), nullptr, nullptr, nullptr);
+        DrawingCanvas expected(100, 100, kView);
+        KDriver::paintPolygonSimple(expected.env(), x, y, 5, paint.get(), nullptr, nullptr);
+        KDriver::paintLine(expected.env(), x, y, 5, paint.get(), nullptr, nullptr, true);
+        EXPECT_EQ(drawn.count(kWhite) < 100 * 100, c.draws) << c.name;
+        for (int py = 45; py < 55; ++py) {
+            for (int px = 45; px < 55; ++px) {
+                ASSERT_EQ(drawn.pixel(px, py), expected.pixel(px, py))
+                    << c.name << " " << px << "," << py;
+            }
+        }
+        EXPECT_EQ(drawn.count(kWhite), expected.count(kWhite)) << c.name;
     }
 }
 

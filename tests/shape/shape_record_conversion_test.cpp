@@ -61,10 +61,10 @@ Vertices asStoredBy(int shapeType, Vertices v) {
 Vertices verticesOf(const SHPObject& record) {
     Vertices v;
     v.starts.assign(record.part_panstart.begin(), record.part_panstart.begin() + record.part_count);
-    v.x = record.arrx;
-    v.y = record.arry;
-    v.z = record.arrz;
-    v.m = record.arrm;
+    v.x.assign(record.arrx.begin(), record.arrx.end());
+    v.y.assign(record.arry.begin(), record.arry.end());
+    v.z.assign(record.arrz.begin(), record.arrz.end());
+    v.m.assign(record.arrm.begin(), record.arrm.end());
     return asStoredBy(record.shape_type, v);
 }
 

@@ -274,20 +274,20 @@ TEST_F(ShapeFileReadTest, MultiPartRecordsReadPartsZAndOptionalM) {
     SHPObjectPtr object(SHPReadObject(openWith(SHPT_MULTIPATCH, content).get(), 0));
     ASSERT_TRUE(object);
     EXPECT_EQ(object->part_count, 2);
-    EXPECT_EQ(object->part_panstart, (std::vector<int>{0, 1}));
-    EXPECT_EQ(object->part_pantype, (std::vector<int>{0, 5}));
-    EXPECT_EQ(object->arry, (std::vector<double>{2, 4, 6}));
-    EXPECT_EQ(object->arrz, (std::vector<double>{9, -1, 0}));
+    EXPECT_EQ(object->part_panstart, (KCPLargeVector<int>{0, 1}));
+    EXPECT_EQ(object->part_pantype, (KCPLargeVector<int>{0, 5}));
+    EXPECT_EQ(object->arry, (KCPLargeVector<double>{2, 4, 6}));
+    EXPECT_EQ(object->arrz, (KCPLargeVector<double>{9, -1, 0}));
     EXPECT_EQ(object->zmin, -1);
     EXPECT_EQ(object->zmax, 9);
     EXPECT_EQ(object->measure_used, 0);
-    EXPECT_EQ(object->arrm, (std::vector<double>{0, 0, 0}));
+    EXPECT_EQ(object->arrm, (KCPLargeVector<double>{0, 0, 0}));
 
     for (double value : {10.0, 30.0, 10.0, 20.0, 30.0}) putDouble(content, value);  // m
     object.reset(SHPReadObject(openWith(SHPT_MULTIPATCH, content).get(), 0));
     ASSERT_TRUE(object);
     EXPECT_EQ(object->measure_used, 1);
-    EXPECT_EQ(object->arrm, (std::vector<double>{10, 20, 30}));
+    EXPECT_EQ(object->arrm, (KCPLargeVector<double>{10, 20, 30}));
     EXPECT_EQ(object->mmax, 30);
 }
 

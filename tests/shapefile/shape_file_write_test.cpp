@@ -41,10 +41,10 @@ TEST(ShapeObjectTest, CreateObjectCopiesWhatTheTypeCarries) {
     SHPObjectPtr arc(SHPCreateObject(SHPT_ARCM, 2, starts, 3, x, y, z, m));
     EXPECT_EQ(arc->shape_id, 1);
     EXPECT_EQ(arc->part_count, 2);
-    EXPECT_EQ(arc->part_panstart, (std::vector<int>{0, 2}));
-    EXPECT_EQ(arc->part_pantype, (std::vector<int>{SHPP_RING, SHPP_RING}));
-    EXPECT_EQ(arc->arrz, (std::vector<double>{0, 0, 0}));  // M type: no Z
-    EXPECT_EQ(arc->arrm, (std::vector<double>{4, 6, 5}));
+    EXPECT_EQ(arc->part_panstart, (KCPLargeVector<int>{0, 2}));
+    EXPECT_EQ(arc->part_pantype, (KCPLargeVector<int>{SHPP_RING, SHPP_RING}));
+    EXPECT_EQ(arc->arrz, (KCPLargeVector<double>{0, 0, 0}));  // M type: no Z
+    EXPECT_EQ(arc->arrm, (KCPLargeVector<double>{4, 6, 5}));
     EXPECT_EQ(arc->measure_used, 1);
     EXPECT_EQ(arc->xmin, 1);
     EXPECT_EQ(arc->xmax, 5);
@@ -55,9 +55,9 @@ TEST(ShapeObjectTest, CreateObjectCopiesWhatTheTypeCarries) {
 
     SHPObjectPtr polygon(SHPCreateObject(SHPT_POLYGON, 0, nullptr, 3, x, y, z, m));
     EXPECT_EQ(polygon->part_count, 0);
-    EXPECT_EQ(polygon->part_panstart, std::vector<int>{0});
+    EXPECT_EQ(polygon->part_panstart, KCPLargeVector<int>{0});
     EXPECT_EQ(polygon->measure_used, 0);
-    EXPECT_EQ(polygon->arrz, (std::vector<double>{0, 0, 0}));
+    EXPECT_EQ(polygon->arrz, (KCPLargeVector<double>{0, 0, 0}));
     EXPECT_EQ(polygon->zmax, 0);
 
     SHPObjectPtr pointZ(SHPCreateObject(SHPT_POINTZ, 0, nullptr, 1, x, y, z, m));

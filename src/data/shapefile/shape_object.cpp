@@ -74,7 +74,7 @@ SHPObject* SHPCreateObject(int shapeType, int partCount, const int* partStarts, 
 
 namespace {
 
-void widen(const std::vector<double>& values, std::size_t count, double& low, double& high) {
+void widen(const KCPLargeVector<double>& values, std::size_t count, double& low, double& high) {
     low = high = values[0];
     for (std::size_t i = 1; i < count; ++i) {
         if (values[i] < low) low = values[i];

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "kcp/kcp_large_memory.h"
+
 // Shape types of the published shapefile format.
 enum {
     SHPT_NULL = 0,
@@ -54,16 +56,16 @@ struct SHPObject {
     int shape_id = 0;
 
     int part_count = 0;
-    std::vector<int> part_panstart;
-    std::vector<int> part_pantype;
+    KCPLargeVector<int> part_panstart;
+    KCPLargeVector<int> part_pantype;
 
     // For every record with vertices all four arrays hold vertex_count
     // values; Z and M are zero where the record carries none.
     int vertex_count = 0;
-    std::vector<double> arrx;
-    std::vector<double> arry;
-    std::vector<double> arrz;
-    std::vector<double> arrm;
+    KCPLargeVector<double> arrx;
+    KCPLargeVector<double> arry;
+    KCPLargeVector<double> arrz;
+    KCPLargeVector<double> arrm;
 
     double xmin = 0, ymin = 0, zmin = 0, mmin = 0;
     double xmax = 0, ymax = 0, zmax = 0, mmax = 0;

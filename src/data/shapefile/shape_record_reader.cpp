@@ -57,7 +57,7 @@ void readBox(const unsigned char* record, SHPObject& object) {
 // A range (minimum, maximum) followed by one value per vertex; answers the
 // offset after them.
 std::int64_t readRangeAndValues(const unsigned char* record, std::int64_t offset, double& low,
-                                double& high, std::vector<double>& values) {
+                                double& high, KCPLargeVector<double>& values) {
     low = KCPGetDoubleLE(record + offset);
     high = KCPGetDoubleLE(record + offset + 8);
     offset += 16;

@@ -19,10 +19,11 @@ public:
         m_out.resize(m_out.size() + 8);
         KCPPutDoubleLE(m_out.data() + m_out.size() - 8, value);
     }
-    void putValues(const std::vector<double>& values, int count) {
+    void putValues(const KCPLargeVector<double>& values, int count) {
         for (int i = 0; i < count; ++i) putDouble(values[i]);
     }
-    void putRangeAndValues(double low, double high, const std::vector<double>& values, int count) {
+    void putRangeAndValues(double low, double high, const KCPLargeVector<double>& values,
+                           int count) {
         putDouble(low);
         putDouble(high);
         putValues(values, count);
