@@ -1,10 +1,12 @@
 #pragma once
-// Memory for the buffers of a megabyte and more that drawing and reading
-// fill in one go: read windows, vertex arrays, screen points, pictures.
+// Memory for the buffers of a quarter megabyte and more that drawing and
+// reading fill in one go: read windows, vertex arrays, screen points,
+// pictures.
 //
 // Every page a process touches for the first time costs a trap into the
 // kernel, and on virtual machines that trap is dear (about ten
-// microseconds here, so a 100 MB drawing spent a third of its time there).
+// microseconds on the machine we measure on, where a 100 MB drawing spent a
+// third of its time there).
 // Blocks from KCPLargeMemory::allocate that reach kLargeBlock are taken
 // straight from the system, aligned to 2 MB and marked for the kernel's
 // large pages, which cost one trap per 2 MB where the kernel offers them
@@ -21,7 +23,7 @@
 namespace KCPLargeMemory {
 
 // Blocks from this size on are taken in large pages.
-inline constexpr std::size_t kLargeBlock = std::size_t(1) << 20;
+inline constexpr std::size_t kLargeBlock = std::size_t(256) << 10;
 
 // Uninitialized memory for bytes bytes, aligned for any type; null when
 // none can be had. Zero bytes give a valid block too.

@@ -2,15 +2,17 @@
 // An allocator whose vectors leave new elements of trivial types
 // uninitialized when they grow (resize without a value): for large buffers
 // that are filled from a file before they are read, where clearing them
-// first would only write, and touch, every page twice.
+// first would only write, and touch, every page twice. Its memory is the
+// large-block memory of KCPLargeAllocator.
 
-#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
 
+#include "kcp/kcp_large_memory.h"
+
 template <typename T>
-class KCPUninitializedAllocator : public std::allocator<T> {
+class KCPUninitializedAllocator : public KCPLargeAllocator<T> {
 public:
     using value_type = T;
     template <typename U>

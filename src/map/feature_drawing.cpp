@@ -4,9 +4,14 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "data/driver.h"
 #include "data/feature_data_set.h"
 #include "kcp/kcp_error.h"
+#include "kcp/kcp_processor.h"
 #include "map/feature_layer.h"
 #include "map/paint_env.h"
 #include "map/polygon_fill.h"
@@ -75,6 +80,69 @@ PartMeasure measurePart(const double* x, const double* y, int n) {
     measure.maxy = maxy;
     measure.twiceArea = twiceArea;
     return measure;
+}
+
+#if defined(__x86_64__)
+// measurePart<false> four vertices at a time on processors with AVX2; false
+// on others. max_pd and min_pd keep the box operand when a vertex compares
+// false (as the ternaries do), and the lanes' sums of differences tell
+// finiteness as the single sum does.
+__attribute__((target("avx2"))) bool measureLineWide(const double* x, const double* y, int n,
+                                                     PartMeasure& measure) {
+    if (n < 8 || !KCPProcessorHasAvx2()) return false;
+    __m256d minx = _mm256_set1_pd(x[0]), maxx = minx;
+    __m256d miny = _mm256_set1_pd(y[0]), maxy = miny;
+    __m256d notFinite = _mm256_setzero_pd();
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d px = _mm256_loadu_pd(x + i);
+        const __m256d py = _mm256_loadu_pd(y + i);
+        notFinite =
+            _mm256_add_pd(notFinite, _mm256_add_pd(_mm256_sub_pd(px, px), _mm256_sub_pd(py, py)));
+        minx = _mm256_min_pd(px, minx);
+        maxx = _mm256_max_pd(px, maxx);
+        miny = _mm256_min_pd(py, miny);
+        maxy = _mm256_max_pd(py, maxy);
+    }
+    alignas(32) double lanes[5][4];
+    _mm256_store_pd(lanes[0], minx);
+    _mm256_store_pd(lanes[1], maxx);
+    _mm256_store_pd(lanes[2], miny);
+    _mm256_store_pd(lanes[3], maxy);
+    _mm256_store_pd(lanes[4], notFinite);
+    double sum = lanes[4][0] + lanes[4][1] + lanes[4][2] + lanes[4][3];
+    double lowx = lanes[0][0], highx = lanes[1][0], lowy = lanes[2][0], highy = lanes[3][0];
+    for (int k = 1; k < 4; ++k) {
+        lowx = lanes[0][k] < lowx ? lanes[0][k] : lowx;
+        highx = lanes[1][k] > highx ? lanes[1][k] : highx;
+        lowy = lanes[2][k] < lowy ? lanes[2][k] : lowy;
+        highy = lanes[3][k] > highy ? lanes[3][k] : highy;
+    }
+    for (; i < n; ++i) {
+        sum += (x[i] - x[i]) + (y[i] - y[i]);
+        lowx = x[i] < lowx ? x[i] : lowx;
+        highx = x[i] > highx ? x[i] : highx;
+        lowy = y[i] < lowy ? y[i] : lowy;
+        highy = y[i] > highy ? y[i] : highy;
+    }
+    measure.finite = sum == 0.0;
+    measure.minx = lowx;
+    measure.miny = lowy;
+    measure.maxx = highx;
+    measure.maxy = highy;
+    measure.twiceArea = 0.0;
+    return true;
+}
+#else
+bool measureLineWide(const double*, const double*, int, PartMeasure&) {
+    return false;
+}
+#endif
+
+PartMeasure measureLine(const double* x, const double* y, int n) {
+    PartMeasure measure;
+    if (measureLineWide(x, y, n, measure)) return measure;
+    return measurePart<false>(x, y, n);
 }
 
 }  // namespace
@@ -282,7 +350,7 @@ bool KFeatureDrawing::prepare(PartKind kind) {
         }
         const PartMeasure measure = kind == PartKind::kRing
                                         ? measurePart<true>(part.x, part.y, part.n)
-                                        : measurePart<false>(part.x, part.y, part.n);
+                                        : measureLine(part.x, part.y, part.n);
         if (!measure.finite) return false;
         part.minx = measure.minx;
         part.miny = measure.miny;

@@ -111,13 +111,19 @@ KScreenRings::KScreenRings(KPaintEnv& env) : m_env(env), m_mapping(env) {
 }
 
 const kcp_point* KScreenRings::addRing(const double* x, const double* y, int n, int& count) {
-    return addRing(
-        n,
-        [x, y](int i, double& px, double& py) {
-            px = x[i];
-            py = y[i];
-        },
-        count);
+    count = 0;
+    if (n < 3) return nullptr;
+    // As the general form, with the vertices converted a run at a time.
+    for (int start = 0; start < n; start += kScreenSlice) {
+        const int slice = std::min(kScreenSlice, n - start);
+        kcp_point* out = reserve(count + slice);
+        if (!out) {
+            count = 0;
+            return nullptr;
+        }
+        count = m_mapping.continueRun(x + start, y + start, slice, out, count);
+    }
+    return finishRing(count);
 }
 
 void KScreenRings::fill(const kcp_paint* paint) {

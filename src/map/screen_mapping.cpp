@@ -1,5 +1,10 @@
 #include "map/screen_mapping.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "kcp/kcp_processor.h"
 #include "map/paint_env.h"
 #include "map/view_transform.h"
 
@@ -16,6 +21,7 @@ int KScreenMapping::convertRun(const double* x, const double* y, int n, kcp_poin
 
 int KScreenMapping::continueRun(const double* x, const double* y, int n, kcp_point* out,
                                 int count) const {
+    if (continueRunWide(x, y, n, out, count)) return count;
     int lastX = count > 0 ? out[count - 1].m_x : 0;
     int lastY = count > 0 ? out[count - 1].m_y : 0;
     for (int i = 0; i < n; ++i) {
@@ -28,3 +34,83 @@ int KScreenMapping::continueRun(const double* x, const double* y, int n, kcp_poi
     }
     return count;
 }
+
+#if defined(__x86_64__)
+
+// The pixels of four points by the steps of pixelOf's first branch: px and
+// py receive the truncated products, and the answer has bit k set when
+// point k's pair is sure (else pixelOf decides). A product out of range or
+// not a number converts to the integer indefinite value, never sure.
+__attribute__((target("avx2"))) int KScreenMapping::estimateFour(const double* x, const double* y,
+                                                                 int* px, int* py) const {
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    const __m256d limit = _mm256_set1_pd(kFastLimit);
+    const __m256d low = _mm256_set1_pd(kMargin);
+    const __m256d high = _mm256_set1_pd(1.0 - kMargin);
+    const __m256d inverse = _mm256_set1_pd(m_inverse);
+    const __m256d ex =
+        _mm256_mul_pd(_mm256_sub_pd(_mm256_loadu_pd(x), _mm256_set1_pd(m_left)), inverse);
+    const __m256d ey =
+        _mm256_mul_pd(_mm256_sub_pd(_mm256_set1_pd(m_top), _mm256_loadu_pd(y)), inverse);
+    const __m128i wx = _mm256_cvttpd_epi32(ex);
+    const __m128i wy = _mm256_cvttpd_epi32(ey);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(px), wx);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(py), wy);
+    const __m256d ax = _mm256_andnot_pd(sign, _mm256_sub_pd(ex, _mm256_cvtepi32_pd(wx)));
+    const __m256d ay = _mm256_andnot_pd(sign, _mm256_sub_pd(ey, _mm256_cvtepi32_pd(wy)));
+    __m256d sure = _mm256_and_pd(_mm256_cmp_pd(_mm256_andnot_pd(sign, ex), limit, _CMP_LT_OQ),
+                                 _mm256_cmp_pd(_mm256_andnot_pd(sign, ey), limit, _CMP_LT_OQ));
+    sure = _mm256_and_pd(sure, _mm256_and_pd(_mm256_cmp_pd(ax, low, _CMP_GT_OQ),
+                                             _mm256_cmp_pd(ax, high, _CMP_LT_OQ)));
+    sure = _mm256_and_pd(sure, _mm256_and_pd(_mm256_cmp_pd(ay, low, _CMP_GT_OQ),
+                                             _mm256_cmp_pd(ay, high, _CMP_LT_OQ)));
+    return _mm256_movemask_pd(sure);
+}
+
+// The arithmetic is pixelOf's, the same operations in the same order, so
+// the pixels are those of the plain loop.
+__attribute__((target("avx2"))) bool KScreenMapping::continueRunWide(const double* x,
+                                                                     const double* y, int n,
+                                                                     kcp_point* out,
+                                                                     int& count) const {
+    if (!KCPProcessorHasAvx2()) return false;
+    int lastX = count > 0 ? out[count - 1].m_x : 0;
+    int lastY = count > 0 ? out[count - 1].m_y : 0;
+    int px[4];
+    int py[4];
+    int i = 0;
+    const auto keep = [&](int pixelX, int pixelY) {
+        if (count > 0 && pixelX == lastX && pixelY == lastY) return;
+        out[count].m_x = lastX = pixelX;
+        out[count].m_y = lastY = pixelY;
+        ++count;
+    };
+    for (; i + 4 <= n; i += 4) {
+        const int sure = estimateFour(x + i, y + i, px, py);
+        for (int k = 0; k < 4; ++k) {
+            if (!(sure >> k & 1)) {
+                px[k] = pixelOf(x[i + k] - m_left);
+                py[k] = pixelOf(m_top - y[i + k]);
+            }
+            keep(px[k], py[k]);
+        }
+    }
+    for (; i < n; ++i) {
+        int pixelX = 0, pixelY = 0;
+        toPixel(x[i], y[i], pixelX, pixelY);
+        keep(pixelX, pixelY);
+    }
+    return true;
+}
+
+#else
+
+bool KScreenMapping::continueRunWide(const double*, const double*, int, kcp_point*, int&) const {
+    return false;
+}
+
+int KScreenMapping::estimateFour(const double*, const double*, int*, int*) const {
+    return 0;
+}
+
+#endif

@@ -41,10 +41,9 @@ public:
         const __m128d sign = _mm_set1_pd(-0.0);
         const __m128d size = _mm_andnot_pd(sign, estimate);
         const __m128d away = _mm_andnot_pd(sign, _mm_sub_pd(estimate, _mm_cvtepi32_pd(whole)));
-        const __m128d fast =
-            _mm_and_pd(_mm_cmplt_pd(size, _mm_set1_pd(kFastLimit)),
-                       _mm_and_pd(_mm_cmpgt_pd(away, _mm_set1_pd(kMargin)),
-                                  _mm_cmplt_pd(away, _mm_set1_pd(1.0 - kMargin))));
+        const __m128d fast = _mm_and_pd(_mm_cmplt_pd(size, _mm_set1_pd(kFastLimit)),
+                                        _mm_and_pd(_mm_cmpgt_pd(away, _mm_set1_pd(kMargin)),
+                                                   _mm_cmplt_pd(away, _mm_set1_pd(1.0 - kMargin))));
         if (_mm_movemask_pd(fast) == 3) {
             px = _mm_cvtsi128_si32(whole);
             py = _mm_cvtsi128_si32(_mm_shuffle_epi32(whole, 1));
@@ -65,6 +64,13 @@ public:
     int continueRun(const double* x, const double* y, int n, kcp_point* out, int count) const;
 
 private:
+    // continueRun on processors with AVX2, four points at a time; false
+    // (nothing written) on others.
+    bool continueRunWide(const double* x, const double* y, int n, kcp_point* out, int& count) const;
+    // The estimate of pixelOf for four points at once (AVX2): the pixels
+    // in px and py, and a bit per point whose pixels are sure.
+    int estimateFour(const double* x, const double* y, int* px, int* py) const;
+
     // KTruncateToPixel(offset / m_scale), the division spared: the product
     // with the inverse scale lies within 5e-7 pixels of the quotient for
     // every pixel the view can hold, so it truncates the same whenever it

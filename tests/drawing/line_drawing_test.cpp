@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "../support/trace_lines.h"
 #include "data/driver.h"
 #include "drawing_test_support.h"
 #include "geometry/polyline.h"
 #include "map/feature_layer.h"
 #include "map/label_cache.h"
-#include "../support/trace_lines.h"
 
 namespace {
 
@@ -86,6 +86,63 @@ TEST(LineDrawing, DegenerateLinesDrawNothing) {
         KDriver::paintGeometry(canvas.env(), geometry.get(), paint.get(), "x", nullptr, nullptr);
         EXPECT_EQ(canvas.count(kWhite), 100 * 100) << c.name;
     }
+}
+
+// Lines long enough to be measured several vertices at a time: a bad
+// vertex anywhere, the vector part or the rest, refuses the line; a line
+// whose only length or whose reach past the clip window lies in its last
+// vertices draws as its pieces do through the plain line operation.
+TEST(LineDrawing, LongLinesAreMeasuredWhereverTheirVerticesLie) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    KRef<kcp_paint> paint = makePaint(opaque(kRed), opaque(kBlue));
+    constexpr int kCount = 11;
+    struct Case {
+        const char* name;
+        int at;  // the vertex changed, -1 for none
+        double x, y;
+        bool draws;
+    } cases[] = {
+        {"a zigzag", -1, 0, 0, true},
+        {"NaN first", 0, nan, 50, false},
+        {"NaN among the first eight", 3, 50, nan, false},
+        {"infinity among the first eight", 5, -inf, 50, false},
+        {"NaN in the last three", 9, nan, 50, false},
+        {"infinity last", 10, 50, inf, false},
+        {"leaves the window at the last vertex", 10, 150, 60, true},
+        {"leaves the window below at the last vertex", 10, 60, -40, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> x(kCount), y(kCount);
+        for (int i = 0; i < kCount; ++i) {
+            x[i] = 10 + 7 * i;
+            y[i] = i % 2 ? 30 : 70;
+        }
+        if (c.at >= 0) {
+            x[c.at] = c.x;
+            y[c.at] = c.y;
+        }
+        KRef<KPolyline> geometry(new KPolyline);
+        geometry->addPart(kCount, x.data(), y.data());
+        DrawingCanvas drawn(100, 100, kView);
+        KDriver::paintGeometry(drawn.env(), geometry.get(), paint.get(), nullptr, nullptr, nullptr);
+        EXPECT_EQ(drawn.count(kWhite) < 100 * 100, c.draws) << c.name;
+        if (!c.draws) continue;
+        DrawingCanvas expected(100, 100, kView);
+        KDriver::paintLine(expected.env(), x.data(), y.data(), kCount, paint.get(), nullptr,
+                           nullptr, false);
+        EXPECT_EQ(drawn.count(kBlue), expected.count(kBlue)) << c.name;
+        EXPECT_EQ(drawn.countIn(kBlue, 90, 0, 99, 99), expected.countIn(kBlue, 90, 0, 99, 99))
+            << c.name;
+    }
+    // Length only in the last vertex: all others on one point.
+    std::vector<double> x(kCount, 20.5), y(kCount, 20.5);
+    x[kCount - 1] = 80.5;
+    KRef<KPolyline> geometry(new KPolyline);
+    geometry->addPart(kCount, x.data(), y.data());
+    DrawingCanvas drawn(100, 100, kView);
+    KDriver::paintGeometry(drawn.env(), geometry.get(), paint.get(), nullptr, nullptr, nullptr);
+    EXPECT_EQ(drawn.countIn(kBlue, 20, 79, 80, 79), 61);
 }
 
 TEST(LineDrawing, APartOfTwoPartsIsDrawnWhenTheOtherIsDegenerate) {

@@ -1,14 +1,17 @@
 // The view transform of the map control: fitting bounds, pixels to map
 // points and back, rotation, and the surface's size.
 
+#include "map/view_transform.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "map/map_control_qt.h"
 #include "map/paint_env.h"
 #include "map/screen_mapping.h"
-#include "map/view_transform.h"
 #include "symbols/surface.h"
 
 namespace {
@@ -126,13 +129,15 @@ TEST(MapToScreen, TruncatesTowardZeroFromTheTopLeftCorner) {
 // The drawing's conversion of vertices multiplies by the inverse scale
 // where that is safe: it must land on the pixel the view transform's
 // division gives, on whole-pixel boundaries and off them, at scales whose
-// inverse is inexact, and far from the origin.
+// inverse is inexact, and far from the origin; point by point and in runs
+// (converted several points at a time where the processor can), where
+// each repeat of the pixel before is left out.
 TEST(MapToScreen, VertexConversionAgreesWithTheViewTransform) {
     struct Scale {
         double scale, centerx, centery;
     };
-    const Scale scales[] = {{0.1, 3.7, -2.2},  {1.0 / 3.0, 0, 0}, {1.25, 500, 250},
-                            {7e-7, 5e6, 4e6}, {0.35, 0.0, 0.0}, {1e5, -3e9, 1e9}};
+    const Scale scales[] = {{0.1, 3.7, -2.2}, {1.0 / 3.0, 0, 0}, {1.25, 500, 250},
+                            {7e-7, 5e6, 4e6}, {0.35, 0.0, 0.0},  {1e5, -3e9, 1e9}};
     for (const Scale& s : scales) {
         SCOPED_TRACE(s.scale);
         KPaintEnv env;
@@ -149,23 +154,41 @@ TEST(MapToScreen, VertexConversionAgreesWithTheViewTransform) {
             seed = seed * 1103515245u + 12345u;
             return static_cast<double>(seed >> 8) / double(1u << 24);
         };
+        std::vector<double> xs, ys;
+        std::vector<std::pair<int, int>> expectedRun;
+        const auto add = [&](double x, double y) {
+            const kcp_point expected = view.toScreen(x, y);
+            const kcp_point pixel = mapping.toScreen(x, y);
+            ASSERT_EQ(pixel.m_x, expected.m_x) << x;
+            ASSERT_EQ(pixel.m_y, expected.m_y) << y;
+            xs.push_back(x);
+            ys.push_back(y);
+            if (expectedRun.empty() ||
+                expectedRun.back() != std::make_pair(expected.m_x, expected.m_y)) {
+                expectedRun.emplace_back(expected.m_x, expected.m_y);
+            }
+        };
         for (int i = -3000; i < 3000; ++i) {
             // On a pixel boundary (k times the scale), a hair either side of
-            // it, and anywhere.
+            // it, and anywhere; now and then twice on one pixel.
             const double k = i * 0.5;
             const double onBoundary = bounds.m_left + k * s.scale;
-            for (double x : {onBoundary, std::nextafter(onBoundary, -1e300),
-                             std::nextafter(onBoundary, 1e300),
-                             bounds.m_left + (next() * 3000 - 1500) * s.scale}) {
-                const double y = bounds.m_top - (x - bounds.m_left);
-                const kcp_point expected = view.toScreen(x, y);
-                const kcp_point pixel = mapping.toScreen(x, y);
-                ASSERT_EQ(pixel.m_x, expected.m_x) << x;
-                ASSERT_EQ(pixel.m_y, expected.m_y) << y;
+            for (double x :
+                 {onBoundary, std::nextafter(onBoundary, -1e300), std::nextafter(onBoundary, 1e300),
+                  bounds.m_left + (next() * 3000 - 1500) * s.scale}) {
+                add(x, bounds.m_top - (x - bounds.m_left));
+                if (i % 7 == 0) add(x, bounds.m_top - (x - bounds.m_left));
+            }
+            if (i % 1000 == 0) {
+                for (double far : {1e300, -1e300, std::nan("")}) add(far, far);
             }
         }
-        for (double far : {1e300, -1e300, std::nan("")}) {
-            EXPECT_EQ(mapping.toScreen(far, far).m_x, view.toScreen(far, far).m_x);
+        std::vector<kcp_point> run(xs.size());
+        const int count =
+            mapping.convertRun(xs.data(), ys.data(), static_cast<int>(xs.size()), run.data());
+        ASSERT_EQ(count, static_cast<int>(expectedRun.size()));
+        for (int i = 0; i < count; ++i) {
+            ASSERT_EQ(std::make_pair(run[i].m_x, run[i].m_y), expectedRun[i]) << i;
         }
     }
 }
