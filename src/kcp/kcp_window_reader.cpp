@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 
 #include "kcp/kcp_large_memory.h"
 
@@ -16,10 +17,24 @@ void KCPWindowReader::WindowRelease::operator()(unsigned char* window) const {
 
 const unsigned char* KCPWindowReader::read(FILE* file, std::int64_t offset, std::size_t size) {
     if (!file || offset < 0) return nullptr;
-    const bool inside =
-        offset >= m_start && size <= m_filled && std::uint64_t(offset - m_start) <= m_filled - size;
-    if (!inside && !fill(file, offset, size)) return nullptr;
+    if (!holds(offset, size) && !fill(file, offset, size)) return nullptr;
     return m_window.get() + (offset - m_start);
+}
+
+const unsigned char* KCPWindowReader::peek(FILE* file, std::int64_t offset, std::size_t size) {
+    if (!file || offset < 0) return nullptr;
+    if (holds(offset, size)) return m_window.get() + (offset - m_start);
+    try {
+        if (m_peeked.size() < size) m_peeked.resize(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return readAt(file, offset, m_peeked.data(), size) == size ? m_peeked.data() : nullptr;
+}
+
+bool KCPWindowReader::holds(std::int64_t offset, std::size_t size) const {
+    return offset >= m_start && size <= m_filled &&
+           std::uint64_t(offset - m_start) <= m_filled - size;
 }
 
 void KCPWindowReader::invalidate() {
@@ -47,14 +62,21 @@ bool KCPWindowReader::fill(FILE* file, std::int64_t offset, std::size_t size) {
         m_capacity = wanted;
     }
     m_start = offset;
+    m_filled = readAt(file, offset, m_window.get(), wanted);
+    return m_filled >= size;
+}
+
+std::size_t KCPWindowReader::readAt(FILE* file, std::int64_t offset, unsigned char* buffer,
+                                    std::size_t size) {
     const int descriptor = fileno(file);
-    while (m_filled < wanted) {
-        const ssize_t count = ::pread(descriptor, m_window.get() + m_filled, wanted - m_filled,
-                                      static_cast<off_t>(offset + std::int64_t(m_filled)));
+    std::size_t filled = 0;
+    while (filled < size) {
+        const ssize_t count = ::pread(descriptor, buffer + filled, size - filled,
+                                      static_cast<off_t>(offset + std::int64_t(filled)));
         ++m_systemReads;
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) break;
-        m_filled += static_cast<std::size_t>(count);
+        filled += static_cast<std::size_t>(count);
     }
-    return m_filled >= size;
+    return filled;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 class KCPWindowReader {
 public:
@@ -24,6 +25,15 @@ public:
     // that shrank, a read error).
     const unsigned char* read(FILE* file, std::int64_t offset, std::size_t size);
 
+    // As read, for a few bytes at offset whose surroundings will likely not
+    // be wanted (the head of a record far longer than a window): they come
+    // from the window when it holds them, else from a read of their own
+    // that leaves the window as it was.
+    const unsigned char* peek(FILE* file, std::int64_t offset, std::size_t size);
+
+    // The least a window read after a jump holds.
+    std::size_t firstWindow() const { return m_firstWindow; }
+
     // Forgets the window: to be called after every write to the file, as
     // the window holds the bytes from before it.
     void invalidate();
@@ -32,7 +42,10 @@ public:
     std::size_t systemReads() const { return m_systemReads; }
 
 private:
+    bool holds(std::int64_t offset, std::size_t size) const;
     bool fill(FILE* file, std::int64_t offset, std::size_t size);
+    // Reads up to size bytes at offset into buffer; answers how many came.
+    std::size_t readAt(FILE* file, std::int64_t offset, unsigned char* buffer, std::size_t size);
 
     // Not cleared when it grows: every byte used is read first, and the
     // pages of a large window are touched only as the file fills them.
@@ -48,4 +61,5 @@ private:
     std::size_t m_firstWindow;
     std::size_t m_maxWindow;
     std::size_t m_systemReads = 0;
+    std::vector<unsigned char> m_peeked;
 };

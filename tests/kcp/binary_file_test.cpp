@@ -180,6 +180,21 @@ TEST_F(BinaryFileTest, WindowReaderWalksAndSurvivesAShrinkingFile) {
     // 10,485 records; windows double up to 256 KiB.
     EXPECT_LE(reader.systemReads(), 12u);
 
+    // A peek inside the window reads nothing; one outside reads its own
+    // bytes and leaves the window as it was.
+    const std::size_t reads = reader.systemReads();
+    const std::int64_t inWindow = std::int64_t(content.size()) - 200;
+    const unsigned char* held = reader.peek(file.get(), inWindow, 8);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(reader.systemReads(), reads);
+    const unsigned char* peeked = reader.peek(file.get(), 10, 8);
+    ASSERT_TRUE(peeked);
+    EXPECT_EQ(peeked[7], static_cast<unsigned char>(content[17]));
+    EXPECT_EQ(reader.systemReads(), reads + 1);
+    EXPECT_EQ(reader.read(file.get(), inWindow, 8), held);
+    EXPECT_EQ(reader.systemReads(), reads + 1);
+    EXPECT_FALSE(reader.peek(file.get(), content.size() - 4, 8));
+
     EXPECT_FALSE(reader.read(file.get(), content.size() - 10, 20));
     ASSERT_EQ(truncate(path.c_str(), 1000), 0);
     reader.invalidate();

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -334,8 +334,8 @@ TEST_F(ShapeFileReadTest, AReusedObjectReadsEveryRecordAsANewOne) {
           null, lineContent(SHPT_ARCM, 4, 3, false, true),
           lineContent(SHPT_ARCM, 3, 4, false, false)}},
         {SHPT_ARCZ,
-         {lineContent(SHPT_ARCZ, 4, 5, true, true), lineContent(SHPT_ARCZ, 2, 6, true, false),
-          null, lineContent(SHPT_ARCZ, 3, 7, true, false)}},
+         {lineContent(SHPT_ARCZ, 4, 5, true, true), lineContent(SHPT_ARCZ, 2, 6, true, false), null,
+          lineContent(SHPT_ARCZ, 3, 7, true, false)}},
     };
     for (const auto& [type, records] : files) {
         writeShapefile(base(), type, records);
@@ -357,10 +357,10 @@ TEST_F(ShapeFileReadTest, AReusedObjectReadsEveryRecordAsANewOne) {
             ASSERT_EQ(drawn.vertex_count, fresh->vertex_count) << record;
             ASSERT_EQ(drawn.part_count, fresh->part_count) << record;
             const auto n = std::size_t(fresh->vertex_count);
-            EXPECT_TRUE(std::equal(fresh->arrx.begin(), fresh->arrx.begin() + n,
-                                   drawn.arrx.begin()));
-            EXPECT_TRUE(std::equal(fresh->arry.begin(), fresh->arry.begin() + n,
-                                   drawn.arry.begin()));
+            EXPECT_TRUE(
+                std::equal(fresh->arrx.begin(), fresh->arrx.begin() + n, drawn.arrx.begin()));
+            EXPECT_TRUE(
+                std::equal(fresh->arry.begin(), fresh->arry.begin() + n, drawn.arry.begin()));
             EXPECT_TRUE(std::equal(fresh->part_panstart.begin(),
                                    fresh->part_panstart.begin() + fresh->part_count,
                                    drawn.part_panstart.begin()));
@@ -378,6 +378,36 @@ TEST_F(ShapeFileReadTest, NullAndUnknownRecordsHaveNoVertices) {
         EXPECT_EQ(object->shape_type, type);
         EXPECT_EQ(object->vertex_count, 0);
         EXPECT_TRUE(object->arrx.empty());
+    }
+}
+
+// Boxes of records longer than a read window are read by themselves, the
+// window kept for the records around them: boxes and records come out
+// right in any order.
+TEST_F(ShapeFileReadTest, BoxesOfLongRecordsAreReadWithoutTheirRecords) {
+    std::vector<Bytes> records;
+    std::vector<int> sizes;
+    for (int i = 0; i < 12; ++i) {
+        sizes.push_back(i % 3 == 0 ? 6000 + i : 3 + i);  // 6000 vertices: 96 KB
+        records.push_back(polyContent(SHPT_ARC, {0}, sizes.back()));
+    }
+    writeShapefile(base(), SHPT_ARC, records);
+    SHPInfoPtr shp(SHPOpen(base() + ".shp", ShapefileAccess::ReadOnly));
+    ASSERT_TRUE(shp);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int k = 0; k < 12; ++k) {
+            const int record = pass == 0 ? k : 11 - k;
+            double box[4];
+            ASSERT_EQ(SHPReadRecordBox(shp.get(), record, box), 1) << record;
+            EXPECT_EQ(box[2], sizes[record]) << record;
+            if (record % 2 == 0) continue;
+            SHPObjectPtr object(SHPReadObject(shp.get(), record));
+            ASSERT_TRUE(object) << record;
+            EXPECT_EQ(object->vertex_count, sizes[record]);
+            EXPECT_EQ(object->arry.back(), sizes[record] - 1);
+            ASSERT_EQ(SHPReadRecordBox(shp.get(), record - 1, box), 1);
+            EXPECT_EQ(box[3], sizes[record - 1]);
+        }
     }
 }
 
@@ -410,7 +440,6 @@ TEST_F(ShapeFileReadTest, IndexEntriesAreReadByBlockWhenFirstNeeded) {
     SHPObjectPtr held(SHPReadObject(shp.get(), 19999));
     ASSERT_TRUE(held);
     EXPECT_EQ(held->arry[0], -19999);
-
 }
 
 }  // namespace

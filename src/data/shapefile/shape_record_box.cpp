@@ -15,7 +15,12 @@ int SHPReadRecordBox(SHPInfo* shp, int index, double box[4]) {
     constexpr int kWanted = 8 + 4 + 32;
     if (offset < 100 || size < 8 + 4 || offset + std::int64_t(size) > shp->shp_length) return -1;
     const int count = size < kWanted ? size : kWanted;
-    const unsigned char* bytes = shp->shp_window.read(shp->fp_shp, offset, std::size_t(count));
+    // The box of a record longer than a window is read by itself: a walk
+    // over boxes would otherwise read every byte of a file of long lines.
+    KCPWindowReader& window = shp->shp_window;
+    const bool longRecord = std::size_t(size) > window.firstWindow();
+    const unsigned char* bytes = longRecord ? window.peek(shp->fp_shp, offset, std::size_t(count))
+                                            : window.read(shp->fp_shp, offset, std::size_t(count));
     if (!bytes) return -1;
     const int type = KCPGetInt32LE(bytes + 8);
     if (SHPTypeIsPoint(type)) {
