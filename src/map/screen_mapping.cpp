@@ -109,8 +109,4 @@ bool KScreenMapping::continueRunWide(const double*, const double*, int, kcp_poin
     return false;
 }
 
-int KScreenMapping::estimateFour(const double*, const double*, int*, int*) const {
-    return 0;
-}
-
 #endif
