@@ -7,14 +7,6 @@
 
 namespace {
 
-// Under AddressSanitizer every block comes from the heap, where the
-// sanitizer sees overruns and leaks.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kHeapOnly = true;
-#else
-constexpr bool kHeapOnly = false;
-#endif
-
 constexpr std::size_t kLargePage = std::size_t(2) << 20;
 
 std::size_t roundUpToLargePage(std::size_t bytes) {
@@ -47,13 +39,13 @@ void* mapLargePages(std::size_t length) {
 namespace KCPLargeMemory {
 
 void* allocate(std::size_t bytes) noexcept {
-    if (kHeapOnly || bytes < kLargeBlock) return std::malloc(bytes > 0 ? bytes : 1);
+    if (!kTakesLargePages || bytes < kLargeBlock) return std::malloc(bytes > 0 ? bytes : 1);
     return mapLargePages(roundUpToLargePage(bytes));
 }
 
 void release(void* block, std::size_t bytes) noexcept {
     if (!block) return;
-    if (kHeapOnly || bytes < kLargeBlock) {
+    if (!kTakesLargePages || bytes < kLargeBlock) {
         std::free(block);
         return;
     }

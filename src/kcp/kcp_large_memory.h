@@ -25,6 +25,14 @@ namespace KCPLargeMemory {
 // Blocks from this size on are taken in large pages.
 inline constexpr std::size_t kLargeBlock = std::size_t(256) << 10;
 
+// Under AddressSanitizer every block comes from the heap, where the
+// sanitizer sees overruns and leaks.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kTakesLargePages = false;
+#else
+inline constexpr bool kTakesLargePages = true;
+#endif
+
 // Uninitialized memory for bytes bytes, aligned for any type; null when
 // none can be had. Zero bytes give a valid block too.
 void* allocate(std::size_t bytes) noexcept;

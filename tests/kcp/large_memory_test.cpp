@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -9,12 +10,6 @@
 #include "kcp/kcp_large_memory.h"
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // The VmFlags line of the mapping of /proc/self/smaps that holds address.
 std::string mappingFlags(const void* address) {
@@ -43,9 +38,13 @@ TEST(LargeMemoryTest, LargeBlocksAreAlignedWritableAndMarkedForLargePages) {
     ASSERT_NE(block, nullptr);
     std::memset(block, 0xab, bytes);
     EXPECT_EQ(block[bytes - 1], 0xab);
-    if (!kSanitized) {
+    if (KCPLargeMemory::kTakesLargePages) {
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % (std::uintptr_t(2) << 20), 0u);
-        EXPECT_NE(mappingFlags(block).find(" hg"), std::string::npos) << mappingFlags(block);
+        // A kernel built without large pages has no such folder and no
+        // such mark.
+        if (std::filesystem::exists("/sys/kernel/mm/transparent_hugepage")) {
+            EXPECT_NE(mappingFlags(block).find(" hg"), std::string::npos) << mappingFlags(block);
+        }
     }
     KCPLargeMemory::release(block, bytes);
 }
@@ -73,6 +72,9 @@ TEST(LargeMemoryTest, VectorsKeepTheirValuesAcrossTheLargeBlockSize) {
     values.clear();
     values.shrink_to_fit();
     EXPECT_EQ(copy[999], 499.5);
-    // A size no system can give fails as an allocation, which KCPGrowBuffer reports.
-    EXPECT_THROW(values.resize(values.max_size()), std::bad_alloc);
+    // A size no system can give fails as an allocation, which KCPGrowBuffer
+    // reports. (AddressSanitizer's heap stops the program on such a size.)
+    if (KCPLargeMemory::kTakesLargePages) {
+        EXPECT_THROW(values.resize(values.max_size()), std::bad_alloc);
+    }
 }
