@@ -173,14 +173,18 @@ void releaseLargePixels(void* info) {
 QImage largeImage(int width, int height) {
     const qsizetype bytesPerLine = qsizetype(width) * 4;
     const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(height);
-    auto* pixels = new (std::nothrow) LargePixels{KCPLargeMemory::allocate(bytes), bytes};
-    if (!pixels) return QImage();
-    if (!pixels->block) {
-        delete pixels;
+    void* block = KCPLargeMemory::allocate(bytes);
+    if (!block) return QImage();
+    auto* pixels = new (std::nothrow) LargePixels{block, bytes};
+    if (!pixels) {
+        KCPLargeMemory::release(block, bytes);
         return QImage();
     }
-    return QImage(static_cast<uchar*>(pixels->block), width, height, bytesPerLine,
-                  QImage::Format_RGB32, releaseLargePixels, pixels);
+    QImage image(static_cast<uchar*>(pixels->block), width, height, bytesPerLine,
+                 QImage::Format_RGB32, releaseLargePixels, pixels);
+    // An image Qt refuses to make never calls its cleanup.
+    if (image.isNull()) releaseLargePixels(pixels);
+    return image;
 }
 
 KSurfaceBitmap* newBitmap(QImage image) {
