@@ -19,7 +19,8 @@ struct KPreparedPart {
     const double* x = nullptr;
     const double* y = nullptr;
     int n = 0;
-    // A line without length or a ring without area: not drawn.
+    // A line without length, a ring without area, or either on a single
+    // pixel: not drawn.
     bool degenerate = false;
     // The box of the prepared vertices.
     double minx = 0.0;

@@ -211,7 +211,7 @@ void KFeatureDrawing::drawLines() {
     const KDrawingBuffers& buffers = m_env.m_drawbuffers;
     for (int p = 0; p < buffers.partCount; ++p) {
         const KPreparedPart& part = buffers.parts[p];
-        if (part.n < 2 || part.degenerate || withinOnePixel(part)) continue;
+        if (part.n < 2 || part.degenerate) continue;
         drawLine(m_env, part.x, part.y, part.n, false, clipPlace(part), m_paint, m_text, m_layer);
     }
 }
@@ -227,7 +227,7 @@ void KFeatureDrawing::drawPolygon(const char* traceTag) {
     const KDrawingBuffers& buffers = m_env.m_drawbuffers;
     for (int p = 0; p < buffers.partCount; ++p) {
         const KPreparedPart& part = buffers.parts[p];
-        if (part.n < 3 || part.degenerate || withinOnePixel(part)) continue;
+        if (part.n < 3 || part.degenerate) continue;
         if (traceTag) KCPDebug(traceTag, "paintLine begin");
         drawLine(m_env, part.x, part.y, part.n, true, clipPlace(part), m_paint, nullptr, m_layer);
         if (traceTag) KCPDebug(traceTag, "paintLine end");
@@ -244,7 +244,7 @@ void KFeatureDrawing::fillRings(const char* traceTag) {
     const KDrawingBuffers& buffers = m_env.m_drawbuffers;
     for (int p = 0; p < buffers.partCount; ++p) {
         const KPreparedPart& part = buffers.parts[p];
-        if (part.n < 3 || part.degenerate || withinOnePixel(part)) continue;
+        if (part.n < 3 || part.degenerate) continue;
         if (m_text) {
             if (traceTag) KCPDebug(traceTag, "paintPolygon begin");
             if (!intersectRingWithView(m_env, part.x, part.y, part.n, m_text, m_paint, m_layer,
@@ -356,8 +356,8 @@ bool KFeatureDrawing::prepare(PartKind kind) {
         part.miny = measure.miny;
         part.maxx = measure.maxx;
         part.maxy = measure.maxy;
-        if (kind == PartKind::kLine) part.degenerate = !measure.hasLength();
-        if (kind == PartKind::kRing) part.degenerate = !measure.hasArea();
+        if (kind == PartKind::kLine) part.degenerate = !measure.hasLength() || withinOnePixel(part);
+        if (kind == PartKind::kRing) part.degenerate = !measure.hasArea() || withinOnePixel(part);
     }
     return true;
 }
