@@ -110,27 +110,22 @@ __attribute__((target("avx2"))) bool measureLineWide(const double* x, const doub
     _mm256_store_pd(lanes[2], miny);
     _mm256_store_pd(lanes[3], maxy);
     _mm256_store_pd(lanes[4], notFinite);
-    double sum = lanes[4][0] + lanes[4][1] + lanes[4][2] + lanes[4][3];
-    double lowx = lanes[0][0], highx = lanes[1][0], lowy = lanes[2][0], highy = lanes[3][0];
-    for (int k = 1; k < 4; ++k) {
-        lowx = lanes[0][k] < lowx ? lanes[0][k] : lowx;
-        highx = lanes[1][k] > highx ? lanes[1][k] : highx;
-        lowy = lanes[2][k] < lowy ? lanes[2][k] : lowy;
-        highy = lanes[3][k] > highy ? lanes[3][k] : highy;
+    // The vertices left over are measured as any line, then the lanes
+    // join them.
+    measure = measurePart<false>(x + i, y + i, n - i);
+    if (i == n) {
+        measure.minx = measure.maxx = x[0];
+        measure.miny = measure.maxy = y[0];
     }
-    for (; i < n; ++i) {
-        sum += (x[i] - x[i]) + (y[i] - y[i]);
-        lowx = x[i] < lowx ? x[i] : lowx;
-        highx = x[i] > highx ? x[i] : highx;
-        lowy = y[i] < lowy ? y[i] : lowy;
-        highy = y[i] > highy ? y[i] : highy;
+    double sum = measure.finite ? 0.0 : 1.0;
+    for (int k = 0; k < 4; ++k) {
+        sum += lanes[4][k];
+        measure.minx = lanes[0][k] < measure.minx ? lanes[0][k] : measure.minx;
+        measure.maxx = lanes[1][k] > measure.maxx ? lanes[1][k] : measure.maxx;
+        measure.miny = lanes[2][k] < measure.miny ? lanes[2][k] : measure.miny;
+        measure.maxy = lanes[3][k] > measure.maxy ? lanes[3][k] : measure.maxy;
     }
     measure.finite = sum == 0.0;
-    measure.minx = lowx;
-    measure.miny = lowy;
-    measure.maxx = highx;
-    measure.maxy = highy;
-    measure.twiceArea = 0.0;
     return true;
 }
 #else
