@@ -19,18 +19,26 @@ int KScreenMapping::convertRun(const double* x, const double* y, int n, kcp_poin
     return continueRun(x, y, n, out, 0);
 }
 
+namespace {
+
+// Appends the pixel to the run unless it repeats the last one.
+inline void keepPixel(kcp_point* out, int& count, int px, int py) {
+    if (count > 0 && out[count - 1].m_x == px && out[count - 1].m_y == py) return;
+    out[count].m_x = px;
+    out[count].m_y = py;
+    ++count;
+}
+
+}  // namespace
+
 int KScreenMapping::continueRun(const double* x, const double* y, int n, kcp_point* out,
                                 int count) const {
-    if (continueRunWide(x, y, n, out, count)) return count;
-    int lastX = count > 0 ? out[count - 1].m_x : 0;
-    int lastY = count > 0 ? out[count - 1].m_y : 0;
-    for (int i = 0; i < n; ++i) {
+    // The wide path takes whole groups of four where it can; the points
+    // after them go one at a time.
+    for (int i = continueRunWide(x, y, n, out, count); i < n; ++i) {
         int px = 0, py = 0;
         toPixel(x[i], y[i], px, py);
-        if (count > 0 && px == lastX && py == lastY) continue;
-        out[count].m_x = lastX = px;
-        out[count].m_y = lastY = py;
-        ++count;
+        keepPixel(out, count, px, py);
     }
     return count;
 }
@@ -69,22 +77,14 @@ __attribute__((target("avx2"))) int KScreenMapping::estimateFour(const double* x
 
 // The arithmetic is pixelOf's, the same operations in the same order, so
 // the pixels are those of the plain loop.
-__attribute__((target("avx2"))) bool KScreenMapping::continueRunWide(const double* x,
-                                                                     const double* y, int n,
-                                                                     kcp_point* out,
-                                                                     int& count) const {
-    if (!KCPProcessorHasAvx2()) return false;
-    int lastX = count > 0 ? out[count - 1].m_x : 0;
-    int lastY = count > 0 ? out[count - 1].m_y : 0;
+__attribute__((target("avx2"))) int KScreenMapping::continueRunWide(const double* x,
+                                                                    const double* y, int n,
+                                                                    kcp_point* out,
+                                                                    int& count) const {
+    if (!KCPProcessorHasAvx2()) return 0;
     int px[4];
     int py[4];
     int i = 0;
-    const auto keep = [&](int pixelX, int pixelY) {
-        if (count > 0 && pixelX == lastX && pixelY == lastY) return;
-        out[count].m_x = lastX = pixelX;
-        out[count].m_y = lastY = pixelY;
-        ++count;
-    };
     for (; i + 4 <= n; i += 4) {
         const int sure = estimateFour(x + i, y + i, px, py);
         for (int k = 0; k < 4; ++k) {
@@ -92,21 +92,16 @@ __attribute__((target("avx2"))) bool KScreenMapping::continueRunWide(const doubl
                 px[k] = pixelOf(x[i + k] - m_left);
                 py[k] = pixelOf(m_top - y[i + k]);
             }
-            keep(px[k], py[k]);
+            keepPixel(out, count, px[k], py[k]);
         }
     }
-    for (; i < n; ++i) {
-        int pixelX = 0, pixelY = 0;
-        toPixel(x[i], y[i], pixelX, pixelY);
-        keep(pixelX, pixelY);
-    }
-    return true;
+    return i;
 }
 
 #else
 
-bool KScreenMapping::continueRunWide(const double*, const double*, int, kcp_point*, int&) const {
-    return false;
+int KScreenMapping::continueRunWide(const double*, const double*, int, kcp_point*, int&) const {
+    return 0;
 }
 
 #endif

@@ -64,9 +64,10 @@ public:
     int continueRun(const double* x, const double* y, int n, kcp_point* out, int count) const;
 
 private:
-    // continueRun on processors with AVX2, four points at a time; false
-    // (nothing written) on others.
-    bool continueRunWide(const double* x, const double* y, int n, kcp_point* out, int& count) const;
+    // continueRun over the whole groups of four points, four at a time, on
+    // processors with AVX2; answers how many points it took (none on
+    // other processors).
+    int continueRunWide(const double* x, const double* y, int n, kcp_point* out, int& count) const;
     // The estimate of pixelOf for four points at once (AVX2): the pixels
     // in px and py, and a bit per point whose pixels are sure.
     int estimateFour(const double* x, const double* y, int* px, int* py) const;
