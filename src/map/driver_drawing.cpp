@@ -135,11 +135,14 @@ void KDriver::paintPoint(KPaintEnv* env, const kcp_paint* paint, const char* tex
 void KDriver::paintLine(KPaintEnv* env, const double* x, const double* y, int n,
                         const kcp_paint* paint, const char* text, KFeatureLayer* layer,
                         bool closed) {
-    if (env) drawLine(*env, x, y, n, closed, KClipPlace::kUnknown, paint, text, layer);
+    if (env)
+        drawLine(*env, KScreenMapping(*env), x, y, n, closed, KClipPlace::kUnknown, paint, text,
+                 layer);
 }
 
-void drawLine(KPaintEnv& env, const double* x, const double* y, int n, bool closed,
-              KClipPlace place, const kcp_paint* paint, const char* text, KFeatureLayer* layer) {
+void drawLine(KPaintEnv& env, const KScreenMapping& mapping, const double* x, const double* y,
+              int n, bool closed, KClipPlace place, const kcp_paint* paint, const char* text,
+              KFeatureLayer* layer) {
     // Asked once: the trace is off nearly always, and this runs for every
     // part of every feature.
     const bool trace = KCPDebugWanted(kLineTag);
@@ -147,7 +150,6 @@ void drawLine(KPaintEnv& env, const double* x, const double* y, int n, bool clos
     KPolylineClip* clipper = KFeatureDrawing::canDraw(&env) ? env.getPolylineClip() : nullptr;
     if (trace) KCPDebug(kLineTag, "getPolylineClip end");
     if (!clipper || !x || !y || n < 2) return;
-    const KScreenMapping mapping(env);
     if (place == KClipPlace::kInside) {
         // What the clipper would hand on: the whole line, a closed one with
         // one more step back to its first point unless it ends there.

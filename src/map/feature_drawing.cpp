@@ -207,7 +207,8 @@ void KFeatureDrawing::drawLines() {
     for (int p = 0; p < buffers.partCount; ++p) {
         const KPreparedPart& part = buffers.parts[p];
         if (part.n < 2 || part.degenerate) continue;
-        drawLine(m_env, part.x, part.y, part.n, false, clipPlace(part), m_paint, m_text, m_layer);
+        drawLine(m_env, m_mapping, part.x, part.y, part.n, false, clipPlace(part), m_paint, m_text,
+                 m_layer);
     }
 }
 
@@ -224,7 +225,8 @@ void KFeatureDrawing::drawPolygon(const char* traceTag) {
         const KPreparedPart& part = buffers.parts[p];
         if (part.n < 3 || part.degenerate) continue;
         if (traceTag) KCPDebug(traceTag, "paintLine begin");
-        drawLine(m_env, part.x, part.y, part.n, true, clipPlace(part), m_paint, nullptr, m_layer);
+        drawLine(m_env, m_mapping, part.x, part.y, part.n, true, clipPlace(part), m_paint, nullptr,
+                 m_layer);
         if (traceTag) KCPDebug(traceTag, "paintLine end");
     }
 }
@@ -235,7 +237,7 @@ void KFeatureDrawing::drawPolygon(const char* traceTag) {
 void KFeatureDrawing::fillRings(const char* traceTag) {
     const bool fills = m_paint && kcpBrushFills(m_paint->m_brush.get());
     if (!fills && !m_text) return;
-    KScreenRings rings(m_env);
+    KScreenRings rings(m_env, m_mapping);
     const KDrawingBuffers& buffers = m_env.m_drawbuffers;
     for (int p = 0; p < buffers.partCount; ++p) {
         const KPreparedPart& part = buffers.parts[p];

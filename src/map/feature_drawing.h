@@ -28,10 +28,12 @@ enum class KClipPlace;
 // without repeats. A closed outline gets one more step back to its first
 // point. place, when known, says the line lies wholly inside the clip
 // window (the clipper would hand it on whole) or wholly outside (nothing
-// would be left): the clipper is then not run. KDriver::paintLine is this
+// would be left): the clipper is then not run. mapping is the environment's
+// (KScreenMapping(env)), made once by the caller. KDriver::paintLine is this
 // with the place unknown.
-void drawLine(KPaintEnv& env, const double* x, const double* y, int n, bool closed,
-              KClipPlace place, const kcp_paint* paint, const char* text, KFeatureLayer* layer);
+void drawLine(KPaintEnv& env, const KScreenMapping& mapping, const double* x, const double* y,
+              int n, bool closed, KClipPlace place, const kcp_paint* paint, const char* text,
+              KFeatureLayer* layer);
 
 class KFeatureDrawing {
 public:

@@ -105,7 +105,10 @@ void addResultPolygons(GEOSContextHandle_t context, const GEOSGeometry* result, 
 
 }  // namespace
 
-KScreenRings::KScreenRings(KPaintEnv& env) : m_env(env), m_mapping(env) {
+KScreenRings::KScreenRings(KPaintEnv& env) : KScreenRings(env, KScreenMapping(env)) {}
+
+KScreenRings::KScreenRings(KPaintEnv& env, const KScreenMapping& mapping)
+    : m_env(env), m_mapping(mapping) {
     m_env.m_drawbuffers.ringPointCount = 0;
     m_env.m_drawbuffers.ringCount = 0;
 }
@@ -167,8 +170,7 @@ const kcp_point* KScreenRings::finishRing(int& count) {
 }
 
 void clipRingToView(KPaintEnv& env, const double* x, const double* y, int n, const kcp_paint* paint,
-                    const char* text, KFeatureLayer* layer, KScreenRings& rings,
-                    KClipPlace place) {
+                    const char* text, KFeatureLayer* layer, KScreenRings& rings, KClipPlace place) {
     // Asked once: this runs for every ring of every polygon.
     const bool trace = KCPDebugWanted(kSimpleTag);
     if (trace) KCPDebug(kSimpleTag, "begin");

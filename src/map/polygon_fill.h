@@ -17,8 +17,10 @@ class kcp_paint;
 // buffers until fill. Only one may be in use at a time.
 class KScreenRings {
 public:
-    // Starts with no rings.
+    // Starts with no rings; mapping, when given, is the environment's
+    // (KScreenMapping(env)), already made by the caller.
     explicit KScreenRings(KPaintEnv& env);
+    KScreenRings(KPaintEnv& env, const KScreenMapping& mapping);
 
     // Adds the ring of n map points (at(i, x, y) gives point i; no closing
     // point) as a screen ring without repeated pixels. Answers the ring, or
