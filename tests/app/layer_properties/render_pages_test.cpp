@@ -276,16 +276,20 @@ private slots:
         }
     }
 
-    // Values come in value order, numbers as numbers: 9 before 10.
+    // Values come in value order, numbers as numbers: pressures of three
+    // digits before those of four.
     void addAllValuesSortsNumbersAsNumbers() {
         CLayerFixture fixture(QStringLiteral("vector/storms_three_tracks.shp"));
         CMessageCatcher catcher;
         auto dialog = fixture.openDialog();
-        CUniqueRenderPage* unique = uniqueOn(*dialog, "FIX_NO");
+        CUniqueRenderPage* unique = uniqueOn(*dialog, "PRES_HPA");
         unique->AddAllValues();
-        QStringList expected({"default"});
-        for (int fix = 1; fix <= 96; ++fix) expected << QString::number(fix);
-        QCOMPARE(valueTexts(unique->valueList()), expected);
+        const QStringList texts = valueTexts(unique->valueList()).mid(1);
+        QVERIFY(texts.size() > 2);
+        QVERIFY(texts.first().size() == 3 && texts.last().size() == 4);
+        for (int i = 1; i < texts.size(); ++i) {
+            QVERIFY2(texts[i - 1].toInt() < texts[i].toInt(), qPrintable(texts.join(' ')));
+        }
     }
 
     // Cancelling keeps the values read so far, and says nothing of having
