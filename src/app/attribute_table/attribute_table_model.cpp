@@ -21,9 +21,8 @@ QString positionText(int position) {
 // has them all. Such a clause would silently show no row.
 QString missingField(const KFieldFilter& filter, const KFeatureDataSet& dataSet) {
     if (filter.getNodeKind() == KATTRIBUTE_LEAF) {
-        return dataSet.getFieldIndex(filter.getFieldName()) < 0
-                   ? EngineText(filter.getFieldName())
-                   : QString();
+        return dataSet.getFieldIndex(filter.getFieldName()) < 0 ? EngineText(filter.getFieldName())
+                                                                : QString();
     }
     for (const int which : {0, 1}) {
         const KFieldFilter* child = filter.getChild(which);

@@ -191,8 +191,7 @@ void CAttributesTable::headerClicked(int column) {
     // A second click on the sorted column brings back FID order.
     const int wanted = column == m_model->sortColumn() ? 0 : column;
     const QString name = m_model->headerData(column, Qt::Horizontal).toString();
-    std::unique_ptr<CWorkProgress> progress =
-        makeProgress(tr("Sorting by %1...").arg(name));
+    std::unique_ptr<CWorkProgress> progress = makeProgress(tr("Sorting by %1...").arg(name));
     const bool sorted = m_model->sortByColumn(wanted, *progress);
     QHeaderView* header = m_table->horizontalHeader();
     header->setSortIndicatorShown(sorted ? m_model->sortColumn() != 0
@@ -227,8 +226,7 @@ QString CAttributesTable::selectionText() {
     }
     lines << header.join(QLatin1Char('\t'));
     std::unique_ptr<CWorkProgress> progress;
-    if (rows.size() > std::size_t(kReportEvery))
-        progress = makeProgress(tr("Copying rows..."));
+    if (rows.size() > std::size_t(kReportEvery)) progress = makeProgress(tr("Copying rows..."));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (progress && i % kReportEvery == 0 &&
             !progress->advance(qint64(i), qint64(rows.size()))) {

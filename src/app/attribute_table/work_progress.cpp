@@ -11,9 +11,8 @@ constexpr int kSteps = 1000;
 }  // namespace
 
 CDialogProgress::CDialogProgress(QWidget* parent, const QString& label)
-    : m_dialog(
-          std::make_unique<QProgressDialog>(
-              label, QCoreApplication::translate("CDialogProgress", "Cancel"), 0, kSteps, parent)) {
+    : m_dialog(std::make_unique<QProgressDialog>(
+          label, QCoreApplication::translate("CDialogProgress", "Cancel"), 0, kSteps, parent)) {
     m_dialog->setObjectName(QStringLiteral("progressWork"));
     m_dialog->setWindowModality(Qt::WindowModal);
     m_dialog->setMinimumDuration(500);

@@ -332,7 +332,6 @@ private slots:
         QVERIFY(view->highlight().isEmpty());
     }
 
-
     // ---- Bad input ----
 
     void dataSetClosedWhileOpen() {

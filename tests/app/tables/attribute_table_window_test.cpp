@@ -80,8 +80,8 @@ int countWhere(const CAttributeTableModel& model, const QString& field,
 // "corvane-cli info: --where: " and before the end of the line.
 QString cliWhereMessage(const QString& path, const QString& clause) {
     QString out;
-    RunProgram(CorvaneCliProgram(), {QStringLiteral("info"), path, QStringLiteral("--where"), clause},
-               &out);
+    RunProgram(CorvaneCliProgram(),
+               {QStringLiteral("info"), path, QStringLiteral("--where"), clause}, &out);
     const QString prefix = QStringLiteral("corvane-cli info: --where: ");
     const qsizetype at = out.indexOf(prefix);
     if (at < 0) return QStringLiteral("(no message: %1)").arg(out);
@@ -125,10 +125,9 @@ private slots:
         QCOMPARE(table->statusLabel()->text(), QStringLiteral("1 of 100 rows"));
 
         // Enter elsewhere in the window, on the Close button among them.
-        for (QWidget* target : {static_cast<QWidget*>(table->table()),
-                                static_cast<QWidget*>(apply),
-                                static_cast<QWidget*>(table->findChild<QPushButton*>(
-                                    QStringLiteral("IDCANCEL")))}) {
+        for (QWidget* target :
+             {static_cast<QWidget*>(table->table()), static_cast<QWidget*>(apply),
+              static_cast<QWidget*>(table->findChild<QPushButton*>(QStringLiteral("IDCANCEL")))}) {
             QTest::keyClick(target, Qt::Key_Enter);
             QVERIFY2(table && table->isVisible(), qPrintable(target->objectName()));
         }
@@ -174,8 +173,8 @@ private slots:
     void tableIsAWindowBesideTheMap() {
         auto frame = MakeMainFrame();
         KFeatureLayer* counties = AddLayer(*frame, TestDataPath(QStringLiteral("vector/nc.shp")));
-        KFeatureLayer* names = AddDataSetLayer(
-            *frame, MakeMemoryDataSet({{"NAME", "STRING"}}, {{"one"}, {"two"}}));
+        KFeatureLayer* names =
+            AddDataSetLayer(*frame, MakeMemoryDataSet({{"NAME", "STRING"}}, {{"one"}, {"two"}}));
         QVERIFY(counties && names);
         bool modal = true;
         QPointer<CAttributesTable> first = openFromLayerList(*frame, counties, &modal);
