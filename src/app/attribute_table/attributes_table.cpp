@@ -106,7 +106,7 @@ CAttributesTable::CAttributesTable(CCorvaneView* view, KFeatureLayer* layer, QWi
     buttonRow->addWidget(m_copy);
     buttonRow->addWidget(m_zoom);
     buttonRow->addStretch(1);
-    buttonRow->addWidget(m_close);
+    buttonRow->addWidget(m_closeBox);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filterRow);
     layout->addWidget(m_status);
@@ -129,10 +129,10 @@ void CAttributesTable::createButtons() {
     m_zoom = new QPushButton(tr("Zoom to Selection"), this);
     m_zoom->setObjectName(QStringLiteral("buttonZoomSelection"));
     connect(m_zoom, &QPushButton::clicked, this, &CAttributesTable::zoomToSelection);
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    m_close = box->button(QDialogButtonBox::Close);
+    m_closeBox = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    m_close = m_closeBox->button(QDialogButtonBox::Close);
     m_close->setObjectName(QStringLiteral("IDCANCEL"));
-    connect(box, &QDialogButtonBox::rejected, this, &QWidget::close);
+    connect(m_closeBox, &QDialogButtonBox::rejected, this, &QWidget::close);
     for (QPushButton* button : {m_apply, m_copy, m_zoom, m_close}) button->setAutoDefault(false);
 }
 

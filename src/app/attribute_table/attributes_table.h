@@ -30,6 +30,7 @@ class CCorvaneView;
 class CWorkProgress;
 class KFeatureLayer;
 class KLayer;
+class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -93,6 +94,7 @@ private:
     QPushButton* m_apply = nullptr;
     QPushButton* m_copy = nullptr;
     QPushButton* m_zoom = nullptr;
+    QDialogButtonBox* m_closeBox = nullptr;
     QPushButton* m_close = nullptr;
     // Whether the view's highlight is this table's selection.
     bool m_highlighting = false;
