@@ -15,7 +15,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <memory>
 #include <numeric>
@@ -33,7 +32,6 @@
 #include "map/feature_layer.h"
 #include "map/map.h"
 #include "map/map_control_qt.h"
-#include "shell/commands.h"
 #include "shell/corvane_view.h"
 #include "shell/layer_list.h"
 #include "shell/main_frame.h"
