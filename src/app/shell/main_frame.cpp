@@ -536,8 +536,7 @@ void CMainFrame::onMapProperties() {
 void CMainFrame::onOpenAttributes() {
     auto* layer = dynamic_cast<KFeatureLayer*>(m_layerList->selectedLayer());
     if (!layer || !layer->getFeatureDataSet()) return;
-    CAttributesTable table(m_view, layer, this);
-    table.exec();
+    ShowAttributeTable(m_view, layer, this);
 }
 
 // ---- Status panes ----
