@@ -94,7 +94,9 @@ private:
         OGRwkbGeometryType geometryType = wkbUnknown;
         std::string style;
     };
-    // Read once, on first use.
+    // Read once, when the first layer of the set is made: later questions
+    // (the legend's, while a drawing may be reading the layer) only look
+    // at what was read.
     const FirstDrawnFeature& firstDrawnFeature();
 
     KOGRDataSourcePtr m_handle;
