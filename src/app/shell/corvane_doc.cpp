@@ -1,6 +1,5 @@
 #include "shell/corvane_doc.h"
 
-#include <QColor>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "document/open_data_file.h"
 #include "data/feature_data_set.h"
 #include "kcp/kref.h"
+#include "layer_properties/random_fill.h"
 #include "map/feature_layer.h"
 #include "map/map.h"
 #include "map/simple_render.h"
@@ -42,17 +42,6 @@ constexpr CDataFileType kDataFileTypes[] = {
     {QT_TRANSLATE_NOOP("CCorvaneDoc", "MapInfo tables"), "tab"},
     {QT_TRANSLATE_NOOP("CCorvaneDoc", "DXF drawings"), "dxf"},
 };
-
-// A fill colour for each new layer, none like the last few: hues a golden
-// angle apart, at a saturation and value that keep outlines and labels
-// readable over them.
-std::uint32_t NextLayerFillColour() {
-    static double hue = 0.13;
-    hue = std::fmod(hue + 0.618033988749895, 1.0);
-    const QColor colour = QColor::fromHsvF(float(hue), 0.45f, 0.92f);
-    return 0xff000000u | (std::uint32_t(colour.blue()) << 16) |
-           (std::uint32_t(colour.green()) << 8) | std::uint32_t(colour.red());
-}
 
 // "*.shp" for "shp"; the file dialog matches patterns without regard to case.
 QString patternsOf(const char* extensions) {
@@ -209,6 +198,8 @@ void CCorvaneDoc::giveRandomFill(KLayer* layer) {
     if (layer->getType() != KLT_Feature) return;
     auto* features = static_cast<KFeatureLayer*>(layer);
     if (features->getGeometryType() != KLG_Polygon) return;
+    // A layer whose file says how it looks keeps that look.
+    if (features->isStyledByData()) return;
     auto* render = static_cast<KFeatureRenderSimple*>(features->getRender());
     kcp_paint* paint = render ? render->getPaint() : nullptr;
     if (!paint) return;

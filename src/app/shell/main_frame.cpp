@@ -382,7 +382,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 void CMainFrame::onNew() {
     if (!maySaveChanges()) return;
     m_doc->OnNewDocument();
-    m_messageBar->forget();
+    forgetTheOldMap();
     selectTool(ID_ZOOM_IN);
     updateTitle();
 }
@@ -394,13 +394,21 @@ void CMainFrame::onOpen() {
     if (!path.isEmpty()) openDocument(path);
 }
 
+void CMainFrame::forgetTheOldMap() {
+    // Windows over the old map's layers and what was found in it go with it.
+    CloseAllAttributeTables();
+    m_identifyPanel->clear();
+    m_view->clearHighlight();
+    m_messageBar->forget();
+}
+
 bool CMainFrame::openDocument(const QString& path) {
     QString why;
     if (!m_doc->OnOpenDocument(path, &why)) {
         TellUser(this, why, QMessageBox::Warning);
         return false;
     }
-    m_messageBar->forget();
+    forgetTheOldMap();
     if (!why.isEmpty()) m_messageBar->showMessage(why);
     statusBar()->showMessage(tr("Ready"));
     rememberRecentFile(m_doc->path());

@@ -116,6 +116,9 @@ private:
     void onMapProperties();
     void onOpenAttributes();
     void updateTitle();
+    // After New or Open: closes what showed the old map (attribute tables,
+    // identify results, the highlight, the message bar's messages).
+    void forgetTheOldMap();
     void rememberRecentFile(const QString& path);
     void rebuildRecentFileMenu();
     void setPaneText(QLabel* pane, const QString& text);
