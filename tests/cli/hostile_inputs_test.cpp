@@ -140,6 +140,11 @@ const HostileCase kCases[] = {
      "shx_short.shx: 12 bytes, shorter than its header"},
     {"shx_code", {"info", "shx_code.shp"}, kFails, "shx_code.shx: not a shape index file"},
     {"shx_count", {"info", "shx_count.shp"}, kFails, "shx_count.shx: its header gives a length"},
+    {"prj_grid_path",
+     {"render", "prj_grid.shp", "--map-crs", "EPSG:4326", "-o", "out.png", "--size", "64x48"},
+     kOk,
+     "The grid \"./prj_grid.dbf\" cannot be used",
+     kPicture},
     // dBASE tables.
     {"dbf_length", render("dbf_length.shp"), kFails,
      "dbf_length.dbf: record length 4 disagrees with its fields (105)"},

@@ -42,6 +42,8 @@ set_of shp_parts;      patch shp_parts.shp 144 ffffff7f
 set_of dbf_length;     patch dbf_length.dbf 10 0400
 set_of dbf_cut;        cut dbf_cut.dbf 120
 set_of dbf_count;      patch dbf_count.dbf 4 ffffff7f
+# A datum shift whose grid is named by a path (a table, not a grid).
+set_of prj_grid;       printf '%s' "BOUNDCRS[SOURCECRS[$(gdalsrsinfo -o wkt2 --single-line EPSG:4267)],TARGETCRS[$(gdalsrsinfo -o wkt2 --single-line EPSG:4326)],ABRIDGEDTRANSFORMATION[\"NAD27 to WGS 84\",METHOD[\"NTv2\",ID[\"EPSG\",9615]],PARAMETERFILE[\"Latitude and longitude difference file\",\"./prj_grid.dbf\"]]]" > prj_grid.prj
 set_of kai_garbage;    python3 -c "open('kai_garbage.kai','wb').write(bytes(range(256))*2)"
 # An index built for the set, then its table changed under it: its header
 # now lists two records.
