@@ -133,6 +133,7 @@ const HostileCase kCases[] = {
     {"shp_cut_draws", render("shp_cut.shp"), kOk, "3 record(s) could not be read", kPicture},
     {"shp_cut_converts", kspBuild("shp_cut.shp"), kFails,
      "shp_cut.shp: the shape of record 0 cannot be read"},
+    {"shp_nan_box_indexed", {"index", "spatial", "shp_nan_box.shp"}, kOk, "", {"shp_nan_box.qix"}},
     {"shx_offsets_draws", render("shx_offsets.shp"), kOk, "records unreadable: 1", kPicture},
     {"shx_offsets_converts", kspBuild("shx_offsets.shp"), kFails, "record 0 cannot be read"},
     {"shp_parts_draws", render("shp_parts.shp"), kOk, "1 record(s) could not be read", kPicture},

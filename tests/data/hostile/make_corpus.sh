@@ -38,6 +38,8 @@ set_of shx_short;      cut shx_short.shx 12
 set_of shx_code;       patch shx_code.shx 0 00000000
 set_of shx_count;      patch shx_count.shx 24 7fffffff
 set_of shx_offsets;    patch shx_offsets.shx 100 7ffffff0
+# The first record's stored box begins with a NaN (its vertices are sound).
+set_of shp_nan_box;    patch shp_nan_box.shp 112 000000000000f87f
 set_of shp_parts;      patch shp_parts.shp 144 ffffff7f
 set_of dbf_length;     patch dbf_length.dbf 10 0400
 set_of dbf_cut;        cut dbf_cut.dbf 120
