@@ -22,6 +22,7 @@
 #include "data/feature_data_set.h"
 #include "data/raster_data_set.h"
 #include "document/map_document_loading.h"
+#include "document/map_document_saving.h"
 #include "document/open_data_file.h"
 #include "engine_messages.h"
 #include "kcp/kcp_conv.h"
@@ -390,7 +391,8 @@ void warnOfUnreadableRecords(const KMapControl_qt& control) {
 }
 
 bool saveDocument(const KMapControl_qt& control, const std::string& path) {
-    if (!control.toCVDOC(absolutePath(path).c_str())) return fail(path + ": cannot be written");
+    std::string error;
+    if (!KSaveMapDocument(control, absolutePath(path), error)) return fail(error);
     return true;
 }
 
@@ -424,7 +426,12 @@ bool checkOutputs(const KMapControl_qt& control, const RenderOptions& options) {
         const std::string refusal = target.empty() ? std::string() : refusedOutput(target, reads);
         return refusal.empty() || fail(refusal);
     };
-    return mayWrite(options.output, inputs) && mayWrite(options.save, forSave);
+    if (!mayWrite(options.output, inputs) || !mayWrite(options.save, forSave)) return false;
+    // The map's system is saved beside the document; the file --map-crs
+    // named may be that file, written again with what was read from it.
+    if (options.save.size() < 3 || !control.getMap()->getCRS()) return true;
+    std::vector<std::string> forProjection = layerFilesOf(*control.getMap());
+    return mayWrite(options.save.substr(0, options.save.size() - 3) + "prj", forProjection);
 }
 
 // Every option and input is checked before anything is written, so a
@@ -484,8 +491,7 @@ void addRenderCommand(CLI::App& program, int& status) {
     command->add_option("--save", options->save,
                         "Save the composed map, with its view, as a map document (.xml); data "
                         "folders inside or beside the document's folder are stored relative "
-                        "to it; the map CRS of --map-crs is not stored (put it beside the "
-                        "document as DOC.prj)");
+                        "to it; the map's coordinate system is written beside it as DOC.prj");
     command->add_option("--size", options->size, "Image size WxH (default 1024x768)");
     command->add_option("--extent", options->extent, "View minx,miny,maxx,maxy");
     command->add_option("--center", options->center, "View centre x,y (with --scale)");
