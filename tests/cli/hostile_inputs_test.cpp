@@ -130,7 +130,8 @@ const std::vector<std::string> kPicture{"out.png"};
 const HostileCase kCases[] = {
     // Shapefile sets.
     {"sound", render("sound.shp"), kOk, "records unreadable: 0", kPicture},
-    {"shp_cut_draws", render("shp_cut.shp"), kOk, "3 record(s) could not be read", kPicture},
+    {"shp_cut_alone_refused", render("shp_cut.shp"), kFails,
+     "shp_cut.shp: none of its 3 record(s) can be read"},
     {"shp_cut_converts", kspBuild("shp_cut.shp"), kFails,
      "shp_cut.shp: the shape of record 0 cannot be read"},
     {"shp_nan_box_indexed", {"index", "spatial", "shp_nan_box.shp"}, kOk, "", {"shp_nan_box.qix"}},
@@ -188,10 +189,13 @@ const HostileCase kCases[] = {
      {"info", "ksp_header.ksp"},
      kFails,
      "ksp_header.ksp: 40 bytes, its header cut short"},
-    {"ksp_cut_draws", render("ksp_cut.ksp"), kOk, "3 record(s) could not be read", kPicture},
+    {"ksp_cut_alone_refused", render("ksp_cut.ksp"), kFails,
+     "ksp_cut.ksp: none of its 3 record(s) can be read"},
     {"ksp_cut_converts", kspBuild("ksp_cut.ksp"), kFails, "ksp_cut: record 0 cannot be read"},
-    {"kpi_cut_draws", render("kpi_cut.ksp"), kOk, "3 record(s) could not be read", kPicture},
-    {"kpi_cut_converts", kspBuild("kpi_cut.ksp"), kFails, "kpi_cut: record 0 cannot be read"},
+    {"kpi_cut_refused", render("kpi_cut.ksp"), kFails,
+     "kpi_cut.kpi: 20 bytes, too short for the 3 records of its geometry file"},
+    {"kpi_cut_converts", kspBuild("kpi_cut.ksp"), kFails, "kpi_cut.kpi: 20 bytes"},
+    {"kpi_cut_info", {"info", "kpi_cut.ksp"}, kFails, "kpi_cut.kpi: 20 bytes"},
     {"kdb_cut", render("kdb_cut.ksp"), kFails, "kdb_cut.kdb: header length 97"},
     // Rasters.
     {"tif_cut", render("tif_cut.tif"), kFails, "tif_cut.tif: TIFFReadDirectory"},

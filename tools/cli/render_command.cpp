@@ -396,10 +396,31 @@ bool saveDocument(const KMapControl_qt& control, const std::string& path) {
     return true;
 }
 
+// A data file drawn by itself of which not one record could be read gives
+// no picture: an empty one would pass for a drawing of it.
+bool checkSoleLayerRead(const KMapControl_qt& control, const RenderOptions& options) {
+    const KMap* map = control.getMap();
+    if (hasDocumentInput(options) || options.inputs.size() != 1 || map->getLayerCount() != 1) {
+        return true;
+    }
+    const auto* layer = dynamic_cast<const KFeatureLayer*>(map->getLayer(0));
+    const KFeatureDataSet* dataSet = layer ? layer->getFeatureDataSet() : nullptr;
+    const long long records = dataSet ? dataSet->getFeatureCount() : 0;
+    if (records <= 0) return true;
+    for (const auto& [name, count] : control.getPaintEnv()->m_stats.unreadableByLayer) {
+        if (name == layer->getName() && count >= records) {
+            return fail(options.inputs.front() + ": none of its " + std::to_string(records) +
+                        " record(s) can be read");
+        }
+    }
+    return true;
+}
+
 bool drawImage(KMapControl_qt& control, const RenderOptions& options, double openSeconds) {
     const Clock::time_point drawStart = Clock::now();
     control.redrawMapNew();
     const double drawSeconds = secondsSince(drawStart);
+    if (!checkSoleLayerRead(control, options)) return false;
     warnOfUnreadableRecords(control);
 
     const Clock::time_point saveStart = Clock::now();
