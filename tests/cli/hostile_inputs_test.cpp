@@ -215,6 +215,8 @@ const HostileCase kCases[] = {
     {"doc_latin1", render("doc_latin1.xml"), kOk, "doc_latin1.xml: not UTF-8 text", kPicture},
     {"doc_missing", render("doc_missing.xml"), kFails,
      "none of its 1 layers can be reopened: \"gone\""},
+    {"doc_labels", render("doc_labels.xml"), kFails,
+     "doc_labels.xml: its layer 1 (\"LAYER1\") has 3 \"LABEL\" elements"},
     {"doc_one_bad", render("doc_one_bad.xml"), kOk,
      "shx_short.shx: 12 bytes, shorter than its header", kPicture},
 };

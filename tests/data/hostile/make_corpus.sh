@@ -90,3 +90,5 @@ printf '<?xml version="1.0"?>\n<CVDOC VERSION="1.0"><MAP><LAYER1 NAME="gone"><DA
     > doc_missing.xml
 printf '<?xml version="1.0"?>\n<CVDOC VERSION="1.0"><MAP><LAYER1 NAME="cut"><DATASET NAME="shx_short"><DATASOURCE DIR="." DRIVER="SHAPE"/></DATASET></LAYER1><LAYER2 NAME="ok"><DATASET NAME="sound"><DATASOURCE DIR="." DRIVER="SHAPE"/></DATASET></LAYER2></MAP><RENDER/></CVDOC>\n' \
     > doc_one_bad.xml
+printf '<?xml version="1.0"?>\n<CVDOC VERSION="1.0"><MAP><LAYER1 NAME="three"><DATASET NAME="sound"><DATASOURCE DIR="." DRIVER="SHAPE"/></DATASET><LABEL EXPRESSION="NAME"/><LABEL EXPRESSION="CNTY_ID"/><LABEL EXPRESSION="NAME"/></LAYER1></MAP><RENDER/></CVDOC>\n' \
+    > doc_labels.xml
