@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""The X screen as a picture, for the desktop walk: reads a dump of the
-screen (`xwd -root`), finds the program's own icons on it and tells whether
-a part of it changed.
+"""Windows as pictures, for the desktop walk: reads dumps of a window or of
+the screen (`xwd`), finds the program's own icons on them and tells whether
+a part of a window changed between two dumps.
 
     screen.py find SHOT.xwd ICON.xpm SIZE X0 Y0 X1 Y1
         every place, top to bottom, where ICON drawn at SIZE x SIZE pixels
@@ -20,8 +20,9 @@ import zlib
 
 import numpy as np
 
-# A toolbar shrinks a 16-pixel icon to 15 and smooths it; the shrunk
-# template differs from Qt's by a few levels a channel. Exact icons score 0.
+# A toolbar shrinks a 16-pixel icon to 15 and smooths it; the template
+# shrunk here differs from Qt's by a few levels a channel (under 1 on
+# average), the neighbouring zoom icon scores 6. Exact icons score 0.
 MATCH_LIMIT = 3.0
 # Before the whole icon is compared, each of its three most colourful
 # pixels must be within this of a channel.

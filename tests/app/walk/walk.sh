@@ -105,7 +105,7 @@ program_alive() {
 wait_until() {
   local limit=$1 what=$2
   shift 2
-  local end=$((SECONDS + limit))
+  local end=$((SECONDS + limit)) status
   ((end <= deadline)) || end=$deadline
   until "$@"; do
     if [ -n "$app_pid" ] && ! program_alive; then
