@@ -7,3 +7,7 @@ int KRasterLayer::getType() const {
 }
 
 void KRasterLayer::paintCache(KPaintEnv*) {}
+
+int KRasterLayer::getPixelValues(double, double, KRasterPixel&) const {
+    return 0;
+}

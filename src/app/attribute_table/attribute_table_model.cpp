@@ -17,11 +17,26 @@ QString positionText(int position) {
     return QString::number(position);
 }
 
+// The first field the clause names that the data set lacks; empty when it
+// has them all. Such a clause would silently show no row.
+QString missingField(const KFieldFilter& filter, const KFeatureDataSet& dataSet) {
+    if (filter.getNodeKind() == KATTRIBUTE_LEAF) {
+        return dataSet.getFieldIndex(filter.getFieldName()) < 0 ? EngineText(filter.getFieldName())
+                                                                : QString();
+    }
+    for (const int which : {0, 1}) {
+        const KFieldFilter* child = filter.getChild(which);
+        const QString missing = child ? missingField(*child, dataSet) : QString();
+        if (!missing.isEmpty()) return missing;
+    }
+    return QString();
+}
+
 }  // namespace
 
 CAttributeTableModel::CAttributeTableModel(KFeatureLayer* layer, QObject* parent)
     : QAbstractTableModel(parent), m_layer(layer) {
-    m_dataSet = layer ? layer->getFeatureDataSet() : nullptr;
+    m_dataSet.reset(layer ? layer->getFeatureDataSet() : nullptr);
     if (!m_dataSet) return;
     for (int i = 0; i < m_dataSet->getFieldCount(); ++i) {
         m_fieldNames << EngineText(m_dataSet->getFieldName(i));
@@ -67,8 +82,8 @@ int CAttributeTableModel::totalCount() const {
 }
 
 KFeatureDataSet* CAttributeTableModel::dataSet() const {
-    if (!m_dataSet || !m_layer || m_layer->getFeatureDataSet() != m_dataSet) return nullptr;
-    return m_dataSet;
+    if (!m_dataSet || !m_layer || m_layer->getFeatureDataSet() != m_dataSet.get()) return nullptr;
+    return m_dataSet.get();
 }
 
 int CAttributeTableModel::cachedRows() const {
@@ -170,7 +185,7 @@ void CAttributeTableModel::loseDataSet() const {
 bool CAttributeTableModel::setFilter(const QString& clause, QString* why) {
     KFeatureDataSet* set = dataSet();
     if (!set) {
-        if (why) *why = QStringLiteral("The data set is no longer open.");
+        if (why) *why = tr("The data set is no longer open.");
         loseDataSet();
         return false;
     }
@@ -182,6 +197,15 @@ bool CAttributeTableModel::setFilter(const QString& clause, QString* why) {
         filter = KParseWhereClause(KCPUTF8ToAnsi(clause.toUtf8().constData()).c_str(), error);
         if (!filter) {
             if (why) *why = QString::fromStdString(error);
+            return false;
+        }
+        const QString missing = missingField(*filter, *set);
+        if (!missing.isEmpty()) {
+            if (why) {
+                const QString name = m_layer->getName() ? EngineText(m_layer->getName())
+                                                        : EngineText(set->getName());
+                *why = tr("%1 has no field \"%2\"").arg(name, missing);
+            }
             return false;
         }
     }

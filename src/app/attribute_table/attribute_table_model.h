@@ -11,8 +11,9 @@
 // field. A filter (a where clause) narrows the rows; a sort reorders them
 // by one column; the FID column keeps each row's number.
 //
-// The layer does not hold its data set: when the data set is closed while
-// the table is open, the model empties and says so (dataSetLost).
+// The model holds its layer and the layer's data set, so neither goes away
+// under it; when the data set is closed while the table is open (its
+// source no longer lists it), the model empties and says so (dataSetLost).
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -45,7 +46,8 @@ public:
 
     // Shows only the rows passing the where clause (the syntax of
     // KParseWhereClause); an empty clause shows every row. A clause that
-    // does not read leaves the rows as they were and why says what is wrong.
+    // does not read, or names a field the data set lacks, leaves the rows
+    // as they were and why says what is wrong.
     bool setFilter(const QString& clause, QString* why);
     QString filter() const { return m_clause; }
     // Rows of the data set, whatever the filter.
@@ -92,7 +94,9 @@ private:
     void loseDataSet() const;
 
     KRef<KFeatureLayer> m_layer;
-    KFeatureDataSet* m_dataSet = nullptr;
+    // Released before the layer: when the layer goes last, its link may
+    // close a set nobody else holds.
+    KRef<KFeatureDataSet> m_dataSet;
     QStringList m_fieldNames;
     // The filter the cursor was made with lives as long as the cursor.
     std::unique_ptr<KFieldFilter> m_filterObject;

@@ -19,6 +19,7 @@
 #include "data/feature_data_set.h"
 #include "identify/map_shapes.h"
 #include "map/feature_layer.h"
+#include "map/map.h"
 #include "map/map_control_qt.h"
 #include "shell/corvane_view.h"
 
@@ -48,10 +49,13 @@ CAttributesTable::CAttributesTable(CCorvaneView* view, KFeatureLayer* layer, QWi
       m_status(new QLabel(this)),
       m_table(new QTableView(this)) {
     setObjectName(QStringLiteral("CAttributesTable"));
-    setWindowTitle(QStringLiteral("Attributes Table"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    const QString name = layer && layer->getName() ? EngineText(layer->getName()) : QString();
+    setWindowTitle(name.isEmpty() ? tr("Attribute Table") : tr("Attribute Table - %1").arg(name));
 
     m_filter->setObjectName(QStringLiteral("editFilter"));
-    m_filter->setPlaceholderText(QStringLiteral("NAME = 'Ashe' OR AREA < 0.1"));
+    m_filter->setPlaceholderText(tr("Where clause, e.g. NAME = 'Ashe' OR AREA < 0.1"));
     m_filter->setClearButtonEnabled(true);
     m_status->setObjectName(QStringLiteral("labelStatus"));
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -82,38 +86,27 @@ CAttributesTable::CAttributesTable(CCorvaneView* view, KFeatureLayer* layer, QWi
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CAttributesTable::highlightSelection);
     connect(m_model, &CAttributeTableModel::dataSetLost, this, [this] {
-        m_status->setText(QStringLiteral("The data set is no longer open."));
+        m_status->setText(tr("The data set is no longer open."));
         m_filter->setEnabled(false);
+        m_apply->setEnabled(false);
         m_zoom->setEnabled(false);
-        m_view->clearHighlight();
+        if (m_view && m_highlighting) m_view->clearHighlight();
+        m_highlighting = false;
     });
-
-    auto* copy = new QPushButton(QStringLiteral("Copy"), this);
-    copy->setObjectName(QStringLiteral("buttonCopy"));
-    copy->setAutoDefault(false);
-    connect(copy, &QPushButton::clicked, this, &CAttributesTable::copySelection);
-    m_zoom = new QPushButton(QStringLiteral("Zoom to Selection"), this);
-    m_zoom->setObjectName(QStringLiteral("buttonZoomSelection"));
-    m_zoom->setAutoDefault(false);
-    connect(m_zoom, &QPushButton::clicked, this, &CAttributesTable::zoomToSelection);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("IDOK"));
-    ok->setAutoDefault(false);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("IDCANCEL"));
-    cancel->setAutoDefault(false);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Every change of the map ends in a redraw: then the table sees whether
+    // its layer is still there.
+    connect(view, &CCorvaneView::redrawn, this, &CAttributesTable::closeIfLayerLeft);
+    createButtons();
 
     auto* filterRow = new QHBoxLayout;
-    filterRow->addWidget(new QLabel(QStringLiteral("Filter:"), this));
+    filterRow->addWidget(new QLabel(tr("Filter:"), this));
     filterRow->addWidget(m_filter, 1);
+    filterRow->addWidget(m_apply);
     auto* buttonRow = new QHBoxLayout;
-    buttonRow->addWidget(copy);
+    buttonRow->addWidget(m_copy);
     buttonRow->addWidget(m_zoom);
     buttonRow->addStretch(1);
-    buttonRow->addWidget(buttons);
+    buttonRow->addWidget(m_closeBox);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filterRow);
     layout->addWidget(m_status);
@@ -125,26 +118,64 @@ CAttributesTable::CAttributesTable(CCorvaneView* view, KFeatureLayer* layer, QWi
 
 CAttributesTable::~CAttributesTable() = default;
 
+// None of the buttons is a default button: Enter belongs to the filter box.
+void CAttributesTable::createButtons() {
+    m_apply = new QPushButton(tr("Apply"), this);
+    m_apply->setObjectName(QStringLiteral("buttonApply"));
+    connect(m_apply, &QPushButton::clicked, this, &CAttributesTable::applyFilter);
+    m_copy = new QPushButton(tr("Copy"), this);
+    m_copy->setObjectName(QStringLiteral("buttonCopy"));
+    connect(m_copy, &QPushButton::clicked, this, &CAttributesTable::copySelection);
+    m_zoom = new QPushButton(tr("Zoom to Selection"), this);
+    m_zoom->setObjectName(QStringLiteral("buttonZoomSelection"));
+    connect(m_zoom, &QPushButton::clicked, this, &CAttributesTable::zoomToSelection);
+    m_closeBox = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    m_close = m_closeBox->button(QDialogButtonBox::Close);
+    m_close->setObjectName(QStringLiteral("IDCANCEL"));
+    connect(m_closeBox, &QDialogButtonBox::rejected, this, &QWidget::close);
+    for (QPushButton* button : {m_apply, m_copy, m_zoom, m_close}) button->setAutoDefault(false);
+}
+
+KFeatureLayer* CAttributesTable::layer() const {
+    return m_model->layer();
+}
+
 void CAttributesTable::done(int result) {
     // The highlight belongs to the table's selection.
-    m_view->clearHighlight();
+    if (m_view && m_highlighting) m_view->clearHighlight();
+    m_highlighting = false;
     QDialog::done(result);
+}
+
+void CAttributesTable::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CAttributesTable::closeIfLayerLeft() {
+    const KMap* map = m_view ? m_view->control()->getMap() : nullptr;
+    for (int i = 0; map && i < int(map->getLayerCount()); ++i) {
+        if (map->getLayer(i) == layer()) return;
+    }
+    close();
 }
 
 void CAttributesTable::showCount() {
     const int shown = m_model->rowCount();
     if (m_model->filter().isEmpty()) {
-        m_status->setText(QStringLiteral("%1 rows").arg(shown));
+        m_status->setText(shown == 1 ? tr("1 row") : tr("%1 rows").arg(shown));
     } else {
-        m_status->setText(
-            QStringLiteral("%1 of %2 rows match").arg(shown).arg(m_model->totalCount()));
+        m_status->setText(tr("%1 of %2 rows").arg(shown).arg(m_model->totalCount()));
     }
 }
 
 void CAttributesTable::applyFilter() {
     QString why;
     if (!m_model->setFilter(m_filter->text(), &why)) {
-        m_status->setText(QStringLiteral("Filter: %1").arg(why));
+        m_status->setText(tr("Filter: %1").arg(why));
         return;
     }
     m_table->horizontalHeader()->setSortIndicatorShown(false);
@@ -160,8 +191,7 @@ void CAttributesTable::headerClicked(int column) {
     // A second click on the sorted column brings back FID order.
     const int wanted = column == m_model->sortColumn() ? 0 : column;
     const QString name = m_model->headerData(column, Qt::Horizontal).toString();
-    std::unique_ptr<CWorkProgress> progress =
-        makeProgress(QStringLiteral("Sorting by %1...").arg(name));
+    std::unique_ptr<CWorkProgress> progress = makeProgress(tr("Sorting by %1...").arg(name));
     const bool sorted = m_model->sortByColumn(wanted, *progress);
     QHeaderView* header = m_table->horizontalHeader();
     header->setSortIndicatorShown(sorted ? m_model->sortColumn() != 0
@@ -196,8 +226,7 @@ QString CAttributesTable::selectionText() {
     }
     lines << header.join(QLatin1Char('\t'));
     std::unique_ptr<CWorkProgress> progress;
-    if (rows.size() > std::size_t(kReportEvery))
-        progress = makeProgress(QStringLiteral("Copying rows..."));
+    if (rows.size() > std::size_t(kReportEvery)) progress = makeProgress(tr("Copying rows..."));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (progress && i % kReportEvery == 0 &&
             !progress->advance(qint64(i), qint64(rows.size()))) {
@@ -218,7 +247,7 @@ void CAttributesTable::copySelection() {
 
 void CAttributesTable::highlightSelection() {
     KFeatureDataSet* set = m_model->dataSet();
-    if (!set) return;
+    if (!set || !m_view) return;
     const CLayerToMap convert(set->getCRS(), m_view->control()->getMap());
     std::vector<CMapShape> shapes;
     for (const int row : selectedRows(kMaxHighlighted)) {
@@ -227,18 +256,19 @@ void CAttributesTable::highlightSelection() {
         if (auto shape = convert.shapeOf(feature->getGeometry()))
             shapes.push_back(std::move(*shape));
     }
+    m_highlighting = !shapes.empty();
     m_view->setHighlight(std::move(shapes));
 }
 
 void CAttributesTable::zoomToSelection() {
     KFeatureDataSet* set = m_model->dataSet();
-    if (!set) return;
+    if (!set || !m_view) return;
     const std::vector<int> rows = selectedRows(-1);
     if (rows.empty()) return;
     const CLayerToMap convert(set->getCRS(), m_view->control()->getMap());
     std::unique_ptr<CWorkProgress> progress;
     if (rows.size() > std::size_t(kReportEvery))
-        progress = makeProgress(QStringLiteral("Reading the selected features..."));
+        progress = makeProgress(tr("Reading the selected features..."));
     KRect extent;
     bool any = false;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -269,4 +299,48 @@ bool CAttributesTable::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// ---- The open tables ----
+
+namespace {
+
+// Every table window, open or closing: the windows themselves are the list.
+QList<CAttributesTable*> tableWindows() {
+    QList<CAttributesTable*> tables;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* table = qobject_cast<CAttributesTable*>(window)) tables << table;
+    }
+    return tables;
+}
+
+}  // namespace
+
+CAttributesTable* FindAttributeTable(const CCorvaneView* view, const KLayer* layer) {
+    for (CAttributesTable* table : tableWindows()) {
+        // A closed table is only waiting to be deleted.
+        if (table->isVisible() && table->view() == view && table->layer() == layer) return table;
+    }
+    return nullptr;
+}
+
+CAttributesTable* ShowAttributeTable(CCorvaneView* view, KFeatureLayer* layer, QWidget* parent) {
+    CAttributesTable* table = FindAttributeTable(view, layer);
+    if (!table) {
+        table = new CAttributesTable(view, layer, parent);
+        table->show();
+    }
+    table->raise();
+    table->activateWindow();
+    return table;
+}
+
+void CloseAttributeTables(const KLayer* layer) {
+    for (CAttributesTable* table : tableWindows()) {
+        if (table->layer() == layer) table->close();
+    }
+}
+
+void CloseAllAttributeTables() {
+    for (CAttributesTable* table : tableWindows()) table->close();
 }

@@ -1,5 +1,6 @@
 #include "attribute_table/work_progress.h"
 
+#include <QCoreApplication>
 #include <QProgressDialog>
 
 namespace {
@@ -10,8 +11,8 @@ constexpr int kSteps = 1000;
 }  // namespace
 
 CDialogProgress::CDialogProgress(QWidget* parent, const QString& label)
-    : m_dialog(
-          std::make_unique<QProgressDialog>(label, QStringLiteral("Cancel"), 0, kSteps, parent)) {
+    : m_dialog(std::make_unique<QProgressDialog>(
+          label, QCoreApplication::translate("CDialogProgress", "Cancel"), 0, kSteps, parent)) {
     m_dialog->setObjectName(QStringLiteral("progressWork"));
     m_dialog->setWindowModality(Qt::WindowModal);
     m_dialog->setMinimumDuration(500);

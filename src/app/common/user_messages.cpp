@@ -1,5 +1,10 @@
 #include "common/user_messages.h"
 
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <memory>
+
 namespace {
 
 UserAnswerer& answerer() {
@@ -7,8 +12,8 @@ UserAnswerer& answerer() {
     return current;
 }
 
-// The caption of the program's message boxes.
-const char* const kCaption = "Corvane[????]";
+// The caption of the program's message boxes: its name, in every language.
+const char* const kCaption = "Corvane";
 
 }  // namespace
 
@@ -16,8 +21,23 @@ QMessageBox::StandardButton AskUser(QWidget* parent, const QString& text,
                                     QMessageBox::StandardButtons buttons,
                                     QMessageBox::Icon icon) {
     if (answerer()) return answerer()(text);
-    QMessageBox box(icon, QString::fromLatin1(kCaption), text, buttons, parent);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    // Offscreen nobody can see the box, and its loop would wait for ever:
+    // the question is written out and answered as Escape would.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        std::fprintf(stderr, "corvane: %s\n", text.toLocal8Bit().constData());
+        return buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
+               : buttons.testFlag(QMessageBox::No)   ? QMessageBox::No
+                                                     : QMessageBox::Ok;
+    }
+    const std::unique_ptr<QMessageBox> box(NewMessageBox(parent, text, buttons, icon));
+    return static_cast<QMessageBox::StandardButton>(box->exec());
+}
+
+QMessageBox* NewMessageBox(QWidget* parent, const QString& text,
+                           QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) {
+    auto* box = new QMessageBox(icon, QString::fromLatin1(kCaption), text, buttons, parent);
+    box->setObjectName(QStringLiteral("messageBox"));
+    return box;
 }
 
 void TellUser(QWidget* parent, const QString& text, QMessageBox::Icon icon) {

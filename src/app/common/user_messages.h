@@ -7,11 +7,16 @@
 
 #include <functional>
 
-// Shows the text in a message box captioned "Corvane[????]" with the given
+// Shows the text in a message box captioned "Corvane" with the given
 // buttons and answers the button pressed.
 QMessageBox::StandardButton AskUser(QWidget* parent, const QString& text,
                                     QMessageBox::StandardButtons buttons,
                                     QMessageBox::Icon icon = QMessageBox::Question);
+// The box AskUser shows, not yet shown (the screenshot mode opens it
+// without waiting for an answer). Owned by the caller.
+QMessageBox* NewMessageBox(QWidget* parent, const QString& text,
+                           QMessageBox::StandardButtons buttons,
+                           QMessageBox::Icon icon = QMessageBox::Question);
 // A message with an OK button.
 void TellUser(QWidget* parent, const QString& text,
               QMessageBox::Icon icon = QMessageBox::Information);

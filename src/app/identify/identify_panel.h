@@ -1,7 +1,8 @@
 #pragma once
 // CIdentifyPanel: the contents of the "Identify" dock panel: the features
-// the identify tool found, grouped by layer (top layer first), each opened
-// to its fields and values.
+// and raster pixels the identify tool found, grouped by layer (top layer
+// first), each opened to its fields and values (a pixel: its bands).
+// User-interface thread only.
 
 #include <QWidget>
 #include <vector>
@@ -18,10 +19,14 @@ public:
     explicit CIdentifyPanel(QWidget* parent = nullptr);
 
     void showFeatures(const std::vector<CIdentifiedFeature>& features);
+    // Back to nothing found yet (a new map has nothing identified).
+    void clear();
     QTreeWidget* tree() const { return m_tree; }
     QLabel* summary() const { return m_summary; }
 
 private:
+    static QString summaryOf(const std::vector<CIdentifiedFeature>& found);
+
     QTreeWidget* m_tree;
     QLabel* m_summary;
 };

@@ -1,16 +1,19 @@
 #include "identify/identify_query.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 #include "attribute_table/attribute_values.h"
 #include "data/feature.h"
 #include "data/feature_cursor.h"
 #include "data/feature_data_set.h"
+#include "data/raster_data_set.h"
 #include "data/spatial_filter.h"
 #include "geometry/point.h"
 #include "map/feature_layer.h"
 #include "map/map.h"
 #include "map/map_control.h"
+#include "map/raster_layer.h"
 #include "symbols/kcp_element.h"
 
 namespace {
@@ -64,6 +67,32 @@ void identifyInLayer(KFeatureLayer& layer, const KMap* map, const KPoint& at, co
     }
 }
 
+QString bandValueText(const KRasterBandValue& value) {
+    if (value.noData) return QCoreApplication::translate("CIdentifyPanel", "NoData");
+    if (value.digits == 0) return QString::number(value.value, 'f', 0);
+    return QString::number(value.value, 'g', value.digits);
+}
+
+// The pixel of the raster layer under the map point, one value per band.
+void identifyInRaster(const KRasterLayer& layer, const KMap* map, const KPoint& at,
+                      std::vector<CIdentifiedFeature>& found) {
+    const auto* dataSet = dynamic_cast<const KRasterDataSet*>(layer.getDataSet());
+    if (!dataSet) return;
+    const QPointF point = CLayerToMap(dataSet->getCRS(), map).toData(at.m_x, at.m_y);
+    KRasterPixel pixel;
+    if (!layer.getPixelValues(point.x(), point.y(), pixel)) return;
+    CIdentifiedFeature hit;
+    hit.layerName = layerNameOf(layer);
+    hit.title = QCoreApplication::translate("CIdentifyPanel", "Pixel %1, %2")
+                    .arg(pixel.column)
+                    .arg(pixel.row);
+    for (std::size_t band = 0; band < pixel.bands.size(); ++band) {
+        hit.fieldNames << QCoreApplication::translate("CIdentifyPanel", "Band %1").arg(band + 1);
+        hit.values << bandValueText(pixel.bands[band]);
+    }
+    found.push_back(std::move(hit));
+}
+
 }  // namespace
 
 std::vector<CIdentifiedFeature> IdentifyAt(const KMapControl& control, int x, int y,
@@ -77,9 +106,13 @@ std::vector<CIdentifiedFeature> IdentifyAt(const KMapControl& control, int x, in
     const KPoint reach = control.screenToMap(kcp_point(x + tolerance, y));
     // The last layer is drawn on top: it comes first.
     for (int i = int(map->getLayerCount()) - 1; i >= 0; --i) {
-        auto* layer = dynamic_cast<KFeatureLayer*>(map->getLayer(i));
+        KLayer* layer = map->getLayer(i);
         if (!layer || !layer->isDrawnAtScale(control.m_mapscale)) continue;
-        identifyInLayer(*layer, map, at, reach, found);
+        if (auto* features = dynamic_cast<KFeatureLayer*>(layer)) {
+            identifyInLayer(*features, map, at, reach, found);
+        } else if (auto* raster = dynamic_cast<const KRasterLayer*>(layer)) {
+            identifyInRaster(*raster, map, at, found);
+        }
     }
     return found;
 }

@@ -30,14 +30,15 @@ CFeatureRenderPage::CFeatureRenderPage(QWidget* parent)
       m_unique(new CUniqueRenderPage(this)) {
     setObjectName(QStringLiteral("CFeatureRenderPage"));
     m_types->setObjectName(QStringLiteral("list1014"));
-    m_types->setSortingEnabled(true);
-    m_types->addItems({QStringLiteral("Simple Render"), QStringLiteral("Unique Render")});
+    // The rows stand in their sorted English order, whatever a translation
+    // makes of their texts: the row number is the render kind.
+    m_types->addItems({tr("Simple Render"), tr("Unique Render")});
     m_types->setFixedHeight(2 * m_types->sizeHintForRow(0) + 2 * m_types->frameWidth() + 4);
     m_picture->setObjectName(QStringLiteral("picture1020"));
     m_picture->setAlignment(Qt::AlignCenter);
 
     auto* left = new QVBoxLayout;
-    left->addWidget(new QLabel(QStringLiteral("Render Type"), this));
+    left->addWidget(new QLabel(tr("Render Type"), this));
     left->addWidget(m_types);
     left->addWidget(m_picture);
     left->addStretch();
@@ -53,13 +54,14 @@ CFeatureRenderPage::CFeatureRenderPage(QWidget* parent)
     connect(m_types, &QListWidget::currentRowChanged, this, &CFeatureRenderPage::showRenderType);
 }
 
-void CFeatureRenderPage::SetLayer(KFeatureLayer* layer, CLayerList* layerList) {
+void CFeatureRenderPage::SetLayer(KLayer* layer, CLayerList* layerList) {
     m_simple->SetMapScale(m_mapScale);
     m_unique->SetMapScale(m_mapScale);
     m_simple->SetLayer(layer, layerList);
     m_unique->SetLayer(layer, layerList);
     CLayerPropertyPage::SetLayer(layer, layerList);
-    const bool simple = layer->getRender()->getType() != KFRT_Unique;
+    if (!m_featureLayer) return;
+    const bool simple = m_featureLayer->getRender()->getType() != KFRT_Unique;
     m_types->setCurrentRow(simple ? kSimpleRow : kUniqueRow);
     showRenderType(m_types->currentRow());
 }

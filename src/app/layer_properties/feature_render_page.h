@@ -18,7 +18,7 @@ public:
     explicit CFeatureRenderPage(QWidget* parent = nullptr);
 
     // Gives the layer to both sub-pages too.
-    void SetLayer(KFeatureLayer* layer, CLayerList* layerList) override;
+    void SetLayer(KLayer* layer, CLayerList* layerList) override;
     // The chosen sub-page applies.
     void Apply(bool& redraw) override;
 

@@ -1,7 +1,10 @@
 #include "layer_properties/field_values.h"
 
+#include <QString>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
 
 #include "data/feature_cursor.h"
 #include "data/feature_data_set.h"
@@ -10,6 +13,49 @@
 namespace {
 
 constexpr double kTolerance = 1e-13;
+
+// What a value is sorted by: its rank (numbers, then texts, then the rest),
+// then its number or its text.
+struct CSortKey {
+    int rank = 2;
+    double number = 0.0;
+    QString text;
+};
+
+CSortKey sortKey(const KData* value) {
+    CSortKey key;
+    if (!value) return key;
+    switch (value->getType()) {
+        case KDT_Integer:
+            key.rank = 0;
+            key.number = static_cast<const KDataInt*>(value)->getValue();
+            break;
+        case KDT_Double:
+            key.rank = 0;
+            key.number = static_cast<const KDataDouble*>(value)->getValue();
+            break;
+        case KDT_String:
+            key.rank = 1;
+            key.text = QString::fromLocal8Bit(static_cast<const KDataString*>(value)->getValue());
+            break;
+        default:
+            break;
+    }
+    return key;
+}
+
+bool keyComesBefore(const CSortKey& a, const CSortKey& b) {
+    if (a.rank != b.rank) return a.rank < b.rank;
+    if (a.rank == 0) {
+        // NaN, which orders against nothing, goes after every number.
+        if (std::isnan(a.number) || std::isnan(b.number)) {
+            return !std::isnan(a.number) && std::isnan(b.number);
+        }
+        return a.number < b.number;
+    }
+    const int folded = a.text.compare(b.text, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : a.text.compare(b.text) < 0;
+}
 
 }  // namespace
 
@@ -121,4 +167,24 @@ CValueSet MakeValueSet(const std::vector<KRef<KData>>& values) {
     CValueSet set;
     for (const KRef<KData>& value : values) set.insert(value.get());
     return set;
+}
+
+bool ValueComesBefore(const KData* a, const KData* b) {
+    return keyComesBefore(sortKey(a), sortKey(b));
+}
+
+void SortValues(std::vector<KRef<KData>>& values) {
+    // Each value's text is made once, not at every comparison.
+    std::vector<CSortKey> keys;
+    keys.reserve(values.size());
+    for (const KRef<KData>& value : values) keys.push_back(sortKey(value.get()));
+    std::vector<std::size_t> order(values.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) {
+        return keyComesBefore(keys[a], keys[b]);
+    });
+    std::vector<KRef<KData>> sorted;
+    sorted.reserve(values.size());
+    for (const std::size_t index : order) sorted.push_back(std::move(values[index]));
+    values = std::move(sorted);
 }

@@ -63,3 +63,10 @@ private:
 
 // The set of the values in a list.
 CValueSet MakeValueSet(const std::vector<KRef<KData>>& values);
+
+// The order in which the render pages list values: numbers by their value
+// (9 before 10), texts by their text ignoring case and then by case, the
+// absent text first; values of other types (and none) after all others.
+bool ValueComesBefore(const KData* a, const KData* b);
+// Sorts the values in that order, keeping equals in the order given.
+void SortValues(std::vector<KRef<KData>>& values);

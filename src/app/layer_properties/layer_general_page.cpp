@@ -8,21 +8,21 @@
 #include <cstring>
 
 #include "layer_properties/scale_range_controls.h"
-#include "map/feature_layer.h"
+#include "map/layer.h"
 #include "shell/layer_list.h"
 
 CLayerGeneralPage::CLayerGeneralPage(QWidget* parent)
     : CLayerPropertyPage(parent),
       m_name(new QLineEdit(this)),
-      m_visible(new QCheckBox(QStringLiteral("Visible"), this)),
-      m_scaleRange(new CScaleRangeControls(QStringLiteral("Show layer all scales"),
-                                           QStringLiteral("Don't show layer when zoomed:"), this)) {
+      m_visible(new QCheckBox(tr("Visible"), this)),
+      m_scaleRange(new CScaleRangeControls(tr("Show layer all scales"),
+                                           tr("Don't show layer when zoomed:"), this)) {
     setObjectName(QStringLiteral("CLayerGeneralPage"));
     m_name->setObjectName(QStringLiteral("edit1031"));
     m_visible->setObjectName(QStringLiteral("check1008"));
     auto* nameRow = new QFormLayout;
-    nameRow->addRow(QStringLiteral("Layer Name:"), m_name);
-    auto* scaleGroup = new QGroupBox(QStringLiteral("Scale Range"), this);
+    nameRow->addRow(tr("Layer Name:"), m_name);
+    auto* scaleGroup = new QGroupBox(tr("Scale Range"), this);
     auto* scaleLayout = new QVBoxLayout(scaleGroup);
     scaleLayout->addWidget(m_scaleRange);
     auto* layout = new QVBoxLayout(this);

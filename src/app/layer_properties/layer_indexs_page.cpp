@@ -15,7 +15,7 @@ CLayerIndexsPage::CLayerIndexsPage(QWidget* parent)
     m_fields->setObjectName(QStringLiteral("list1044"));
     m_fields->setRootIsDecorated(false);
     m_fields->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_fields->setHeaderLabels({QStringLiteral("Fields")});
+    m_fields->setHeaderLabels({tr("Fields")});
     m_fields->setColumnWidth(0, 100);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_fields);
@@ -62,7 +62,7 @@ void CLayerIndexsPage::rebuildIndexes(const std::vector<int>& fields) {
     CEngineErrors errors;
     set->dropIndexes();
     const int records = set->getFeatureCount();
-    CLongWork work(this, QStringLiteral("Building indexes..."),
+    CLongWork work(this, tr("Building indexes..."),
                    int(std::min<long long>(1LL * records * int(fields.size()), INT32_MAX)));
     for (std::size_t i = 0; i < fields.size() && !work.wasCancelled(); ++i) {
         const char* name = set->getFieldName(fields[i]);
@@ -75,8 +75,7 @@ void CLayerIndexsPage::rebuildIndexes(const std::vector<int>& fields) {
         }
     }
     if (m_failed.isEmpty()) return;
-    QString text =
-        QStringLiteral("Could not build the index of %1.").arg(m_failed.join(QStringLiteral(", ")));
+    QString text = tr("Could not build the index of %1.").arg(m_failed.join(QStringLiteral(", ")));
     if (!errors.messages().isEmpty()) text += QLatin1Char('\n') + errors.text();
     TellUser(this, text, QMessageBox::Warning);
 }

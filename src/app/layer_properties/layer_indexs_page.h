@@ -1,5 +1,5 @@
 #pragma once
-// "Indexs": which attribute fields have an index. The indexes are rebuilt
+// "Indexes": which attribute fields have an index. The indexes are rebuilt
 // on OK only when the set of checked fields differs from the one the page
 // opened with. Building shows its progress and can be cancelled: the field
 // being built and those after it are then left without an index.

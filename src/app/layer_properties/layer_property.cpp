@@ -4,20 +4,21 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "layer_properties/feature_render_page.h"
 #include "layer_properties/layer_general_page.h"
 #include "layer_properties/layer_indexs_page.h"
 #include "layer_properties/layer_label_page.h"
 #include "layer_properties/layer_source_page.h"
-#include "map/feature_layer.h"
+#include "map/layer.h"
 #include "shell/corvane_view.h"
 
 CLayerProperty::CLayerProperty(KLayer* layer, CLayerList* layerList, CCorvaneView* view,
                                QWidget* parent)
     : QDialog(parent), m_view(view), m_tabs(new QTabWidget(this)) {
     setObjectName(QStringLiteral("CLayerProperty"));
-    setWindowTitle(QStringLiteral("Layer Properties"));
+    setWindowTitle(tr("Layer Properties"));
     m_tabs->setObjectName(QStringLiteral("tab1004"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("button1"));
@@ -34,19 +35,23 @@ CLayerProperty::CLayerProperty(KLayer* layer, CLayerList* layerList, CCorvaneVie
 CLayerProperty::~CLayerProperty() = default;
 
 void CLayerProperty::addPages(KLayer* layer, CLayerList* layerList) {
-    // Raster layers have none of these properties: the dialog stays empty.
-    if (!layer || layer->getType() != KLT_Feature) return;
-    auto* featureLayer = static_cast<KFeatureLayer*>(layer);
-    const std::pair<const char*, CLayerPropertyPage*> pages[] = {
-        {"General", new CLayerGeneralPage}, {"Source", new CLayerSourcePage},
-        {"Label", new CLayerLabelPage},     {"Render", new CFeatureRenderPage},
-        {"Indexs", new CLayerIndexsPage},
-    };
+    const int type = layer ? layer->getType() : 0;
+    std::vector<std::pair<QString, CLayerPropertyPage*>> pages;
+    if (type == KLT_Feature || type == KLT_Raster) {
+        pages.emplace_back(tr("General"), new CLayerGeneralPage);
+        pages.emplace_back(tr("Source"), new CLayerSourcePage);
+    }
+    // Labels, renders and attribute indexes belong to features only.
+    if (type == KLT_Feature) {
+        pages.emplace_back(tr("Label"), new CLayerLabelPage);
+        pages.emplace_back(tr("Render"), new CFeatureRenderPage);
+        pages.emplace_back(tr("Indexes"), new CLayerIndexsPage);
+    }
     const double mapScale = m_view ? m_view->control()->m_mapscale : 0.0;
     for (const auto& [title, page] : pages) {
         page->SetMapScale(mapScale);
-        page->SetLayer(featureLayer, layerList);
-        m_tabs->addTab(page, QString::fromLatin1(title));
+        page->SetLayer(layer, layerList);
+        m_tabs->addTab(page, title);
         m_pages.push_back(page);
     }
 }

@@ -1,9 +1,10 @@
 #pragma once
 // CLayerProperty ("Layer Properties"): the modal dialog that edits one
-// feature layer on five pages: "General", "Source", "Label", "Render" and
-// "Indexs". The pages keep every edit in their controls; OK applies the
-// pages in tab order and redraws the map once if any page asks for it,
-// Cancel leaves the layer as it was.
+// layer. A feature layer has five pages: "General", "Source", "Label",
+// "Render" and "Indexes"; a raster layer has only what it can have:
+// "General" and "Source". The pages keep every edit in their controls; OK
+// applies the pages in tab order and redraws the map once if any page asks
+// for it, Cancel leaves the layer as it was.
 
 #include <QDialog>
 #include <vector>
@@ -18,8 +19,9 @@ class CLayerProperty : public QDialog {
     Q_OBJECT
 
 public:
-    // The layer (not owned) is the list's selected layer item's; the view
-    // gives the scale and is redrawn after OK.
+    // Any layer of the map (not owned), the list's selected layer item's;
+    // the view gives the scale and is redrawn after OK. A layer that is
+    // neither a feature nor a raster layer gets no pages.
     CLayerProperty(KLayer* layer, CLayerList* layerList, CCorvaneView* view,
                    QWidget* parent = nullptr);
     ~CLayerProperty() override;

@@ -2,8 +2,10 @@
 
 #include "map/feature_layer.h"
 
-void CLayerPropertyPage::SetLayer(KFeatureLayer* layer, CLayerList* layerList) {
+void CLayerPropertyPage::SetLayer(KLayer* layer, CLayerList* layerList) {
     m_layer = layer;
+    m_featureLayer =
+        layer && layer->getType() == KLT_Feature ? static_cast<KFeatureLayer*>(layer) : nullptr;
     m_layerList = layerList;
     Load();
 }
@@ -11,5 +13,5 @@ void CLayerPropertyPage::SetLayer(KFeatureLayer* layer, CLayerList* layerList) {
 void CLayerPropertyPage::Apply(bool&) {}
 
 KFeatureDataSet* CLayerPropertyPage::dataSet() const {
-    return m_layer ? m_layer->getFeatureDataSet() : nullptr;
+    return m_featureLayer ? m_featureLayer->getFeatureDataSet() : nullptr;
 }

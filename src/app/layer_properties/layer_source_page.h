@@ -1,6 +1,7 @@
 #pragma once
 // "Source": where the layer's data comes from (read only): its extent, the
-// driver, folder and name of its data set, and its coordinate system.
+// driver, folder and name of its data set, and its coordinate system; for
+// a raster layer also its file, its size in pixels and its bands.
 
 #include "layer_properties/layer_property_page.h"
 
@@ -21,6 +22,8 @@ protected:
 
 private:
     QString makeSourceText() const;
+    // The raster's file, size and bands, each line ended by "\r\n".
+    QString rasterLines() const;
 
     QLabel* m_top;
     QLabel* m_bottom;

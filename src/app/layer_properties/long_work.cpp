@@ -61,8 +61,8 @@ void CLongWork::adaptClockReading(qint64 now) {
 
 void CLongWork::showProgress(int done) {
     if (!m_dialog) {
-        m_dialog = std::make_unique<QProgressDialog>(m_label, QStringLiteral("Cancel"), 0, m_total,
-                                                     m_parent);
+        m_dialog = std::make_unique<QProgressDialog>(
+            m_label, QCoreApplication::translate("CLongWork", "Cancel"), 0, m_total, m_parent);
         m_dialog->setObjectName(QStringLiteral("longWorkProgress"));
         m_dialog->setWindowModality(Qt::WindowModal);
         m_dialog->setMinimumDuration(0);

@@ -24,16 +24,16 @@ CScaleRangeControls::CScaleRangeControls(const QString& allScales, const QString
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Current Scale:"), this), 0, 0);
+    grid->addWidget(new QLabel(tr("Current Scale:"), this), 0, 0);
     grid->addWidget(m_currentScale, 0, 1);
     grid->addWidget(m_allScales, 1, 0, 1, 3);
     grid->addWidget(m_limited, 2, 0, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Out beyond:"), this), 3, 0);
+    grid->addWidget(new QLabel(tr("Out beyond:"), this), 3, 0);
     grid->addWidget(m_minimum, 3, 1);
-    grid->addWidget(new QLabel(QStringLiteral("(minimum scale)"), this), 3, 2);
-    grid->addWidget(new QLabel(QStringLiteral("In beyond:"), this), 4, 0);
+    grid->addWidget(new QLabel(tr("(minimum scale)"), this), 3, 2);
+    grid->addWidget(new QLabel(tr("In beyond:"), this), 4, 0);
     grid->addWidget(m_maximum, 4, 1);
-    grid->addWidget(new QLabel(QStringLiteral("(maximum scale)"), this), 4, 2);
+    grid->addWidget(new QLabel(tr("(maximum scale)"), this), 4, 2);
 
     connect(m_allScales, &QRadioButton::toggled, this, &CScaleRangeControls::updateReadOnly);
     connect(m_limited, &QRadioButton::toggled, this, &CScaleRangeControls::updateReadOnly);
@@ -51,6 +51,14 @@ void CScaleRangeControls::load(double mapScale, double scaleMin, double scaleMax
         m_maximum->setText(QStringLiteral("0.0"));
     }
     updateReadOnly();
+    m_loadedAllScales = m_allScales->isChecked();
+    m_loadedMinimum = m_minimum->text();
+    m_loadedMaximum = m_maximum->text();
+}
+
+bool CScaleRangeControls::isEdited() const {
+    return m_allScales->isChecked() != m_loadedAllScales || m_minimum->text() != m_loadedMinimum ||
+           m_maximum->text() != m_loadedMaximum;
 }
 
 void CScaleRangeControls::updateReadOnly() {

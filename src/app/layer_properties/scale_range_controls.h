@@ -4,6 +4,7 @@
 // range, and the two bounds. The bounds are read as doubles, the precision
 // the layer and the map document keep.
 
+#include <QString>
 #include <QWidget>
 #include <optional>
 
@@ -24,6 +25,8 @@ public:
     // a range is taken only when both texts read as numbers and one differs.
     // True when the bounds were written (the map must be redrawn).
     bool apply(double& scaleMin, double& scaleMax) const;
+    // Whether the choice or a bound differs from what load showed.
+    bool isEdited() const;
 
 private:
     void updateReadOnly();
@@ -33,6 +36,10 @@ private:
     QRadioButton* m_limited;
     QLineEdit* m_minimum;
     QLineEdit* m_maximum;
+    // What load showed.
+    bool m_loadedAllScales = true;
+    QString m_loadedMinimum;
+    QString m_loadedMaximum;
 };
 
 // A scale typed by the user, read as "%f" reads it: leading blanks and the

@@ -23,7 +23,7 @@ CSimpleRenderPage::CSimpleRenderPage(QWidget* parent)
     m_picture->setObjectName(QStringLiteral("picture1019"));
     m_picture->setFixedSize(kPreviewWidth + 2, kPreviewHeight + 2);
     connect(m_picture, &CClickablePicture::clicked, this, &CSimpleRenderPage::editSymbol);
-    auto* group = new QGroupBox(QStringLiteral("Symbol"), this);
+    auto* group = new QGroupBox(tr("Symbol"), this);
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(m_picture, 0, Qt::AlignCenter);
     auto* layout = new QVBoxLayout(this);
@@ -35,33 +35,34 @@ CSimpleRenderPage::CSimpleRenderPage(QWidget* parent)
 CSimpleRenderPage::~CSimpleRenderPage() = default;
 
 void CSimpleRenderPage::Load() {
+    if (!m_featureLayer) return;
     // Every render is a simple render at heart: a unique render's default
     // paint is its simple paint.
-    const auto* render = static_cast<const KFeatureRenderSimple*>(m_layer->getRender());
+    const auto* render = static_cast<const KFeatureRenderSimple*>(m_featureLayer->getRender());
     m_paint.reset(new kcp_paint(*render->getPaint()));
     m_changed = render->getType() != KFRT_Simple;
     showPreview();
 }
 
 void CSimpleRenderPage::showPreview() {
-    m_picture->setPixmap(
-        RenderPreview(m_paint.get(), m_layer->getGeometryType(), kPreviewWidth, kPreviewHeight));
+    m_picture->setPixmap(RenderPreview(m_paint.get(), m_featureLayer->getGeometryType(),
+                                       kPreviewWidth, kPreviewHeight));
 }
 
 void CSimpleRenderPage::editSymbol() {
-    if (!m_layer) return;
+    if (!m_featureLayer) return;
     KRef<kcp_paint> edited(new kcp_paint(*m_paint));
-    if (!EditSymbol(this, *edited, m_layer->getGeometryType(), true)) return;
+    if (!EditSymbol(this, *edited, m_featureLayer->getGeometryType(), true)) return;
     m_paint.reset(new kcp_paint(*edited));
     showPreview();
     m_changed = true;
 }
 
 void CSimpleRenderPage::Apply(bool& redraw) {
-    if (!m_layer || !m_changed) return;
+    if (!m_featureLayer || !m_changed) return;
     KRef<KFeatureRenderSimple> render(new KFeatureRenderSimple);
     KRef<kcp_paint> replaced(render->setPaint(m_paint.get()));
-    KRef<KFeatureRender> old(m_layer->setRender(render.get()));
+    KRef<KFeatureRender> old(m_featureLayer->setRender(render.get()));
     if (m_layerList) m_layerList->RebuildLegend();
     redraw = true;
 }

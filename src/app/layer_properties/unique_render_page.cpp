@@ -6,12 +6,14 @@
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "common/combo_height.h"
 #include "common/symbol_editing.h"
 #include "common/user_messages.h"
 #include "data/feature_data_set.h"
 #include "kcp/kdata.h"
+#include "layer_properties/field_choice.h"
 #include "layer_properties/long_work.h"
 #include "layer_properties/random_fill.h"
 #include "layer_properties/render_preview.h"
@@ -26,8 +28,8 @@ namespace {
 
 constexpr int kRowPreviewWidth = 100;
 constexpr int kRowPreviewHeight = 20;
-// Add All Values asks once whether to go on past this many values.
-constexpr int kValuesBeforeAsking = 100;
+// Add All Values asks before it adds more values than this.
+constexpr std::size_t kValuesBeforeAsking = 100;
 
 }  // namespace
 
@@ -58,7 +60,7 @@ CUniqueRenderPage::CUniqueRenderPage(QWidget* parent)
     white.setColor(QPalette::Base, Qt::white);
     m_values->setPalette(white);
 
-    auto* fieldGroup = new QGroupBox(QStringLiteral("Value Field"), this);
+    auto* fieldGroup = new QGroupBox(tr("Value Field"), this);
     auto* fieldLayout = new QVBoxLayout(fieldGroup);
     fieldLayout->addWidget(m_field);
     auto* layout = new QVBoxLayout(this);
@@ -77,14 +79,14 @@ void CUniqueRenderPage::createButtons() {
     auto* row = new QHBoxLayout;
     const struct {
         const char* name;
-        const char* text;
+        QString text;
         void (CUniqueRenderPage::*command)();
-    } buttons[] = {{"button1029", "Add All Values", &CUniqueRenderPage::AddAllValues},
-                   {"button1016", "Add Values..", &CUniqueRenderPage::AddValues},
-                   {"button1017", "Remove", &CUniqueRenderPage::RemoveValue},
-                   {"button1018", "Remove All", &CUniqueRenderPage::RemoveAllValues}};
+    } buttons[] = {{"button1029", tr("Add All Values"), &CUniqueRenderPage::AddAllValues},
+                   {"button1016", tr("Add Values..."), &CUniqueRenderPage::AddValues},
+                   {"button1017", tr("Remove"), &CUniqueRenderPage::RemoveValue},
+                   {"button1018", tr("Remove All"), &CUniqueRenderPage::RemoveAllValues}};
     for (const auto& entry : buttons) {
-        auto* button = new QPushButton(QString::fromLatin1(entry.text), this);
+        auto* button = new QPushButton(entry.text, this);
         button->setObjectName(QString::fromLatin1(entry.name));
         connect(button, &QPushButton::clicked, this, entry.command);
         row->addWidget(button);
@@ -95,19 +97,21 @@ void CUniqueRenderPage::createButtons() {
 // ---- Opening ----
 
 void CUniqueRenderPage::Load() {
+    if (!m_featureLayer) return;
     const QSignalBlocker quiet(m_field);
     SetComboDropHeight(m_field, 5);
     m_rows->removeRowsFrom(0);
     m_images.reset();
     m_newValues.clear();
     m_presentSet.clear();
+    m_colours.clear();
     const KFeatureDataSet* set = dataSet();
     const int count = set ? set->getFieldCount() : 0;
     for (int k = 0; k < count; ++k) {
         const char* name = set->getFieldName(k);
         m_field->addItem(QString::fromLocal8Bit(name ? name : ""));
     }
-    const KFeatureRender* render = m_layer->getRender();
+    const KFeatureRender* render = m_featureLayer->getRender();
     if (render->getType() == KFRT_Unique) {
         loadFromUniqueRender(*static_cast<const KFeatureRenderUnique*>(render));
     } else {
@@ -117,7 +121,10 @@ void CUniqueRenderPage::Load() {
 
 void CUniqueRenderPage::loadFromUniqueRender(const KFeatureRenderUnique& render) {
     m_render.reset(new KFeatureRenderUnique(render.getFieldName()));
-    selectFieldByPrefix(render.getFieldName());
+    // The render's own field; none shown when the data set has no field of
+    // that name (the render keeps it until another is chosen).
+    const char* field = render.getFieldName();
+    m_field->setCurrentIndex(field ? FindFieldEntry(*m_field, QString::fromLocal8Bit(field)) : -1);
     const KRef<KData> defaultText(new KDataString("default"));
     AddValueRow(defaultText.get(), render.getPaint(), true);
     for (int i = 0; i < int(render.getEntryCount()); ++i) {
@@ -135,26 +142,11 @@ void CUniqueRenderPage::loadFromSimpleRender(const kcp_paint* paint) {
     m_changed = true;
 }
 
-// The first field, from the second on and then the first, whose name
-// begins with the render's field name, ignoring case.
-void CUniqueRenderPage::selectFieldByPrefix(const char* fieldName) {
-    m_field->setCurrentIndex(-1);
-    if (!fieldName || m_field->count() == 0) return;
-    const QString wanted = QString::fromLocal8Bit(fieldName);
-    const int count = m_field->count();
-    for (int step = 1; step <= count; ++step) {
-        const int entry = step % count;
-        if (m_field->itemText(entry).startsWith(wanted, Qt::CaseInsensitive)) {
-            m_field->setCurrentIndex(entry);
-            return;
-        }
-    }
-}
-
 // ---- Rows ----
 
 void CUniqueRenderPage::AddValueRow(const KData* value, const kcp_paint* paint, bool isDefault) {
     if (!value || !paint || !m_render) return;
+    m_colours.take(paint);
     // The row that shows the value (or the default) already, or -1.
     int row = -1;
     if (isDefault) {
@@ -219,7 +211,8 @@ QPixmap CUniqueRenderPage::rowPicture(int row) {
 
 QPixmap CUniqueRenderPage::rowPreview(const kcp_paint* paint) const {
     if (!paint) return {};
-    return RenderPreview(paint, m_layer->getGeometryType(), kRowPreviewWidth, kRowPreviewHeight);
+    return RenderPreview(paint, m_featureLayer->getGeometryType(), kRowPreviewWidth,
+                         kRowPreviewHeight);
 }
 
 void CUniqueRenderPage::makeNewValuePaints() {
@@ -235,6 +228,9 @@ void CUniqueRenderPage::removeValueRows() {
     m_rows->removeRowsFrom(1);
     m_newValues.clear();
     m_presentSet.clear();
+    // The default symbol stays; the values' colours are free again.
+    m_colours.clear();
+    if (m_render) m_colours.take(m_render->getPaint());
 }
 
 std::vector<KRef<KData>> CUniqueRenderPage::presentValues() const {
@@ -257,13 +253,14 @@ const KFeatureRenderUnique* CUniqueRenderPage::workingRender() {
 
 void CUniqueRenderPage::editRowSymbol(const QModelIndex& cell) {
     // Only the "Symbol" column opens the editor.
-    if (!cell.isValid() || cell.column() != 0 || !m_layer) return;
+    if (!cell.isValid() || cell.column() != 0 || !m_featureLayer) return;
     const int row = cell.row();
     if (row > 0) makeNewValuePaints();
     const kcp_paint* current = row == 0 ? m_render->getPaint() : m_render->getPaintAt(row - 1);
     if (!current) return;
     KRef<kcp_paint> edited(new kcp_paint(*current));
-    if (!EditSymbol(this, *edited, m_layer->getGeometryType(), true)) return;
+    if (!EditSymbol(this, *edited, m_featureLayer->getGeometryType(), true)) return;
+    m_colours.take(edited.get());
     KRef<kcp_paint> replaced(row == 0 ? m_render->setPaint(edited.get())
                                       : m_render->setPaintAt(edited.get(), row - 1));
     m_images.replace(m_rows->slotOf(row), QPixmap());
@@ -282,7 +279,7 @@ void CUniqueRenderPage::restartWorkingRender(const char* fieldName) {
 }
 
 void CUniqueRenderPage::changeValueField(int entry) {
-    if (!m_layer) return;
+    if (!m_featureLayer) return;
     const KFeatureDataSet* set = dataSet();
     removeValueRows();
     restartWorkingRender(set && entry >= 0 ? set->getFieldName(entry) : nullptr);
@@ -290,44 +287,51 @@ void CUniqueRenderPage::changeValueField(int entry) {
 }
 
 void CUniqueRenderPage::AddAllValues() {
-    if (!m_layer) return;
-    CFieldValueWalk walk(dataSet(), fieldIndex());
-    SeedFillColours();
-    CLongWork work(this, QStringLiteral("Reading the values..."), walk.count());
-    // The rows join the list together, which costs the view one update
-    // instead of one per row; before the question, so the user sees the
-    // first hundred behind it.
-    std::vector<int> newRows;
-    bool asked = false;
-    KRef<KData> value(walk.next());
-    while (value && work.step(walk.done())) {
-        if (!m_presentSet.insert(value.get())) {
-            value.reset(walk.next());
-            continue;
-        }
-        // Handed over rather than shared: one holder, not two, for each of
-        // thousands of values.
-        m_newValues.emplace_back(value.detach(), NextFillColour());
-        newRows.push_back(m_images.allocate());
-        m_changed = true;
-        value.reset(walk.next());
-        if (!asked && value && valueCount() == kValuesBeforeAsking) {
-            asked = true;
-            m_rows->appendRows(newRows);
-            newRows.clear();
-            const QString question =
-                QStringLiteral("There has 100 values, Do you want to continue? ");
-            if (AskUser(this, question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
-                break;
-            }
+    if (!m_featureLayer) return;
+    std::vector<KRef<KData>> found;
+    const bool complete = readNewValues(found);
+    SortValues(found);
+    std::size_t adding = found.size();
+    if (found.size() > kValuesBeforeAsking) {
+        const QString question = tr("%1 values were found. Add them all?").arg(found.size());
+        if (AskUser(this, question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+            adding = kValuesBeforeAsking;
         }
     }
+    addNewValues(found, adding);
+    // A cancelled reading has not finished: the user knows why it stopped.
+    if (complete) TellUser(this, tr("Add values finished."));
+}
+
+bool CUniqueRenderPage::readNewValues(std::vector<KRef<KData>>& found) {
+    CFieldValueWalk walk(dataSet(), fieldIndex());
+    CLongWork work(this, tr("Reading the values..."), walk.count());
+    CValueSet seen;
+    for (KRef<KData> value(walk.next()); value; value.reset(walk.next())) {
+        if (!work.step(walk.done())) return false;
+        if (m_presentSet.contains(value.get()) || !seen.insert(value.get())) continue;
+        // Handed over rather than shared: one holder, not two, for each of
+        // thousands of values.
+        found.emplace_back(value.detach());
+    }
+    return true;
+}
+
+void CUniqueRenderPage::addNewValues(std::vector<KRef<KData>>& values, std::size_t count) {
+    // The rows join the list together, which costs the view one update
+    // instead of one per row.
+    std::vector<int> newRows;
+    for (std::size_t i = 0; i < std::min(count, values.size()); ++i) {
+        m_presentSet.insert(values[i].get());
+        m_newValues.emplace_back(values[i].detach(), m_colours.next());
+        newRows.push_back(m_images.allocate());
+    }
+    if (!newRows.empty()) m_changed = true;
     m_rows->appendRows(newRows);
-    TellUser(this, QStringLiteral("Add values finished."));
 }
 
 void CUniqueRenderPage::AddValues() {
-    if (!m_layer) return;
+    if (!m_featureLayer) return;
     CValueList list(dataSet(), fieldIndex(), presentValues(), this);
     if (list.exec() == QDialog::Accepted) m_changed = true;
 }
@@ -338,11 +342,11 @@ void CUniqueRenderPage::RemoveValue() {
                         ? current.row()
                         : -1;
     if (row < 0) {
-        TellUser(this, QStringLiteral("No value was selected!"));
+        TellUser(this, tr("No value was selected!"));
         return;
     }
     if (row == 0) {
-        TellUser(this, QStringLiteral("Default value can not be removed!"));
+        TellUser(this, tr("Default value can not be removed!"));
         return;
     }
     // The value goes before its row, so the rows never show a value gone.
@@ -366,7 +370,7 @@ void CUniqueRenderPage::RemoveAllValues() {
 }
 
 void CUniqueRenderPage::Apply(bool& redraw) {
-    if (!m_layer || !m_changed) return;
+    if (!m_featureLayer || !m_changed) return;
     makeNewValuePaints();
     KRef<KFeatureRenderUnique> render(new KFeatureRenderUnique(m_render->getFieldName()));
     KRef<kcp_paint> replaced(render->setPaint(m_render->getPaint()));
@@ -374,7 +378,7 @@ void CUniqueRenderPage::Apply(bool& redraw) {
         KRef<kcp_paint> old(
             render->setValuePaint(m_render->getPaintAt(i), m_render->getValueAt(i)));
     }
-    KRef<KFeatureRender> old(m_layer->setRender(render.get()));
+    KRef<KFeatureRender> old(m_featureLayer->setRender(render.get()));
     if (m_layerList) m_layerList->RebuildLegend();
     redraw = true;
 }

@@ -3,8 +3,8 @@
 // symbols, and one row per value with its symbol. Row 0 is always the
 // "default" row (the symbol of features whose value has no row); row i
 // shows value i - 1. Values come from the layer's data (Add All Values, or
-// chosen in the value list) and get random fill colours; a click on a
-// row's symbol opens the symbol editor.
+// chosen in the value list) and get random fill colours, each its own; a
+// click on a row's symbol opens the symbol editor.
 //
 // The page edits a working render of its own; the layer's render is
 // replaced only by Apply.
@@ -17,6 +17,7 @@
 #include "kcp/kref.h"
 #include "layer_properties/field_values.h"
 #include "layer_properties/layer_property_page.h"
+#include "layer_properties/random_fill.h"
 
 class CValueRowModel;
 class KData;
@@ -43,7 +44,12 @@ public:
     // row, or a second default, gets the paint in its own row instead.
     void AddValueRow(const KData* value, const kcp_paint* paint, bool isDefault);
 
-    // The buttons' commands.
+    // A fill colour for a new value that no row has yet.
+    std::uint32_t NewValueColour() { return m_colours.next(); }
+
+    // The buttons' commands. Add All Values reads the values the page lacks
+    // and adds them in value order (ValueComesBefore), asking first when
+    // there are more than a hundred (No adds the first hundred).
     void AddAllValues();
     void AddValues();
     void RemoveValue();
@@ -73,9 +79,13 @@ private:
     };
 
     void createButtons();
+    // Reads the field's values that have no row, each once, in feature
+    // order; false when the user cancelled (found holds those read before).
+    bool readNewValues(std::vector<KRef<KData>>& found);
+    // Gives the first count values rows, taking them over.
+    void addNewValues(std::vector<KRef<KData>>& values, std::size_t count);
     void loadFromUniqueRender(const KFeatureRenderUnique& render);
     void loadFromSimpleRender(const kcp_paint* paint);
-    void selectFieldByPrefix(const char* fieldName);
     void changeValueField(int entry);
     void editRowSymbol(const QModelIndex& cell);
     // Gives the new values their paints in the working render.
@@ -99,6 +109,7 @@ private:
     CSlotImageList m_images;
     KRef<KData> m_defaultText;
     CValueSet m_presentSet;
+    CFillColours m_colours;
     CValueRowModel* m_rows;
     QTreeView* m_values;
     KRef<KFeatureRenderUnique> m_render;

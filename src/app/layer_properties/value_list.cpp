@@ -22,6 +22,20 @@ namespace {
 
 constexpr int kListLimit = 100;
 
+// An entry of the list, sorted by its value: numbers as numbers.
+class CValueEntry : public QListWidgetItem {
+public:
+    CValueEntry(const QString& text, KData* value) : QListWidgetItem(text), m_value(value) {}
+    bool operator<(const QListWidgetItem& other) const override {
+        const auto* entry = dynamic_cast<const CValueEntry*>(&other);
+        if (!entry) return QListWidgetItem::operator<(other);
+        return ValueComesBefore(m_value.get(), entry->m_value.get());
+    }
+
+private:
+    KRef<KData> m_value;
+};
+
 // A typed text as a value of the field's type; none when it does not read
 // as one whole number of that type.
 KData* typedValue(const QString& typed, int fieldType) {
@@ -59,27 +73,26 @@ CValueList::CValueList(KFeatureDataSet* dataSet, int field, std::vector<KRef<KDa
       m_page(page),
       m_list(new QListWidget(this)),
       m_newValue(new QLineEdit(this)),
-      m_complete(new QPushButton(QStringLiteral("Complete List"), this)) {
+      m_complete(new QPushButton(tr("Complete List"), this)) {
     setObjectName(QStringLiteral("CValueList"));
-    setWindowTitle(QStringLiteral("Values"));
+    setWindowTitle(tr("Values"));
     m_list->setObjectName(QStringLiteral("list1014"));
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setSortingEnabled(true);
     m_complete->setObjectName(QStringLiteral("button1030"));
     connect(m_complete, &QPushButton::clicked, this, &CValueList::completeList);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
     ok->setObjectName(QStringLiteral("button1"));
     ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("button2"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("button2"));
     buttons->addButton(m_complete, QDialogButtonBox::ActionRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CValueList::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CValueList::reject);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Select the value(s) to add:"), this));
+    layout->addWidget(new QLabel(tr("Select the value(s) to add:"), this));
     layout->addWidget(m_list, 1);
     layout->addWidget(createNewValueGroup());
     layout->addWidget(buttons);
@@ -91,9 +104,9 @@ CValueList::CValueList(KFeatureDataSet* dataSet, int field, std::vector<KRef<KDa
 CValueList::~CValueList() = default;
 
 QWidget* CValueList::createNewValueGroup() {
-    auto* group = new QGroupBox(QStringLiteral("New Value"), this);
+    auto* group = new QGroupBox(tr("New Value"), this);
     m_newValue->setObjectName(QStringLiteral("edit1007"));
-    auto* add = new QPushButton(QStringLiteral("Add to list"), group);
+    auto* add = new QPushButton(tr("Add to list"), group);
     add->setObjectName(QStringLiteral("button1015"));
     connect(add, &QPushButton::clicked, this, &CValueList::addTypedValue);
     auto* row = new QHBoxLayout(group);
@@ -105,7 +118,7 @@ QWidget* CValueList::createNewValueGroup() {
 void CValueList::fillList(int limit) {
     m_moreValues = false;
     CFieldValueWalk walk(m_dataSet, m_field);
-    CLongWork work(this, QStringLiteral("Reading the values..."), walk.count());
+    CLongWork work(this, tr("Reading the values..."), walk.count());
     for (KRef<KData> value(walk.next()); value; value.reset(walk.next())) {
         if (!work.step(walk.done())) break;
         if (limit > 0 && m_list->count() >= limit) {
@@ -122,9 +135,9 @@ bool CValueList::listValue(const KData* value) {
     if (m_presentSet.contains(value)) return false;
     std::string text = FormatValueText(value);
     if (!m_listedTexts.insert(text).second) return false;
-    auto* entry = new QListWidgetItem(QString::fromLocal8Bit(text));
-    entry->setData(Qt::UserRole, int(m_listed.size()));
     m_listed.emplace_back(value->clone());
+    auto* entry = new CValueEntry(QString::fromLocal8Bit(text), m_listed.back().get());
+    entry->setData(Qt::UserRole, int(m_listed.size()) - 1);
     m_list->addItem(entry);
     return true;
 }
@@ -158,11 +171,9 @@ void CValueList::accept() {
     for (int row = 0; row < m_list->count(); ++row) {
         if (m_list->item(row)->isSelected()) chosen.push_back(valueOf(row));
     }
-    if (!chosen.empty() && m_page) {
-        SeedFillColours();
+    if (m_page) {
         for (const KData* value : chosen) {
-            KRef<kcp_paint> paint(new kcp_paint);
-            GiveNextFillColour(*paint);
+            const KRef<kcp_paint> paint(NewFillPaint(m_page->NewValueColour()));
             m_page->AddValueRow(value, paint.get(), false);
         }
     }

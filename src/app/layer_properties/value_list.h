@@ -1,9 +1,10 @@
 #pragma once
 // CValueList ("Values"): picks values of a field to add to a unique render.
 // The list shows the field's distinct values that the render does not
-// have yet, as texts in text order, at most 100 of them ("Complete List"
-// lifts the limit); a value typed under "New Value" can be added too. OK
-// gives every chosen value a random fill colour and a row on the page.
+// have yet, in value order (numbers as numbers, see ValueComesBefore), at
+// most 100 of them ("Complete List" lifts the limit); a value typed under
+// "New Value" can be added too. OK gives every chosen value a fill colour
+// of its own and a row on the page.
 
 #include <QDialog>
 #include <vector>

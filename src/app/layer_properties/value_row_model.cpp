@@ -25,8 +25,8 @@ QVariant CValueRowModel::data(const QModelIndex& index, int role) const {
 
 QVariant CValueRowModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    if (section == 0) return QStringLiteral("Symbol");
-    if (section == 1) return QStringLiteral("Value");
+    if (section == 0) return tr("Symbol");
+    if (section == 1) return tr("Value");
     return {};
 }
 

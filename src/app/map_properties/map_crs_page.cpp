@@ -18,9 +18,9 @@ CMapCRSPage::CMapCRSPage(CCorvaneView* view, QWidget* parent)
     m_wkt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     const KMap* map = m_view->control()->getMap();
     const KCoordinateReferenceSystem* crs = map ? map->getCRS() : nullptr;
-    m_wkt->setPlainText(crs ? EngineText(crs->toWkt().c_str()) : QStringLiteral("NULL"));
+    m_wkt->setPlainText(crs ? EngineText(crs->toWkt().c_str()) : tr("Unknown"));
 
-    auto* group = new QGroupBox(QStringLiteral("Coordinate System"), this);
+    auto* group = new QGroupBox(tr("Coordinate System"), this);
     auto* inGroup = new QVBoxLayout(group);
     inGroup->addWidget(m_wkt);
     auto* layout = new QVBoxLayout(this);

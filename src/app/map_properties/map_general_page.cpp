@@ -30,7 +30,7 @@ QString ShownRotation(double rotation) {
 
 CMapGeneralPage::CMapGeneralPage(CCorvaneView* view, QWidget* parent)
     : CMapPropertyPage(view, parent),
-      m_dodge(new QCheckBox(QStringLiteral("Dodge Labels"), this)),
+      m_dodge(new QCheckBox(tr("Dodge Labels"), this)),
       m_rotation(new QLineEdit(this)) {
     setObjectName(QStringLiteral("CMapGeneralPage"));
     m_dodge->setObjectName(QStringLiteral("check1043"));
@@ -45,7 +45,7 @@ CMapGeneralPage::CMapGeneralPage(CCorvaneView* view, QWidget* parent)
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(m_dodge, 0, 0, 1, 2);
-    layout->addWidget(new QLabel(QStringLiteral("Rotation:"), this), 1, 0);
+    layout->addWidget(new QLabel(tr("Rotation:"), this), 1, 0);
     layout->addWidget(m_rotation, 1, 1);
     layout->setRowStretch(2, 1);
     layout->setColumnStretch(2, 1);

@@ -12,19 +12,18 @@
 CMapProperty::CMapProperty(CCorvaneView* view, QWidget* parent)
     : QDialog(parent), m_view(view), m_tabs(new QTabWidget(this)) {
     setObjectName(QStringLiteral("CMapProperty"));
-    setWindowTitle(QStringLiteral("Map Properties"));
+    setWindowTitle(tr("Map Properties"));
     m_tabs->setObjectName(QStringLiteral("tab1004"));
     m_general = new CMapGeneralPage(view, m_tabs);
     m_crs = new CMapCRSPage(view, m_tabs);
-    m_tabs->addTab(m_general, QStringLiteral("General"));
-    m_tabs->addTab(m_crs, QStringLiteral("Coordinate System"));
+    m_tabs->addTab(m_general, tr("General"));
+    m_tabs->addTab(m_crs, tr("Coordinate System"));
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
     ok->setObjectName(QStringLiteral("IDOK"));
     ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("IDCANCEL"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("IDCANCEL"));
     connect(buttons, &QDialogButtonBox::accepted, this, &CMapProperty::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -36,6 +36,7 @@ enum CCommand {
     ID_ZOOM_TO_LAYER = 32791,
     ID_EXPORT_MAP_IMAGE = 32792,
     ID_IDENTIFY = 32793,
+    ID_HELP_CONTENTS = 32794,
 };
 
 // Status bar panes of the map view: the cursor's map coordinates, the scale.

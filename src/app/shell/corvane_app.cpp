@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstring>
@@ -21,6 +24,16 @@ bool wantsScreenshot(int argc, char** argv) {
         if (std::strcmp(argv[i], "--screenshot") == 0 ||
             std::strncmp(argv[i], "--screenshot=", 13) == 0) {
             return true;
+        }
+    }
+    return false;
+}
+
+// --help or --version: the program prints and ends without a window.
+bool wantsOnlyText(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        for (const char* option : {"-h", "--help", "-?", "--help-all", "-v", "--version"}) {
+            if (std::strcmp(argv[i], option) == 0) return true;
         }
     }
     return false;
@@ -77,10 +90,19 @@ bool parseOptions(const QApplication& app, CStartOptions& options) {
 
 }  // namespace
 
+QSize FirstWindowSize(const QScreen* screen) {
+    const QSize wanted(1024, 768);
+    if (!screen) return wanted;
+    // Room for the window's frame and the desktop's panels.
+    const QSize room = screen->availableGeometry().size() * 0.9;
+    return wanted.boundedTo(room).expandedTo(QSize(320, 240));
+}
+
 int CCorvaneApp::run(int argc, char** argv) {
     const bool screenshotMode = wantsScreenshot(argc, argv);
-    // Pictures are made offscreen, whatever display there is.
-    if (screenshotMode) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Pictures are made offscreen, whatever display there is; the help and
+    // the version need no display at all.
+    if (screenshotMode || wantsOnlyText(argc, argv)) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
     QApplication::setApplicationName(QStringLiteral("Corvane"));
@@ -90,6 +112,11 @@ int CCorvaneApp::run(int argc, char** argv) {
     CStartOptions options;
     if (!parseOptions(app, options)) return 2;
 
+    // A picture leaves the user's settings (the recent files) as they were.
+    QTemporaryDir scratchSettings;
+    if (screenshotMode) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratchSettings.path());
+    }
     CMainFrame frame;
     if (screenshotMode) {
         // Messages go to the terminal: nobody is there to close a box.
@@ -111,8 +138,7 @@ int CCorvaneApp::run(int argc, char** argv) {
         frame.view()->newMap();
         if (!frame.openDocument(options.document)) return 1;
     }
-    frame.setWindowTitle(QStringLiteral("Corvane[Quellorin]"));
-    frame.resize(1024, 768);
+    frame.resize(FirstWindowSize(frame.screen()));
     frame.show();
     return app.exec();
 }

@@ -9,7 +9,10 @@
 // redraw, saves a picture of the window (with the window --show opened over
 // it) and exits.
 
+#include <QSize>
 #include <QString>
+
+class QScreen;
 
 struct CStartOptions {
     QString document;
@@ -18,6 +21,10 @@ struct CStartOptions {
     int height = 768;
     QString show;
 };
+
+// The main window's first size: 1024x768 where the screen has room for
+// it, else what fits.
+QSize FirstWindowSize(const QScreen* screen);
 
 class CCorvaneApp {
 public:

@@ -1,14 +1,16 @@
 #include "shell/corvane_doc.h"
 
+#include <QColor>
 #include <QFileInfo>
 
-#include <cstdlib>
-#include <ctime>
+#include <algorithm>
+#include <cmath>
 
 #include "common/engine_errors.h"
 #include "data/data_set.h"
 #include "document/map_document_loading.h"
 #include "document/open_data_file.h"
+#include "data/feature_data_set.h"
 #include "kcp/kref.h"
 #include "map/feature_layer.h"
 #include "map/map.h"
@@ -21,7 +23,44 @@ namespace {
 
 // The extent of the layer when it has area or is a point (min <= max).
 bool isUsableExtent(const KRect& r) {
-    return r.m_left <= r.m_right && r.m_bottom <= r.m_top;
+    return std::isfinite(r.m_left) && std::isfinite(r.m_right) && std::isfinite(r.m_bottom) &&
+           std::isfinite(r.m_top) && r.m_left <= r.m_right && r.m_bottom <= r.m_top;
+}
+
+// The file types Add Data lists, in order.
+struct CDataFileType {
+    const char* name;
+    const char* extensions;
+};
+constexpr CDataFileType kDataFileTypes[] = {
+    {QT_TRANSLATE_NOOP("CCorvaneDoc", "Shapefiles"), "shp"},
+    {QT_TRANSLATE_NOOP("CCorvaneDoc", "KVR rasters"), "kvr"},
+    {QT_TRANSLATE_NOOP("CCorvaneDoc", "KSP vector files"), "ksp gsf"},
+    {QT_TRANSLATE_NOOP("CCorvaneDoc", "GeoTIFF images"), "tif tiff"},
+    {QT_TRANSLATE_NOOP("CCorvaneDoc", "ERDAS Imagine images"), "img"},
+    {QT_TRANSLATE_NOOP("CCorvaneDoc", "PNG images"), "png"},
+    {QT_TRANSLATE_NOOP("CCorvaneDoc", "MapInfo tables"), "tab"},
+    {QT_TRANSLATE_NOOP("CCorvaneDoc", "DXF drawings"), "dxf"},
+};
+
+// A fill colour for each new layer, none like the last few: hues a golden
+// angle apart, at a saturation and value that keep outlines and labels
+// readable over them.
+std::uint32_t NextLayerFillColour() {
+    static double hue = 0.13;
+    hue = std::fmod(hue + 0.618033988749895, 1.0);
+    const QColor colour = QColor::fromHsvF(float(hue), 0.45f, 0.92f);
+    return 0xff000000u | (std::uint32_t(colour.blue()) << 16) |
+           (std::uint32_t(colour.green()) << 8) | std::uint32_t(colour.red());
+}
+
+// "*.shp" for "shp"; the file dialog matches patterns without regard to case.
+QString patternsOf(const char* extensions) {
+    QStringList patterns;
+    for (const QString& extension : QString::fromLatin1(extensions).split(QLatin1Char(' '))) {
+        patterns << QStringLiteral("*.") + extension;
+    }
+    return patterns.join(QLatin1Char(' '));
 }
 
 }  // namespace
@@ -29,18 +68,35 @@ bool isUsableExtent(const KRect& r) {
 CCorvaneDoc::CCorvaneDoc(CCorvaneView* view, CLayerList* layerList, QWidget* window)
     : QObject(window), m_view(view), m_layerList(layerList), m_window(window) {}
 
-QString CCorvaneDoc::title() const {
-    const QString name = m_path.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(m_path).fileName();
-    return name + QStringLiteral(" - Corvane");
+QString CCorvaneDoc::name() const {
+    return m_path.isEmpty() ? tr("Untitled") : QFileInfo(m_path).fileName();
 }
 
-QString CCorvaneDoc::addDataFilter() {
-    static const char* const kTypes[] = {"shp", "kvr", "gsf", "tif", "img", "png", "tab", "dxf"};
+QString CCorvaneDoc::title() const { return name() + QStringLiteral("[*] - Corvane"); }
+
+void CCorvaneDoc::setModified(bool modified) {
+    if (m_modified == modified) return;
+    m_modified = modified;
+    emit modifiedChanged(modified);
+}
+
+QStringList CCorvaneDoc::addDataFilters() {
+    QStringList all;
     QStringList filters;
-    for (const char* type : kTypes) {
-        filters << QStringLiteral("%1 file (*.%1)").arg(QLatin1String(type));
+    for (const CDataFileType& type : kDataFileTypes) {
+        const QString patterns = patternsOf(type.extensions);
+        all << patterns;
+        filters << QStringLiteral("%1 (%2)").arg(tr(type.name), patterns);
     }
-    return filters.join(QStringLiteral(";;"));
+    filters.prepend(tr("All supported files (%1)").arg(all.join(QLatin1Char(' '))));
+    return filters;
+}
+
+bool CCorvaneDoc::hasExtent(const KLayer* layer) {
+    if (!layer || !isUsableExtent(layer->getEnvelope())) return false;
+    if (layer->getType() != KLT_Feature) return true;
+    const KFeatureDataSet* data = static_cast<const KFeatureLayer*>(layer)->getFeatureDataSet();
+    return data && data->getFeatureCount() > 0;
 }
 
 // ---- New, Open, Save ----
@@ -49,6 +105,7 @@ bool CCorvaneDoc::OnNewDocument() {
     m_layerList->ResetTree();
     m_view->newMap();
     m_path.clear();
+    setModified(false);
     return true;
 }
 
@@ -74,6 +131,7 @@ bool CCorvaneDoc::OnOpenDocument(const QString& path, QString* why) {
     }
     m_view->redraw();
     m_path = QString::fromLocal8Bit(file.c_str());
+    setModified(false);
     if (why) {
         why->clear();
         if (loaded.skipped > 0) {
@@ -97,6 +155,7 @@ bool CCorvaneDoc::OnSaveDocument(const QString& path, QString* why) {
         return false;
     }
     m_path = QString::fromLocal8Bit(file.c_str());
+    setModified(false);
     return true;
 }
 
@@ -121,13 +180,29 @@ bool CCorvaneDoc::addDataFile(const QString& path, QString* why) {
     KMap* map = m_view->control()->getMap();
     map->addLayer(layer.get());
     m_layerList->AddLayerItem(layer.get());
-    if (map->getLayerCount() == 1) {
-        const KRect extent = layer->getEnvelope();
-        if (isUsableExtent(extent)) m_view->control()->setMapBounds(extent);
-    }
+    setFirstView(layer.get());
     m_view->redraw();
+    setModified();
     if (why) why->clear();
     return true;
+}
+
+void CCorvaneDoc::setFirstView(KLayer* layer) {
+    if (!hasExtent(layer)) return;
+    const KMap* map = m_view->control()->getMap();
+    for (int i = 0; i < int(map->getLayerCount()); ++i) {
+        const KLayer* other = map->getLayer(i);
+        if (other != layer && hasExtent(other)) return;
+    }
+    KRect extent = layer->getEnvelope();
+    // A single point, or a line along an axis, has no scale of its own: show
+    // it with a margin of its own size, or of one map unit.
+    const double margin = std::max({extent.m_right - extent.m_left, extent.m_top - extent.m_bottom, 1.0}) / 2;
+    if (extent.m_right - extent.m_left <= 0 || extent.m_top - extent.m_bottom <= 0) {
+        extent = KRect(extent.m_left - margin, extent.m_top + margin, extent.m_right + margin,
+                       extent.m_bottom - margin);
+    }
+    m_view->control()->setMapBounds(extent);
 }
 
 void CCorvaneDoc::giveRandomFill(KLayer* layer) {
@@ -137,13 +212,7 @@ void CCorvaneDoc::giveRandomFill(KLayer* layer) {
     auto* render = static_cast<KFeatureRenderSimple*>(features->getRender());
     kcp_paint* paint = render ? render->getPaint() : nullptr;
     if (!paint) return;
-    // Seeded from the clock at every addition: layers added within the same
-    // second share their colour.
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
-    const unsigned r1 = unsigned(std::rand()) % 256;
-    const unsigned r2 = unsigned(std::rand()) % 256;
-    const unsigned r3 = unsigned(std::rand()) % 256;
-    KRef<kcp_brush> brush(new kcp_solidbrush(0xff000000u | (r1 << 16) | (r2 << 8) | r3));
+    KRef<kcp_brush> brush(new kcp_solidbrush(NextLayerFillColour()));
     paint->m_brush = brush;
 }
 
@@ -154,9 +223,8 @@ void CCorvaneDoc::OnLayerDown() { m_layerList->moveSelectedLayerDown(); }
 void CCorvaneDoc::OnLayerRemove() { m_layerList->removeSelectedLayer(); }
 
 void CCorvaneDoc::OnZoomToLayer() {
-    if (const KLayer* layer = m_layerList->selectedLayer()) {
-        m_view->zoomToExtent(layer->getEnvelope());
-    }
+    const KLayer* layer = m_layerList->selectedLayer();
+    if (hasExtent(layer)) m_view->zoomToExtent(layer->getEnvelope());
 }
 
 void CCorvaneDoc::OnZoomFullExtent() {
@@ -165,8 +233,8 @@ void CCorvaneDoc::OnZoomFullExtent() {
     bool any = false;
     KRect all;
     for (int i = 0; i < int(map->getLayerCount()); ++i) {
+        if (!hasExtent(map->getLayer(i))) continue;
         const KRect extent = map->getLayer(i)->getEnvelope();
-        if (!isUsableExtent(extent)) continue;
         if (!any) {
             all = extent;
             any = true;

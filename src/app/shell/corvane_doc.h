@@ -4,8 +4,10 @@
 // map document reader and writer, adds data files as layers, and carries
 // out the layer list's commands.
 //
-// Nothing ever marks the document modified, so closing, New and Open never
-// ask to save.
+// The document is modified by every change to the map that a save would
+// keep (layers added, removed, moved, shown or hidden, renders, symbols,
+// labels, scale ranges, map properties); saving, New and Open make it
+// unmodified again. The frame asks before it throws a modified map away.
 
 #include <QObject>
 #include <QString>
@@ -37,8 +39,16 @@ public:
 
     // The path of the open document; empty for a new one.
     QString path() const { return m_path; }
-    // "name - Corvane", the window title of the document.
+    // The document's name: its file name, "Untitled" for a new one.
+    QString name() const;
+    // "name[*] - Corvane", the window title of the document (the frame shows
+    // "*" in place of "[*]" while the document is modified).
     QString title() const;
+
+    bool isModified() const { return m_modified; }
+    // Marks the document modified (or not); modifiedChanged tells when the
+    // state changes.
+    void setModified(bool modified = true);
 
     // Layer list commands, on its selected item.
     void OnLayerUp();
@@ -48,15 +58,28 @@ public:
     // All layers' extents together.
     void OnZoomFullExtent();
 
-    // The Add Data file filter, its eight file types in order.
-    static QString addDataFilter();
+    // The Add Data file filters: "All supported files" first, then one per
+    // file type, each matching its extension in any case.
+    static QStringList addDataFilters();
+
+    // Whether the layer has a place to show: an extent that is finite and,
+    // for a feature layer, features. An empty or extent-less layer never
+    // sets or widens the view.
+    static bool hasExtent(const KLayer* layer);
+
+signals:
+    void modifiedChanged(bool modified);
 
 private:
-    // Gives a polygon layer a random opaque fill, drawn from the clock.
+    // Gives a polygon layer a fill colour of its own.
     static void giveRandomFill(KLayer* layer);
+    // Sets the first view from the layer when no layer before it had an
+    // extent.
+    void setFirstView(KLayer* layer);
 
     CCorvaneView* m_view;
     CLayerList* m_layerList;
     QWidget* m_window;
     QString m_path;
+    bool m_modified = false;
 };

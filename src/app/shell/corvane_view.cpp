@@ -6,8 +6,10 @@
 
 #include <cmath>
 
+#include "common/engine_errors.h"
 #include "identify/identify_tool.h"
 #include "map/map.h"
+#include "map/paint_env.h"
 #include "shell/commands.h"
 #include "shell/map_tools.h"
 
@@ -61,10 +63,33 @@ void CCorvaneView::newMap() {
 }
 
 void CCorvaneView::redraw() {
-    m_control->redrawMapNew();
+    QStringList problems;
+    {
+        CEngineErrors errors;
+        m_control->redrawMapNew();
+        problems = errors.messages();
+    }
+    if (const KPaintEnv* env = m_control->getPaintEnv()) {
+        for (const auto& [layer, count] : env->m_stats.unreadableByLayer) {
+            problems << tr("Layer \"%1\": records unreadable: %2")
+                            .arg(QString::fromLocal8Bit(layer.c_str()))
+                            .arg(count);
+        }
+    }
     ++m_redraws;
     update();
     emit redrawn();
+    if (!problems.isEmpty()) emit drawingProblems(problems);
+}
+
+void CCorvaneView::panBy(int columns, int rows) {
+    const double scale = m_control->m_mapscale;
+    if (!isUsableScale(scale)) return;
+    const KPoint center = m_control->getMapCenter();
+    // Screen rows grow downwards, map y upwards.
+    m_control->setMapCenter(KPoint(center.m_x + columns * scale * width() / 4.0,
+                                   center.m_y - rows * scale * height() / 4.0));
+    redraw();
 }
 
 void CCorvaneView::zoomToExtent(const KRect& extent) {
@@ -171,6 +196,7 @@ void CCorvaneView::mouseReleaseEvent(QMouseEvent* event) {
 
 void CCorvaneView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
+    m_cursor = at;
     if (m_tool) m_tool->OnMouseMove(int(event->modifiers()), at.x(), at.y());
     const KPoint point = m_control->screenToMap(kcp_point(at.x(), at.y()));
     emit cursorMoved(point.m_x, point.m_y, m_control->m_mapscale);
@@ -188,12 +214,29 @@ void CCorvaneView::wheelEvent(QWheelEvent* event) {
 }
 
 void CCorvaneView::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && m_tool) {
+    const QPoint middle(width() / 2, height() / 2);
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (!m_tool) break;
         m_tool->cancel();
         setCursorFromTool();
         return;
+    case Qt::Key_Left: panBy(-1, 0); return;
+    case Qt::Key_Right: panBy(1, 0); return;
+    case Qt::Key_Up: panBy(0, -1); return;
+    case Qt::Key_Down: panBy(0, 1); return;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: zoomAbout(middle, 2.0); return;
+    case Qt::Key_Minus: zoomAbout(middle, 0.5); return;
+    case Qt::Key_Home: emit fullExtentRequested(); return;
+    default: break;
     }
     QWidget::keyPressEvent(event);
+}
+
+void CCorvaneView::leaveEvent(QEvent* event) {
+    m_cursor.reset();
+    QWidget::leaveEvent(event);
 }
 
 void CCorvaneView::setCursorFromTool() {

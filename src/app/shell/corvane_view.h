@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "identify/identify_query.h"
@@ -55,11 +56,22 @@ public:
     // the first one).
     int redrawCount() const { return m_redraws; }
 
+    // Where the mouse is over the view; none when it is elsewhere.
+    std::optional<QPoint> cursorPixel() const { return m_cursor; }
+
+    // Moves the map by a quarter of the view in the direction (arrow keys).
+    void panBy(int columns, int rows);
+
 signals:
     // The cursor moved over the view: its map position and the scale.
     void cursorMoved(double x, double y, double scale);
     // A redraw has completed.
     void redrawn();
+    // What went wrong in the last redraw (engine messages, layers with
+    // records that could not be read); not sent when nothing did.
+    void drawingProblems(const QStringList& messages);
+    // Home: the user asks for the full extent.
+    void fullExtentRequested();
     // The identify tool found these features (none: nothing there).
     void identified(const std::vector<CIdentifiedFeature>& features);
 
@@ -71,6 +83,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void setCursorFromTool();
@@ -81,4 +94,5 @@ private:
     // Wheel turns smaller than a notch (touchpads) add up to one.
     int m_wheelRemainder = 0;
     int m_redraws = 0;
+    std::optional<QPoint> m_cursor;
 };

@@ -15,6 +15,9 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QVBoxLayout>
+
+#include <memory>
 
 #include "attribute_table/attributes_table.h"
 #include "common/app_resources.h"
@@ -22,14 +25,18 @@
 #include "identify/identify_panel.h"
 #include "layer_properties/layer_property.h"
 #include "map/feature_layer.h"
+#include "map/map.h"
 #include "map_properties/map_property.h"
 #include "shell/about_dialog.h"
 #include "shell/commands.h"
 #include "shell/corvane_doc.h"
 #include "shell/corvane_view.h"
 #include "shell/layer_list.h"
+#include "shell/help_window.h"
 #include "shell/layer_tree_nodes.h"
 #include "shell/map_printing.h"
+#include "shell/message_bar.h"
+#include "shell/status_texts.h"
 #include "shell/settings.h"
 #include "symbol_editor/symbol_editor.h"
 
@@ -47,12 +54,33 @@ bool isMapDocument(const QString& path) {
 
 }  // namespace
 
+QFileDialog* NewAddDataDialog(QWidget* parent) {
+    auto* dialog = new QFileDialog(parent, CMainFrame::tr("Add Data"));
+    dialog->setObjectName(QStringLiteral("addDataDialog"));
+    // Several files at once; a typed folder opens the folder.
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    // Extensions match in any case ("A.SHP" is a shapefile too).
+    dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+    dialog->setNameFilters(CCorvaneDoc::addDataFilters());
+    return dialog;
+}
+
 CMainFrame::CMainFrame() {
     InitCorvaneResources();
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowIcon(resourceIcon("corvane"));
     m_view = new CCorvaneView(this);
-    setCentralWidget(m_view);
+    // The message bar sits above the map, taking room only while it shows.
+    auto* centre = new QWidget(this);
+    centre->setObjectName(QStringLiteral("mapArea"));
+    m_messageBar = new CMessageBar(centre);
+    auto* column = new QVBoxLayout(centre);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_messageBar);
+    column->addWidget(m_view, 1);
+    setCentralWidget(centre);
     m_layerList = new CLayerList(m_view);
     m_doc = new CCorvaneDoc(m_view, m_layerList, this);
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -64,10 +92,13 @@ CMainFrame::CMainFrame() {
     createDockPanel();
     setAcceptDrops(true);
 
-    connect(m_view, &CCorvaneView::cursorMoved, this, [this](double x, double y, double scale) {
-        SetCoordinatePane(QString::asprintf("%f,%f", x, y));
-        SetScalePane(QString::asprintf("%f", scale));
-    });
+    connect(m_view, &CCorvaneView::cursorMoved, this, &CMainFrame::refreshStatusPanes);
+    connect(m_view, &CCorvaneView::redrawn, this, &CMainFrame::refreshStatusPanes);
+    connect(m_view, &CCorvaneView::drawingProblems, m_messageBar,
+            qOverload<const QStringList&>(&CMessageBar::showMessages));
+    connect(m_view, &CCorvaneView::fullExtentRequested, this,
+            [this] { runCommand(ID_ZOOM_FULL_EXTENT); });
+    connect(m_doc, &CCorvaneDoc::modifiedChanged, this, &QWidget::setWindowModified);
     connect(m_layerList, &CLayerList::command, this, &CMainFrame::runCommand);
     SetSymbolEditor(RunSymbolEditor);
 }
@@ -98,41 +129,40 @@ QAction* CMainFrame::action(int command) const {
 }
 
 void CMainFrame::createActions() {
-    addCommand(ID_FILE_NEW, QStringLiteral("&New"), "new")->setShortcut(QKeySequence("Ctrl+N"));
-    addCommand(ID_FILE_OPEN, QStringLiteral("&Open..."), "open")
-        ->setShortcut(QKeySequence("Ctrl+O"));
-    addCommand(ID_FILE_SAVE, QStringLiteral("&Save"), "save")->setShortcut(QKeySequence("Ctrl+S"));
-    addCommand(ID_FILE_SAVE_AS, QStringLiteral("Save &As..."));
-    QAction* addData = addCommand(ID_ADD_DATA, QStringLiteral("Add &Data"), "adddata");
-    addData->setStatusTip(QStringLiteral("Add an existing layer data into map"));
-    addData->setToolTip(QStringLiteral("AddData"));
-    addCommand(ID_EXPORT_MAP_IMAGE, QStringLiteral("&Export Map Image..."));
-    addCommand(ID_FILE_PRINT, QStringLiteral("&Print..."), "print")
-        ->setShortcut(QKeySequence("Ctrl+P"));
-    addCommand(ID_FILE_PRINT_DIRECT, QStringLiteral("Print"));
-    addCommand(ID_FILE_PRINT_PREVIEW, QStringLiteral("Print Pre&view"));
-    addCommand(ID_FILE_PRINT_SETUP, QStringLiteral("P&rint Setup..."));
-    addCommand(ID_APP_EXIT, QStringLiteral("E&xit"));
+    addCommand(ID_FILE_NEW, tr("&New"), "new")->setShortcut(QKeySequence("Ctrl+N"));
+    addCommand(ID_FILE_OPEN, tr("&Open..."), "open")->setShortcut(QKeySequence("Ctrl+O"));
+    addCommand(ID_FILE_SAVE, tr("&Save"), "save")->setShortcut(QKeySequence("Ctrl+S"));
+    addCommand(ID_FILE_SAVE_AS, tr("Save &As..."))->setShortcut(QKeySequence("Ctrl+Shift+S"));
+    QAction* addData = addCommand(ID_ADD_DATA, tr("Add &Data..."), "adddata");
+    addData->setStatusTip(tr("Add layers from data files to the map"));
+    addData->setToolTip(tr("Add Data"));
+    addCommand(ID_EXPORT_MAP_IMAGE, tr("&Export Map Image..."));
+    addCommand(ID_FILE_PRINT, tr("&Print..."), "print")->setShortcut(QKeySequence("Ctrl+P"));
+    addCommand(ID_FILE_PRINT_DIRECT, tr("Print"));
+    addCommand(ID_FILE_PRINT_PREVIEW, tr("Print Pre&view"));
+    addCommand(ID_FILE_PRINT_SETUP, tr("P&rint Setup..."));
+    addCommand(ID_APP_EXIT, tr("E&xit"))->setShortcut(QKeySequence("Ctrl+Q"));
     // The edit commands exist for their keys and buttons but never apply.
     const struct {
         int command;
         const char* text;
         const char* icon;
         const char* keys[2];
-    } edits[] = {{ID_EDIT_UNDO, "&Undo", nullptr, {"Ctrl+Z", "Alt+Backspace"}},
-                 {ID_EDIT_CUT, "Cu&t", "cut", {"Ctrl+X", "Shift+Del"}},
-                 {ID_EDIT_COPY, "&Copy", "copy", {"Ctrl+C", "Ctrl+Ins"}},
-                 {ID_EDIT_PASTE, "&Paste", "paste", {"Ctrl+V", "Shift+Ins"}}};
+    } edits[] = {{ID_EDIT_UNDO, QT_TR_NOOP("&Undo"), nullptr, {"Ctrl+Z", "Alt+Backspace"}},
+                 {ID_EDIT_CUT, QT_TR_NOOP("Cu&t"), "cut", {"Ctrl+X", "Shift+Del"}},
+                 {ID_EDIT_COPY, QT_TR_NOOP("&Copy"), "copy", {"Ctrl+C", "Ctrl+Ins"}},
+                 {ID_EDIT_PASTE, QT_TR_NOOP("&Paste"), "paste", {"Ctrl+V", "Shift+Ins"}}};
     for (const auto& edit : edits) {
-        QAction* action = addCommand(edit.command, QString::fromLatin1(edit.text), edit.icon);
+        QAction* action = addCommand(edit.command, tr(edit.text), edit.icon);
         action->setShortcuts({QKeySequence(edit.keys[0]), QKeySequence(edit.keys[1])});
         action->setEnabled(false);
     }
-    addCommand(ID_VIEW_TOOLBAR, QStringLiteral("&Toolbar"))->setCheckable(true);
-    addCommand(ID_VIEW_STATUS_BAR, QStringLiteral("&Status Bar"))->setCheckable(true);
-    addCommand(ID_VIEW_LAYERLIST, QStringLiteral("Layer List"))->setCheckable(true);
-    addCommand(ID_ZOOM_FULL_EXTENT, QStringLiteral("Zoom to &Full Extent"), "zoomfull");
-    addCommand(ID_APP_ABOUT, QStringLiteral("&About Corvane..."), "about");
+    addCommand(ID_VIEW_TOOLBAR, tr("&Toolbar"))->setCheckable(true);
+    addCommand(ID_VIEW_STATUS_BAR, tr("&Status Bar"))->setCheckable(true);
+    addCommand(ID_VIEW_LAYERLIST, tr("Layer List"))->setCheckable(true);
+    addCommand(ID_ZOOM_FULL_EXTENT, tr("Zoom to &Full Extent"), "zoomfull");
+    addCommand(ID_HELP_CONTENTS, tr("Corvane &Help"))->setShortcut(QKeySequence("F1"));
+    addCommand(ID_APP_ABOUT, tr("&About Corvane..."), "about");
 
     m_toolGroup = new QActionGroup(this);
     m_toolGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
@@ -140,12 +170,12 @@ void CMainFrame::createActions() {
         int command;
         const char* tip;
         const char* icon;
-    } tools[] = {{ID_ZOOM_IN, "Zoom In", "zoomin"},
-                 {ID_ZOOM_OUT, "Zoom Out", "zoomout"},
-                 {ID_PAN, "Pan", "pan"},
-                 {ID_IDENTIFY, "Identify", "identify"}};
+    } tools[] = {{ID_ZOOM_IN, QT_TR_NOOP("Zoom In"), "zoomin"},
+                 {ID_ZOOM_OUT, QT_TR_NOOP("Zoom Out"), "zoomout"},
+                 {ID_PAN, QT_TR_NOOP("Pan"), "pan"},
+                 {ID_IDENTIFY, QT_TR_NOOP("Identify"), "identify"}};
     for (const auto& tool : tools) {
-        QAction* action = addCommand(tool.command, QString::fromLatin1(tool.tip), tool.icon);
+        QAction* action = addCommand(tool.command, tr(tool.tip), tool.icon);
         action->setCheckable(true);
         m_toolGroup->addAction(action);
     }
@@ -156,7 +186,7 @@ void CMainFrame::createActions() {
 }
 
 void CMainFrame::createMenus() {
-    m_fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    m_fileMenu = menuBar()->addMenu(tr("&File"));
     for (const int command : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS}) {
         m_fileMenu->addAction(action(command));
     }
@@ -172,7 +202,7 @@ void CMainFrame::createMenus() {
     m_fileMenu->addAction(action(ID_APP_EXIT));
     rebuildRecentFileMenu();
 
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     edit->addAction(action(ID_EDIT_UNDO));
     edit->addSeparator();
     for (const int command : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE}) {
@@ -180,19 +210,20 @@ void CMainFrame::createMenus() {
     }
     edit->menuAction()->setEnabled(false);
 
-    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    QMenu* view = menuBar()->addMenu(tr("&View"));
     for (const int command : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_LAYERLIST}) {
         view->addAction(action(command));
     }
     view->addSeparator();
     view->addAction(action(ID_ZOOM_FULL_EXTENT));
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->addAction(action(ID_HELP_CONTENTS));
     help->addAction(action(ID_APP_ABOUT));
 }
 
 void CMainFrame::createToolBars() {
-    m_standardBar = addToolBar(QStringLiteral("Standard"));
+    m_standardBar = addToolBar(tr("Standard"));
     m_standardBar->setObjectName(QStringLiteral("toolbar128"));
     m_standardBar->setIconSize(QSize(16, 15));
     const int standard[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0,     ID_ADD_DATA, 0,
@@ -206,7 +237,7 @@ void CMainFrame::createToolBars() {
         }
     }
     // The map tools sit on the same row, right of the standard bar.
-    m_toolsBar = addToolBar(QStringLiteral("Map Tools"));
+    m_toolsBar = addToolBar(tr("Map Tools"));
     m_toolsBar->setObjectName(QStringLiteral("toolbar135"));
     m_toolsBar->setIconSize(QSize(16, 15));
     for (const int command : {ID_ZOOM_IN, ID_ZOOM_OUT, ID_PAN, ID_IDENTIFY}) {
@@ -223,9 +254,10 @@ void CMainFrame::createToolBars() {
 void CMainFrame::createStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("statusbar"));
-    m_coordPane = new QLabel(QStringLiteral("????"));
+    // Both panes stay empty until the map has something to measure.
+    m_coordPane = new QLabel;
     m_coordPane->setObjectName(QStringLiteral("pane101"));
-    m_scalePane = new QLabel(QStringLiteral("????"));
+    m_scalePane = new QLabel;
     m_scalePane->setObjectName(QStringLiteral("pane102"));
     bar->addPermanentWidget(m_coordPane);
     bar->addPermanentWidget(m_scalePane);
@@ -237,12 +269,12 @@ void CMainFrame::createStatusBar() {
         pane->setEnabled(false);
         bar->addPermanentWidget(pane);
     }
-    bar->showMessage(QStringLiteral("Ready"));
+    bar->showMessage(tr("Ready"));
     action(ID_VIEW_STATUS_BAR)->setChecked(true);
 }
 
 void CMainFrame::createDockPanel() {
-    m_dock = new QDockWidget(QStringLiteral("LayerList"), this);
+    m_dock = new QDockWidget(tr("Layers"), this);
     m_dock->setObjectName(QStringLiteral("DockPageBar"));
     m_dock->setWindowIcon(resourceIcon("corvane"));
     m_dock->setWidget(m_layerList);
@@ -259,7 +291,7 @@ void CMainFrame::createDockPanel() {
     // The identify results sit under the layer list; the panel shows itself
     // when the identify tool has found something to show.
     m_identifyPanel = new CIdentifyPanel(this);
-    m_identifyDock = new QDockWidget(QStringLiteral("Identify"), this);
+    m_identifyDock = new QDockWidget(tr("Identify"), this);
     m_identifyDock->setObjectName(QStringLiteral("IdentifyPanel"));
     m_identifyDock->setWidget(m_identifyPanel);
     addDockWidget(Qt::LeftDockWidgetArea, m_identifyDock);
@@ -286,6 +318,7 @@ void CMainFrame::runCommand(int command) {
     case ID_FILE_PRINT_SETUP: onPrintSetup(); break;
     case ID_APP_EXIT: close(); break;
     case ID_APP_ABOUT: onAbout(); break;
+    case ID_HELP_CONTENTS: onHelp(); break;
     case ID_VIEW_TOOLBAR: m_standardBar->setVisible(!m_standardBar->isVisible()); break;
     case ID_VIEW_STATUS_BAR:
         statusBar()->setVisible(!statusBar()->isVisible());
@@ -318,15 +351,46 @@ void CMainFrame::selectTool(int command) {
 
 // ---- Files ----
 
+QString CMainFrame::saveChangesQuestion() const {
+    return tr("Save changes to %1?").arg(m_doc->name());
+}
+
+bool CMainFrame::maySaveChanges() {
+    if (!m_doc->isModified()) return true;
+    const auto answer =
+        AskUser(this, saveChangesQuestion(),
+                QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                QMessageBox::Warning);
+    switch (answer) {
+    case QMessageBox::Save:
+        onSave();
+        // Save As given up, or a save that failed, keeps the map.
+        return !m_doc->isModified();
+    case QMessageBox::Discard: return true;
+    default: return false;
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (maySaveChanges()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
 void CMainFrame::onNew() {
+    if (!maySaveChanges()) return;
     m_doc->OnNewDocument();
+    m_messageBar->forget();
     selectTool(ID_ZOOM_IN);
     updateTitle();
 }
 
 void CMainFrame::onOpen() {
-    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                      QStringLiteral("Corvane Files (*.xml)"));
+    if (!maySaveChanges()) return;
+    const QString path =
+        QFileDialog::getOpenFileName(this, QString(), QString(), tr("Corvane maps (*.xml)"));
     if (!path.isEmpty()) openDocument(path);
 }
 
@@ -336,7 +400,9 @@ bool CMainFrame::openDocument(const QString& path) {
         TellUser(this, why, QMessageBox::Warning);
         return false;
     }
-    statusBar()->showMessage(why.isEmpty() ? QStringLiteral("Ready") : why);
+    m_messageBar->forget();
+    if (!why.isEmpty()) m_messageBar->showMessage(why);
+    statusBar()->showMessage(tr("Ready"));
     rememberRecentFile(m_doc->path());
     updateTitle();
     return true;
@@ -351,7 +417,7 @@ void CMainFrame::onSave() {
 }
 
 void CMainFrame::onSaveAs() {
-    QFileDialog dialog(this, QString(), m_doc->path(), QStringLiteral("Corvane Files (*.xml)"));
+    QFileDialog dialog(this, QString(), m_doc->path(), tr("Corvane maps (*.xml)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("xml"));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
@@ -371,26 +437,30 @@ bool CMainFrame::saveDocument(const QString& path) {
 }
 
 void CMainFrame::onAddData() {
-    QFileDialog dialog(this);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilters(CCorvaneDoc::addDataFilter().split(QStringLiteral(";;")));
-    dialog.setDefaultSuffix(QStringLiteral("shp"));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-        addData(dialog.selectedFiles().first());
-    }
+    std::unique_ptr<QFileDialog> dialog(NewAddDataDialog(this));
+    if (dialog->exec() == QDialog::Accepted) addDataFiles(dialog->selectedFiles());
 }
 
-bool CMainFrame::addData(const QString& path) {
-    QString why;
-    const bool added = m_doc->addDataFile(path, &why);
-    statusBar()->showMessage(added ? QStringLiteral("Ready") : why);
+bool CMainFrame::addData(const QString& path) { return addDataFiles({path}) == 1; }
+
+int CMainFrame::addDataFiles(const QStringList& paths) {
+    int added = 0;
+    QStringList problems;
+    for (const QString& path : paths) {
+        QString why;
+        if (m_doc->addDataFile(path, &why)) {
+            ++added;
+        } else {
+            problems << why;
+        }
+    }
+    m_messageBar->showMessages(problems);
+    statusBar()->showMessage(tr("Ready"));
     return added;
 }
 
 void CMainFrame::onExportMapImage() {
-    QFileDialog dialog(this, QStringLiteral("Export Map Image"), QString(),
-                       QStringLiteral("PNG image (*.png)"));
+    QFileDialog dialog(this, tr("Export Map Image"), QString(), tr("PNG images (*.png)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("png"));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
@@ -400,14 +470,17 @@ void CMainFrame::onExportMapImage() {
 
 bool CMainFrame::exportMapImage(const QString& path) {
     if (!m_view->control()->saveImage(path.toLocal8Bit().constData())) {
-        TellUser(this, QStringLiteral("Cannot write the map image %1.").arg(path),
+        TellUser(this, tr("Cannot write the map image %1.").arg(path),
                  QMessageBox::Warning);
         return false;
     }
     return true;
 }
 
-void CMainFrame::updateTitle() { setWindowTitle(m_doc->title()); }
+void CMainFrame::updateTitle() {
+    setWindowTitle(m_doc->title());
+    setWindowModified(m_doc->isModified());
+}
 
 // ---- Printing ----
 
@@ -439,7 +512,7 @@ void CMainFrame::onLayerProperties() {
     const CLayerTreeNode* node = m_layerList->selectedNode();
     if (!node || node->GetNodeType() != LNT_Layer) return;
     CLayerProperty dialog(m_layerList->selectedLayer(), m_layerList, m_view, this);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted) m_doc->setModified();
 }
 
 void CMainFrame::onAbout() {
@@ -447,18 +520,23 @@ void CMainFrame::onAbout() {
     about.exec();
 }
 
+void CMainFrame::onHelp() {
+    auto* help = new CHelpWindow(this);
+    help->setAttribute(Qt::WA_DeleteOnClose);
+    help->show();
+}
+
 // ---- Map properties and the attribute table ----
 
 void CMainFrame::onMapProperties() {
     CMapProperty dialog(m_view, this);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted) m_doc->setModified();
 }
 
 void CMainFrame::onOpenAttributes() {
     auto* layer = dynamic_cast<KFeatureLayer*>(m_layerList->selectedLayer());
     if (!layer || !layer->getFeatureDataSet()) return;
-    CAttributesTable table(m_view, layer, this);
-    table.exec();
+    ShowAttributeTable(m_view, layer, this);
 }
 
 // ---- Status panes ----
@@ -471,6 +549,22 @@ void CMainFrame::setPaneText(QLabel* pane, const QString& text) {
 
 void CMainFrame::SetCoordinatePane(const QString& text) { setPaneText(m_coordPane, text); }
 void CMainFrame::SetScalePane(const QString& text) { setPaneText(m_scalePane, text); }
+
+void CMainFrame::refreshStatusPanes() {
+    const KMapControl_qt* control = m_view->control();
+    const KMap* map = control->getMap();
+    if (!map || map->getLayerCount() == 0 || !CCorvaneView::isUsableScale(control->m_mapscale)) {
+        SetCoordinatePane(QString());
+        SetScalePane(QString());
+        return;
+    }
+    const QPoint pixel = m_view->cursorPixel().value_or(m_view->rect().center());
+    const KPoint point = control->screenToMap(kcp_point(pixel.x(), pixel.y()));
+    const CMapUnits units = MapUnitsOf(*control);
+    SetCoordinatePane(CoordinateText(point.m_x, point.m_y, control->m_mapscale, units));
+    SetScalePane(ScaleText(control->m_mapscale, control->getMapCenter().m_y,
+                           m_view->logicalDpiX(), units));
+}
 
 // ---- Recent files ----
 
@@ -509,7 +603,7 @@ void CMainFrame::rebuildRecentFileMenu() {
     }
     const QStringList files = recentFiles();
     if (files.isEmpty()) {
-        auto* none = new QAction(QStringLiteral("Recent File"), m_fileMenu);
+        auto* none = new QAction(tr("Recent Files"), m_fileMenu);
         none->setEnabled(false);
         none->setProperty("recentFile", -1);
         m_fileMenu->insertAction(m_recentAnchor, none);
@@ -520,7 +614,9 @@ void CMainFrame::rebuildRecentFileMenu() {
         entry->setProperty("recentFile", i);
         entry->setData(ID_FILE_MRU_FILE1 + i);
         const QString file = files[i];
-        connect(entry, &QAction::triggered, this, [this, file] { openDocument(file); });
+        connect(entry, &QAction::triggered, this, [this, file] {
+            if (maySaveChanges()) openDocument(file);
+        });
         m_fileMenu->insertAction(m_recentAnchor, entry);
     }
 }
@@ -540,9 +636,10 @@ void CMainFrame::openDroppedFiles(const QList<QUrl>& urls) {
     for (const QUrl& url : urls) {
         if (!url.isLocalFile()) continue;
         const QString path = url.toLocalFile();
-        // A map document replaces the map; a data file is added to it.
+        // A map document replaces the map (after asking, when it has
+        // changes); a data file is added to it.
         if (isMapDocument(path)) {
-            openDocument(path);
+            if (maySaveChanges()) openDocument(path);
         } else {
             addData(path);
         }

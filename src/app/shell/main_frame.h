@@ -12,6 +12,7 @@
 #include <memory>
 
 class CCorvaneDoc;
+class CMessageBar;
 class CIdentifyPanel;
 class CCorvaneView;
 class CLayerList;
@@ -20,6 +21,12 @@ class QDockWidget;
 class QLabel;
 class QMenu;
 class QToolBar;
+
+class QFileDialog;
+
+// The Add Data file dialog: several files, "All supported files" first,
+// extensions matched in any case. Owned by the caller.
+QFileDialog* NewAddDataDialog(QWidget* parent);
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -43,11 +50,21 @@ public:
     // The command as the menu, toolbar or keyboard gives it.
     void runCommand(int command);
 
+    // Before the map is replaced or the program ends: a modified document
+    // asks "Save changes to NAME?" (Save, Discard, Cancel). Answers whether
+    // the map may go (saved or discarded); Cancel, or a save that did not
+    // happen, keeps it.
+    bool maySaveChanges();
+    QString saveChangesQuestion() const;
+
     // File commands with a path instead of a file dialog. A failure tells the
     // user why and leaves everything as it was.
     bool openDocument(const QString& path);
     bool saveDocument(const QString& path);
     bool addData(const QString& path);
+    // Several files, as Add Data and a drop give them; answers how many
+    // were added. Each that cannot be added is named in the message bar.
+    int addDataFiles(const QStringList& paths);
     bool exportMapImage(const QString& path);
     // Files dropped on the window: a map document replaces the map, a data
     // file is added to it.
@@ -60,11 +77,19 @@ public:
     void SetScalePane(const QString& text);
     QLabel* coordinatePane() const { return m_coordPane; }
     QLabel* scalePane() const { return m_scalePane; }
+    // Sets both panes from the view: the map point under the cursor (the
+    // view's centre when the cursor is elsewhere) and the scale; empty for
+    // an empty map.
+    void refreshStatusPanes();
+
+    // The strip above the map with the messages the user should see.
+    CMessageBar* messageBar() const { return m_messageBar; }
 
     // The recent-file list, newest first (at most 4).
     QStringList recentFiles() const;
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -86,6 +111,7 @@ private:
     void onPrintPreview();
     void onPrintSetup();
     void onAbout();
+    void onHelp();
     void onLayerProperties();
     void onMapProperties();
     void onOpenAttributes();
@@ -95,6 +121,7 @@ private:
     void setPaneText(QLabel* pane, const QString& text);
 
     CCorvaneView* m_view = nullptr;
+    CMessageBar* m_messageBar = nullptr;
     CLayerList* m_layerList = nullptr;
     CCorvaneDoc* m_doc = nullptr;
     QDockWidget* m_dock = nullptr;

@@ -1,5 +1,6 @@
 #include "shell/map_printing.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPrinter>
 
@@ -22,7 +23,7 @@ constexpr int kLargestSide = 7200;
 bool PrintMap(QPrinter* printer, const KMapControl& view, QString* why) {
     QPainter painter;
     if (!printer || !painter.begin(printer)) {
-        if (why) *why = QStringLiteral("The printer cannot be started.");
+        if (why) *why = QCoreApplication::translate("CMapPrinting", "The printer cannot be started.");
         return false;
     }
     const QRect page = painter.viewport();
@@ -41,7 +42,7 @@ bool PrintMap(QPrinter* printer, const KMapControl& view, QString* why) {
         control->getPaintEnv()->setDodgeLabel(view.getPaintEnv()->m_dodgelabel);
     }
     if (!control->resize(std::uint32_t(width), std::uint32_t(height))) {
-        if (why) *why = QStringLiteral("There is not enough memory to draw the page.");
+        if (why) *why = QCoreApplication::translate("CMapPrinting", "There is not enough memory to draw the page.");
         return false;
     }
     control->setMapBounds(view.getMapBounds());
@@ -50,10 +51,14 @@ bool PrintMap(QPrinter* printer, const KMapControl& view, QString* why) {
     int bytesPerLine = 0;
     const unsigned char* rows = control->getImageRows(&bytesPerLine);
     if (!rows) {
-        if (why) *why = QStringLiteral("The page could not be drawn.");
+        if (why) *why = QCoreApplication::translate("CMapPrinting", "The page could not be drawn.");
         return false;
     }
-    const QImage image(rows, width, height, bytesPerLine, QImage::Format_RGB32);
+    // The page gets pixels of its own: a print preview records what is drawn
+    // and plays it back later, long after this control and its surface are
+    // gone, so an image over the surface's memory would be read after free.
+    const QImage image =
+        QImage(rows, width, height, bytesPerLine, QImage::Format_RGB32).copy();
     painter.drawImage(QRect(0, 0, page.width(), page.height()), image);
     // Let the page control go before the map, which the view's control keeps.
     control->setMap(nullptr);

@@ -1,5 +1,6 @@
 #include "shell/map_tools.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QPixmap>
 #include <QRubberBand>
@@ -46,6 +47,11 @@ void CZoomTool::OnMouseMove(int, int x, int y) {
 void CZoomTool::OnLButtonUp(int, int x, int y) {
     if (!m_band || !m_band->isVisible()) return;
     m_band->hide();
+    // A plain click (the mouse moved less than a drag) zooms by two about it.
+    if ((QPoint(x, y) - m_anchor).manhattanLength() < QApplication::startDragDistance()) {
+        m_view->zoomAbout(m_anchor, m_in ? 2.0 : 0.5);
+        return;
+    }
     // The rectangle between the two corners: a click without dragging has
     // neither width nor height.
     const QRect rectangle(QPoint(std::min(m_anchor.x(), x), std::min(m_anchor.y(), y)),

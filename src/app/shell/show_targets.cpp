@@ -8,6 +8,7 @@
 #include <map>
 
 #include "attribute_table/attribute_values.h"
+#include "common/user_messages.h"
 #include "attribute_table/attributes_table.h"
 #include "identify/identify_tool.h"
 #include "geometry/point.h"
@@ -215,6 +216,30 @@ QWidget* openIdentify(CMainFrame* frame, const QStringList& arguments, QString* 
     return frame;
 }
 
+// save-prompt: the question a modified map asks before it goes.
+QWidget* openSavePrompt(CMainFrame* frame, const QStringList&, QString*) {
+    QMessageBox* box =
+        NewMessageBox(frame, frame->saveChangesQuestion(),
+                      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                      QMessageBox::Warning);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return box;
+}
+
+// add-data:PATH[,PATH...]: the files added as Add Data adds them; those that
+// cannot be added are named in the message bar. The answer is the window.
+QWidget* openAddData(CMainFrame* frame, const QStringList& arguments, QString* why) {
+    const QStringList paths =
+        arguments.join(QLatin1Char(':')).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (paths.isEmpty()) {
+        if (why) *why = QStringLiteral("add-data needs the paths of data files");
+        return nullptr;
+    }
+    frame->addDataFiles(paths);
+    return frame;
+}
+
 const std::map<QString, Opener>& openers() {
     static const std::map<QString, Opener> table = {
         {QStringLiteral("about"), openAbout},
@@ -223,6 +248,8 @@ const std::map<QString, Opener>& openers() {
         {QStringLiteral("identify"), openIdentify},
         {QStringLiteral("symbol-editor"), openSymbolEditor},
         {QStringLiteral("layer-properties"), openLayerProperties},
+        {QStringLiteral("save-prompt"), openSavePrompt},
+        {QStringLiteral("add-data"), openAddData},
     };
     return table;
 }

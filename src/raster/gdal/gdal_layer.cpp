@@ -1,7 +1,9 @@
 #include "raster/gdal/gdal_layer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "crs/crs_transform.h"
 #include "kcp/kcp_conv.h"
@@ -85,6 +87,48 @@ int KGDALLayer::getWidth() const {
 int KGDALLayer::getHeight() const {
     const KGDALDataSet* dataSet = gdalDataSet();
     return dataSet ? dataSet->getHeight() : 0;
+}
+
+int KGDALLayer::getPixelValues(double x, double y, KRasterPixel& pixel) const {
+    const KGDALDataSet* dataSet = gdalDataSet();
+    if (!dataSet) return 0;
+    GDALDatasetH handle = dataSet->getHandle();
+    // The grid the layer draws: the geotransform without its rotation terms
+    // (as the set's envelope reads it).
+    double g[6] = {0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
+    GDALGetGeoTransform(handle, g);
+    if (g[1] == 0.0 || g[5] == 0.0) return 0;
+    const double column = std::floor((x - g[0]) / g[1]);
+    const double row = std::floor((y - g[3]) / g[5]);
+    // Written so that a point that is not a number is outside too.
+    if (!(column >= 0.0 && column < dataSet->getWidth() && row >= 0.0 &&
+          row < dataSet->getHeight())) {
+        return 0;
+    }
+    KRasterPixel found;
+    found.column = static_cast<int>(column);
+    found.row = static_cast<int>(row);
+    for (int b = 1; b <= GDALGetRasterCount(handle); ++b) {
+        GDALRasterBandH band = GDALGetRasterBand(handle, b);
+        KRasterBandValue value;
+        if (GDALRasterIO(band, GF_Read, found.column, found.row, 1, 1, &value.value, 1, 1,
+                         GDT_Float64, 0, 0) != CE_None) {
+            return 0;
+        }
+        int hasNoData = 0;
+        const double noData = GDALGetRasterNoDataValue(band, &hasNoData);
+        value.noData = hasNoData != 0 &&
+                       (value.value == noData || (std::isnan(value.value) && std::isnan(noData)));
+        const GDALDataType type = GDALGetRasterDataType(band);
+        if (!GDALDataTypeIsInteger(type)) {
+            value.digits = type == GDT_Float32 || type == GDT_CFloat32
+                               ? std::numeric_limits<float>::digits10
+                               : std::numeric_limits<double>::digits10;
+        }
+        found.bands.push_back(value);
+    }
+    pixel = std::move(found);
+    return 1;
 }
 
 KGDALDataSet* KGDALLayer::gdalDataSet() const {

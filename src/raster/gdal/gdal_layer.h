@@ -36,6 +36,9 @@ public:
     int getWidth() const override;
     int getHeight() const override;
     void paintCache(KPaintEnv* env) override;
+    // Reads the pixel of every band through the set's handle; nodata as
+    // the band declares it.
+    int getPixelValues(double x, double y, KRasterPixel& pixel) const override;
 
 private:
     KGDALDataSet* gdalDataSet() const;

@@ -53,6 +53,52 @@ int KKvrLayer::getHeight() const {
     return dataSet ? dataSet->getHeight() : 0;
 }
 
+int KKvrLayer::getPixelValues(double x, double y, KRasterPixel& pixel) const {
+    const KKvrDataSet* dataSet = kvrDataSet();
+    if (!dataSet) return 0;
+    const KKvrPyramid& pyramid = dataSet->getPyramid();
+    const KKvrHeader& header = pyramid.header();
+    // Beyond the extent the tile grid holds only padding. Written so that
+    // a point that is not a number is outside too.
+    if (!(x >= header.minx && x < header.maxx && y > header.miny && y <= header.maxy)) return 0;
+    const int level = header.levelCount - 1;
+    const double resolution = pyramid.resolution(level);
+    const double column = std::floor((x - pyramid.gridLeft(level)) / resolution);
+    const double row = std::floor((pyramid.gridTop(level) - y) / resolution);
+    const KKvrLevel& grid = pyramid.levels()[static_cast<std::size_t>(level)];
+    const int tileWidth = header.tileWidth;
+    const int tileHeight = header.tileHeight;
+    if (!(column >= 0.0 && column < static_cast<double>(grid.across) * tileWidth && row >= 0.0 &&
+          row < static_cast<double>(grid.down) * tileHeight)) {
+        return 0;
+    }
+    const int gridColumn = static_cast<int>(column);
+    const int gridRow = static_cast<int>(row);
+    // The tile's size was checked against the file's when it was opened.
+    std::vector<unsigned char> tile;
+    try {
+        tile.resize(static_cast<std::size_t>(tileWidth) * tileHeight * 3);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    dataSet->readTile(level, gridColumn / tileWidth, gridRow / tileHeight, tile.data(),
+                      tile.size());
+    // Inside a tile the rows run from the bottom up, each pixel blue, green,
+    // red.
+    const std::size_t storedRow = static_cast<std::size_t>(tileHeight - 1 - gridRow % tileHeight);
+    const unsigned char* bgr =
+        &tile[(storedRow * static_cast<std::size_t>(tileWidth) + gridColumn % tileWidth) * 3];
+    pixel.column = static_cast<int>(std::floor((x - header.minx) / resolution));
+    pixel.row = static_cast<int>(std::floor((header.maxy - y) / resolution));
+    pixel.bands.clear();
+    for (const int channel : {2, 1, 0}) {
+        KRasterBandValue value;
+        value.value = bgr[channel];
+        pixel.bands.push_back(value);
+    }
+    return 1;
+}
+
 void KKvrLayer::paintLayer(KPaintEnv* env) {
     m_stats = KKvrPaintStats();
     const KKvrDataSet* dataSet = kvrDataSet();

@@ -35,6 +35,9 @@ public:
     void paintLayer(KPaintEnv* env) override;
     int getWidth() const override;
     int getHeight() const override;
+    // The pixel of the finest level: red, green and blue (a KVR file has
+    // no nodata).
+    int getPixelValues(double x, double y, KRasterPixel& pixel) const override;
 
     const KKvrPaintStats& getPaintStats() const { return m_stats; }
 

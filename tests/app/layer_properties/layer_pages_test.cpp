@@ -1,4 +1,4 @@
-// The General, Source, Label and Indexs pages, OK and Cancel, on real
+// The General, Source, Label and Indexes pages, OK and Cancel, on real
 // layers.
 #include <QApplication>
 #include <QCheckBox>
@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Layer Properties"));
         QStringList titles;
         for (int i = 0; i < dialog->tabs()->count(); ++i) titles << dialog->tabs()->tabText(i);
-        QCOMPARE(titles, QStringList({"General", "Source", "Label", "Render", "Indexs"}));
+        QCOMPARE(titles, QStringList({"General", "Source", "Label", "Render", "Indexes"}));
     }
 
     void generalShowsScaleRange() {
@@ -257,25 +257,52 @@ private slots:
         QCOMPARE(Control<QComboBox>(lineDialog->page(2), "combo1013")->currentIndex(), -1);
         style->setCurrentIndex(1);
         lineDialog->accept();
-        QVERIFY(!lines.layer->getLabelExpression());
+        QCOMPARE(QString::fromLatin1(lines.layer->getLabelExpression()),
+                 QStringLiteral("NOSUCHFIELD"));
         QCOMPARE(lines.layer->getLineLabelRender()->m_style, 1);
     }
 
-    // The first field whose name begins with the expression, ignoring case,
-    // wins: NAME_EN comes before NAME.
-    void labelFieldByPrefix() {
+    // The label field is the one named exactly (ignoring case only when no
+    // field is named exactly), and OK leaves the labels alone unless the
+    // user changed the label page: a rename keeps NAME, not NAME_EN, and
+    // an expression naming no field stays until an entry is picked.
+    void labelPageKeepsExactFieldOnRename_data() {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("exact") << "NAME"
+                               << "NAME";
+        QTest::newRow("other case") << "name"
+                                    << "NAME";
+        QTest::newRow("exact before other case") << "Name"
+                                                 << "Name";
+        QTest::newRow("no such field") << "NAM" << QString();
+    }
+
+    void labelPageKeepsExactFieldOnRename() {
+        QFETCH(QString, expression);
         auto frame = MakeMainFrame();
-        KRef<KLayer> layer(MemoryLayer("named", {"NAME_EN", "NAME"}));
+        KRef<KLayer> layer(MemoryLayer("named", {"NAME_EN", "NAME", "Name"}));
         frame->view()->control()->getMap()->addLayer(layer.get());
         frame->layerList()->AddLayerItem(layer.get());
         auto* features = static_cast<KFeatureLayer*>(layer.get());
-        features->setLabelExpression("Name");
-        CLayerProperty dialog(layer.get(), frame->layerList(), frame->view());
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
-        QCOMPARE(Control<QComboBox>(dialog.page(2), "combo1013")->currentText(),
-                 QStringLiteral("NAME_EN"));
+        features->setLabelExpression(expression.toLatin1().constData());
+        // A range on the general page: OK there asks for no redraw.
+        features->m_scalemax = 1e6;
         const int redraws = frame->view()->redrawCount();
-        dialog.accept();
+        {
+            CLayerProperty renamed(layer.get(), frame->layerList(), frame->view());
+            QTEST(Control<QComboBox>(renamed.page(2), "combo1013")->currentText(), "shown");
+            Control<QLineEdit>(renamed.page(0), "edit1031")->setText(QStringLiteral("renamed"));
+            renamed.accept();
+        }
+        QCOMPARE(QString::fromLatin1(features->getLabelExpression()), expression);
+        QCOMPARE(QString::fromLatin1(features->getName()), QStringLiteral("renamed"));
+        QCOMPARE(frame->view()->redrawCount(), redraws);
+
+        CLayerProperty picked(layer.get(), frame->layerList(), frame->view());
+        auto* fields = Control<QComboBox>(picked.page(2), "combo1013");
+        fields->setCurrentIndex(fields->findText(QStringLiteral("NAME_EN")));
+        picked.accept();
         QCOMPARE(QString::fromLatin1(features->getLabelExpression()), QStringLiteral("NAME_EN"));
         QCOMPARE(frame->view()->redrawCount(), redraws + 1);
     }
@@ -297,6 +324,44 @@ private slots:
         dialog.accept();
         QCOMPARE(static_cast<KFeatureLayer*>(layer.get())->getRender()->getType(),
                  int(KFRT_Unique));
+    }
+
+    // A raster layer has a general and a source page: its name, visibility
+    // and scale range are edited as a feature layer's, and the source tells
+    // its file, size and bands.
+    void rasterLayerProperties() {
+        CLayerFixture fixture(QStringLiteral("raster/lux_elev.tif"));
+        KLayer* raster = fixture.frame->layerList()->selectedLayer();
+        QVERIFY(raster && raster->getType() == KLT_Raster);
+        auto dialog = fixture.openDialog();
+        QCOMPARE(dialog->pageCount(), 2);
+        QCOMPARE(dialog->tabs()->tabText(0), QStringLiteral("General"));
+        QCOMPARE(dialog->tabs()->tabText(1), QStringLiteral("Source"));
+        QCOMPARE(Control<QLineEdit>(dialog->page(0), "edit1031")->text(),
+                 QStringLiteral("lux_elev"));
+        const QString expected =
+            QStringLiteral(
+                "DataType:GDAL\r\nDataDir:%1\r\nDataName:lux_elev\r\nFile:%2\r\n"
+                "Size:95 x 90 pixels\r\nBands:1\r\n\r\n\r\nCoordinate System:")
+                .arg(fixture.folder.path(), fixture.path);
+        const QString text = static_cast<CLayerSourcePage*>(dialog->page(1))->sourceText();
+        QVERIFY2(text.startsWith(expected), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("WGS 84")));
+        const KRect extent = raster->getEnvelope();
+        QCOMPARE(Control<QLabel>(dialog->page(1), "static1042")->text(),
+                 QString::asprintf("%f", extent.m_right));
+
+        Control<QLineEdit>(dialog->page(0), "edit1031")->setText(QStringLiteral("relief"));
+        Control<QCheckBox>(dialog->page(0), "check1008")->setChecked(false);
+        Control<QRadioButton>(dialog->page(0), "radio1010")->setChecked(true);
+        Control<QLineEdit>(dialog->page(0), "edit1033")->setText(QStringLiteral("0.5"));
+        const int redraws = fixture.frame->view()->redrawCount();
+        dialog->accept();
+        QCOMPARE(QString::fromLatin1(raster->getName()), QStringLiteral("relief"));
+        QCOMPARE(fixture.layerItem()->text(0), QStringLiteral("relief"));
+        QCOMPARE(raster->m_visible, 0);
+        QCOMPARE(raster->m_scalemax, 0.5);
+        QCOMPARE(fixture.frame->view()->redrawCount(), redraws + 1);
     }
 
     void indexesUntouchedOrChanged() {

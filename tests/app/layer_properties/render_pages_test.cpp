@@ -1,6 +1,7 @@
 // The Render page: simple and unique renders, the value rows, the symbol
 // editor on a click, and the value list.
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -9,6 +10,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
+#include <cmath>
+#include <set>
 
 #include "common/symbol_editing.h"
 #include "common/user_messages.h"
@@ -16,6 +20,7 @@
 #include "layer_properties/feature_render_page.h"
 #include "layer_properties/layer_property.h"
 #include "layer_properties/long_work.h"
+#include "layer_properties/random_fill.h"
 #include "layer_properties/render_preview.h"
 #include "layer_properties/simple_render_page.h"
 #include "layer_properties/unique_render_page.h"
@@ -86,6 +91,18 @@ QStringList valueTexts(const QTreeView* rows) {
 
 void selectRow(QTreeView* rows, int row) {
     rows->setCurrentIndex(rows->model()->index(row, 0));
+}
+
+// The colour's hue in degrees, from the engine's 0xAABBGGRR.
+double hueOf(std::uint32_t colour) {
+    return QColor(int(colour & 0xff), int((colour >> 8) & 0xff), int((colour >> 16) & 0xff))
+               .hsvHueF() *
+           360.0;
+}
+
+double hueDistance(std::uint32_t a, std::uint32_t b) {
+    const double distance = std::fabs(hueOf(a) - hueOf(b));
+    return std::min(distance, 360.0 - distance);
 }
 
 void clickCell(QTreeView* rows, int row, int column) {
@@ -174,7 +191,7 @@ private slots:
                           Qt::LeftButton);
         QCOMPARE(catcher.messages, QStringList({"Add values finished."}));
         QCOMPARE(valueTexts(unique->valueList()),
-                 QStringList({"default", "NADINE", "PHILIPPE", "KATIA"}));
+                 QStringList({"default", "KATIA", "NADINE", "PHILIPPE"}));
         for (int i = 1; i < 4; ++i) {
             QCOMPARE(brushColour(unique->workingRender()->getPaintAt(i - 1)) >> 24, 0xffu);
         }
@@ -205,7 +222,7 @@ private slots:
         paint->m_brush.reset(new kcp_solidbrush(kEditedColour));
         unique->AddValueRow(added.get(), paint.get(), false);
         QCOMPARE(valueTexts(unique->valueList()),
-                 QStringList({"default", "NADINE", "PHILIPPE", "KATIA", "LATER"}));
+                 QStringList({"default", "KATIA", "NADINE", "PHILIPPE", "LATER"}));
         dialog->accept();
         const auto* render = static_cast<KFeatureRenderUnique*>(fixture.layer->getRender());
         QCOMPARE(render->getEntryCount(), 4u);
@@ -218,34 +235,66 @@ private slots:
         QCOMPARE(brushColour(render->getPaintAt(3)), kEditedColour);
     }
 
-    void addAllValuesAsksOnceAt100_data() {
-        QTest::addColumn<bool>("goOn");
+    // More than a hundred new values: the question says how many were
+    // found; No adds the first hundred in value order.
+    void addAllValuesSaysHowManyWereFound_data() {
+        QTest::addColumn<bool>("addAll");
         QTest::addColumn<int>("rows");
         QTest::newRow("no") << false << 101;
         QTest::newRow("yes") << true << 178;
     }
 
-    void addAllValuesAsksOnceAt100() {
-        QFETCH(bool, goOn);
+    void addAllValuesSaysHowManyWereFound() {
+        QFETCH(bool, addAll);
         CLayerFixture fixture(QStringLiteral("vector/ne_countries_110m.shp"));
         QStringList asked;
         SetUserAnswerer([&](const QString& text) {
             asked << text;
-            return goOn ? QMessageBox::Yes : QMessageBox::No;
+            return addAll ? QMessageBox::Yes : QMessageBox::No;
         });
         auto dialog = fixture.openDialog();
         CUniqueRenderPage* unique = renderPage(*dialog)->uniquePage();
         chooseField(unique, "NAME");
         unique->AddAllValues();
         SetUserAnswerer(nullptr);
-        QCOMPARE(asked, QStringList({"There has 100 values, Do you want to continue? ",
-                                     "Add values finished."}));
+        QCOMPARE(asked,
+                 QStringList({"177 values were found. Add them all?", "Add values finished."}));
         QTEST(rowCount(unique->valueList()), "rows");
         QCOMPARE(int(unique->presentValues().size()), rowCount(unique->valueList()) - 1);
+        const QStringList values = valueTexts(unique->valueList()).mid(1);
+        QCOMPARE(values.first(), QStringLiteral("Afghanistan"));
+        QStringList sorted = values;
+        std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
+        QCOMPARE(values, sorted);
+        // The values left out are offered again.
+        if (!addAll) {
+            CMessageCatcher catcher;
+            unique->AddAllValues();
+            QCOMPARE(rowCount(unique->valueList()), 178);
+        }
     }
 
-    // Cancelling keeps the values added so far.
-    void cancelledAddAllValues() {
+    // Values come in value order, numbers as numbers: pressures of three
+    // digits before those of four.
+    void addAllValuesSortsNumbersAsNumbers() {
+        CLayerFixture fixture(QStringLiteral("vector/storms_three_tracks.shp"));
+        CMessageCatcher catcher;
+        auto dialog = fixture.openDialog();
+        CUniqueRenderPage* unique = uniqueOn(*dialog, "PRES_HPA");
+        unique->AddAllValues();
+        const QStringList texts = valueTexts(unique->valueList()).mid(1);
+        QVERIFY(texts.size() > 2);
+        QVERIFY(texts.first().size() == 3 && texts.last().size() == 4);
+        for (int i = 1; i < texts.size(); ++i) {
+            QVERIFY2(texts[i - 1].toInt() < texts[i].toInt(), qPrintable(texts.join(' ')));
+        }
+    }
+
+    // Cancelling keeps the values read so far, and says nothing of having
+    // finished.
+    void cancelledAddAllValuesIsNotFinished() {
         CLayerFixture fixture(QStringLiteral("vector/us_counties.shp"));
         CMessageCatcher catcher;
         SetLongWorkWatcher([](const QString&, int done) { return done < 40; });
@@ -255,7 +304,75 @@ private slots:
         unique->AddAllValues();
         SetLongWorkWatcher(nullptr);
         QCOMPARE(rowCount(unique->valueList()), 40);
-        QCOMPARE(catcher.messages.last(), QStringLiteral("Add values finished."));
+        QVERIFY(catcher.messages.isEmpty());
+    }
+
+    // A render on NAME beside a field NAME_EN shows NAME, and Add All
+    // Values reads NAME's values.
+    void uniquePageShowsRenderField() {
+        QTemporaryDir scratch;
+        const QString named = scratch.filePath(QStringLiteral("named.shp"));
+        QCOMPARE(
+            RunProgram(QStringLiteral("ogr2ogr"),
+                       {QStringLiteral("-sql"),
+                        QStringLiteral("SELECT TRACK AS NAME, OBS_TIME AS NAME_EN "
+                                       "FROM storms_three_tracks"),
+                        named, TestDataPath(QStringLiteral("vector/storms_three_tracks.shp"))}),
+            0);
+        auto frame = MakeMainFrame();
+        QVERIFY(frame->addData(named));
+        auto* layer = static_cast<KFeatureLayer*>(frame->layerList()->selectedLayer());
+        const KRef<KFeatureRenderUnique> byName(new KFeatureRenderUnique("NAME"));
+        const KRef<KFeatureRender> old(layer->setRender(byName.get()));
+        CMessageCatcher catcher;
+        CLayerProperty dialog(layer, frame->layerList(), frame->view(), frame.get());
+        dialog.open();
+        CUniqueRenderPage* unique = renderPage(dialog)->uniquePage();
+        QCOMPARE(unique->fieldList()->currentText(), QStringLiteral("NAME"));
+        unique->AddAllValues();
+        QCOMPARE(valueTexts(unique->valueList()),
+                 QStringList({"default", "KATIA", "NADINE", "PHILIPPE"}));
+        dialog.accept();
+        const auto* render = static_cast<KFeatureRenderUnique*>(layer->getRender());
+        QCOMPARE(QString::fromLatin1(render->getFieldName()), QStringLiteral("NAME"));
+        QCOMPARE(render->getEntryCount(), 3u);
+    }
+
+    // New layers get opaque colours of their own, however fast they come:
+    // each far round the wheel from the one before, any eight in a row
+    // apart from each other.
+    void layerFillColoursDistinct() {
+        std::vector<std::uint32_t> colours;
+        for (int i = 0; i < 400; ++i) colours.push_back(NextLayerFillColour());
+        QCOMPARE(std::set<std::uint32_t>(colours.begin(), colours.end()).size(), colours.size());
+        for (std::size_t i = 0; i < colours.size(); ++i) {
+            QCOMPARE(colours[i] >> 24, 0xffu);
+            for (std::size_t j = i + 1; j < std::min(i + 8, colours.size()); ++j) {
+                const double apart = hueDistance(colours[i], colours[j]);
+                QVERIFY2(apart > (j == i + 1 ? 90.0 : 25.0), qPrintable(QString::number(apart)));
+            }
+        }
+    }
+
+    // Values added by commands in the same second, and the default symbol,
+    // all have colours of their own.
+    void valueFillColoursDistinct() {
+        CLayerFixture fixture(QStringLiteral("vector/storms_three_tracks.shp"));
+        CMessageCatcher catcher;
+        auto dialog = fixture.openDialog();
+        CUniqueRenderPage* unique = uniqueOn(*dialog, "TRACK");
+        for (int round = 0; round < 2; ++round) {
+            CValueList list(fixture.layer->getFeatureDataSet(), unique->fieldList()->currentIndex(),
+                            unique->presentValues(), unique);
+            list.list()->item(0)->setSelected(true);
+            list.accept();
+        }
+        unique->AddAllValues();
+        const KFeatureRenderUnique* render = unique->workingRender();
+        QCOMPARE(render->getEntryCount(), 3u);
+        std::set<std::uint32_t> colours({brushColour(render->getPaint())});
+        for (int i = 0; i < 3; ++i) colours.insert(brushColour(render->getPaintAt(i)));
+        QCOMPARE(colours.size(), std::size_t(4));
     }
 
     void removeAndAddAgain() {
@@ -273,11 +390,11 @@ private slots:
                  QStringList({"No value was selected!", "Default value can not be removed!"}));
         selectRow(rows, 2);
         unique->RemoveValue();
-        QCOMPARE(valueTexts(rows), QStringList({"default", "NADINE", "KATIA"}));
+        QCOMPARE(valueTexts(rows), QStringList({"default", "KATIA", "PHILIPPE"}));
         QCOMPARE(unique->workingRender()->getEntryCount(), 2u);
         QCOMPARE(unique->slotMap(), std::vector<bool>({true, true, false, true}));
         unique->AddAllValues();
-        QCOMPARE(valueTexts(rows), QStringList({"default", "NADINE", "KATIA", "PHILIPPE"}));
+        QCOMPARE(valueTexts(rows), QStringList({"default", "KATIA", "PHILIPPE", "NADINE"}));
         QCOMPARE(unique->slotMap(), std::vector<bool>({true, true, true, true}));
         unique->RemoveAllValues();
         QCOMPARE(valueTexts(rows), QStringList({"default"}));
@@ -322,8 +439,8 @@ private slots:
         QCOMPARE(brushColour(render->getPaintAt(1)), kEditedColour);
     }
 
-    // Integers listed as texts: "10" sorts before "9".
-    void valueListTextOrder() {
+    // Integers listed as numbers: "9" comes before "10".
+    void valueListSortsNumbersAsNumbers() {
         CLayerFixture fixture(QStringLiteral("vector/storms_three_tracks.shp"));
         auto dialog = fixture.openDialog();
         CUniqueRenderPage* unique = renderPage(*dialog)->uniquePage();
@@ -334,14 +451,14 @@ private slots:
         QListWidget* entries = list.list();
         QStringList texts;
         for (int i = 0; i < entries->count(); ++i) texts << entries->item(i)->text();
-        QVERIFY(texts.indexOf(QStringLiteral("10")) < texts.indexOf(QStringLiteral("9")));
         QCOMPARE(texts.size(), 96);
+        QCOMPARE(texts.mid(7, 4), QStringList({"8", "9", "10", "11"}));
         QVERIFY(!list.hasMoreValues());
         // The chosen entries become rows, in list order, with their values.
         entries->item(0)->setSelected(true);
         entries->item(1)->setSelected(true);
         list.accept();
-        QCOMPARE(valueTexts(unique->valueList()), QStringList({"default", "1", "10"}));
+        QCOMPARE(valueTexts(unique->valueList()), QStringList({"default", "1", "2"}));
         QCOMPARE(unique->presentValues()[1]->getType(), int(KDT_Integer));
     }
 
@@ -375,7 +492,7 @@ private slots:
         chooseField(unique, "TRACK");
         unique->AddAllValues();
         QCOMPARE(valueTexts(unique->valueList()),
-                 QStringList({"default", "NADINE", "PHILIPPE", "KATIA"}));
+                 QStringList({"default", "KATIA", "NADINE", "PHILIPPE"}));
         dialog.accept();
         QCOMPARE(static_cast<KFeatureLayer*>(frame->layerList()->selectedLayer())
                      ->getRender()

@@ -75,7 +75,8 @@ private slots:
                           list->iconRect(root->child(0)).center());
         const QString saved = folder.filePath("saved.xml");
         QVERIFY(frame->saveDocument(saved));
-        QCOMPARE(frame->windowTitle(), QStringLiteral("saved.xml - Corvane"));
+        QCOMPARE(frame->windowTitle(), QStringLiteral("saved.xml[*] - Corvane"));
+        QVERIFY(!frame->isWindowModified());
 
         auto reopened = MakeMainFrame();
         QVERIFY(reopened->openDocument(saved));

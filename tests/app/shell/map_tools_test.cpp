@@ -91,14 +91,13 @@ private slots:
         QVERIFY(near(view->control()->m_mapscale, scale * std::max(1.0 / cw, 100.0 / ch)));
     }
 
-    void plainClickChangesNothing() {
+    void aClickWithTheHandShakingIsStillAClick() {
+        // A press and release a pixel apart zoom by two, not to a rectangle.
         auto frame = frameWithData();
         CCorvaneView* view = frame->view();
         const double scale = view->control()->m_mapscale;
-        const int redraws = view->redrawCount();
-        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
-        QCOMPARE(view->control()->m_mapscale, scale);
-        QCOMPARE(view->redrawCount(), redraws);
+        drag(view, QPoint(100, 100), QPoint(101, 101));
+        QVERIFY(near(view->control()->m_mapscale, scale / 2));
     }
 
     void escapeAndRightButtonCancelTheBand() {

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <ctime>
 #include <QLabel>
 #include <QUrl>
 #include <QStatusBar>
@@ -17,7 +16,10 @@
 #include "shell/corvane_doc.h"
 #include "shell/corvane_view.h"
 #include "shell/layer_list.h"
+#include "common/user_messages.h"
 #include "shell/main_frame.h"
+#include "shell/message_bar.h"
+#include "shell/status_texts.h"
 #include "shell/map_tools.h"
 #include "shell_tests.h"
 #include "support/app_test_support.h"
@@ -56,19 +58,20 @@ private slots:
         QVERIFY(frame->action(ID_ZOOM_IN)->isChecked());
         QVERIFY(!frame->action(ID_ZOOM_OUT)->isChecked());
         QVERIFY(dynamic_cast<CZoomInTool*>(frame->view()->tool()));
-        QCOMPARE(frame->coordinatePane()->text(), QStringLiteral("????"));
-        QCOMPARE(frame->scalePane()->text(), QStringLiteral("????"));
+        // An empty map has nothing to measure: no placeholder, no pixels.
+        QCOMPARE(frame->coordinatePane()->text(), QString());
+        QCOMPARE(frame->scalePane()->text(), QString());
     }
 
     void statusPanesFollowTheMouse() {
         auto frame = MakeMainFrame();
         QVERIFY(frame->addData(TestDataPath("vector/nc.shp")));
-        QCOMPARE(frame->coordinatePane()->text(), QStringLiteral("????"));
         QTest::mouseMove(frame->view(), QPoint(10, 20));
         KMapControl_qt* control = frame->view()->control();
         const KPoint at = control->screenToMap(kcp_point(10, 20));
-        QCOMPARE(frame->coordinatePane()->text(), QString::asprintf("%f,%f", at.m_x, at.m_y));
-        QCOMPARE(frame->scalePane()->text(), QString::asprintf("%f", control->m_mapscale));
+        QCOMPARE(frame->coordinatePane()->text(),
+                 CoordinateText(at.m_x, at.m_y, control->m_mapscale, MapUnitsOf(*control)));
+        QVERIFY(frame->scalePane()->text().startsWith(QStringLiteral("1:")));
     }
 
     void addDataByExtensionAndCase_data() {
@@ -101,7 +104,9 @@ private slots:
         QCOMPARE(frame->addData(folder.filePath(fileName)), added);
         QCOMPARE(mapOf(*frame)->getLayerCount(), added ? 1u : 0u);
         QCOMPARE(layerItemTexts(*frame).size(), added ? 1 : 0);
-        if (!added) QVERIFY(frame->statusBar()->currentMessage().startsWith(QLatin1String("Cannot add")));
+        if (!added) {
+            QVERIFY(frame->messageBar()->messages().value(0).startsWith(QLatin1String("Cannot add")));
+        }
     }
 
     void firstLayerSetsTheViewAndLaterOnesKeepIt() {
@@ -157,15 +162,14 @@ private slots:
 
     void polygonLayersGetAnOpaqueRandomFill() {
         auto frame = MakeMainFrame();
-        const std::time_t before = std::time(nullptr);
         QVERIFY(frame->addData(TestDataPath("vector/nc.shp")));
         QVERIFY(frame->addData(TestDataPath("vector/ne_countries_110m.shp")));
-        const std::time_t after = std::time(nullptr);
         QVERIFY(frame->addData(TestDataPath("vector/ne_country_points_110m.shp")));
         KMap* map = mapOf(*frame);
         QCOMPARE(fillOf(map->getLayer(0)) >> 24, 0xffu);
-        // Seeded from the clock's seconds: the same second, the same colour.
-        if (before == after) QCOMPARE(fillOf(map->getLayer(0)), fillOf(map->getLayer(1)));
+        QCOMPARE(fillOf(map->getLayer(1)) >> 24, 0xffu);
+        // Layers added in the same second still get colours of their own.
+        QVERIFY(fillOf(map->getLayer(0)) != fillOf(map->getLayer(1)));
         // Points keep the fill their render was made with.
         KRef<kcp_paint> fresh(new kcp_paint());
         QCOMPARE(fillOf(map->getLayer(2)),
@@ -185,7 +189,7 @@ private slots:
         QCOMPARE(mapOf(*frame)->getLayerCount(), 1u);
         QCOMPARE(layerItemTexts(*frame).size(), 1);
         QCOMPARE(frame->view()->control()->m_mapscale, scale);
-        QVERIFY(frame->statusBar()->currentMessage().contains(QLatin1String("broken.shp")));
+        QVERIFY(frame->messageBar()->messages().join('\n').contains(QLatin1String("broken.shp")));
     }
 
     void choosingTheSameToolTwiceKeepsOneButton() {
@@ -202,7 +206,9 @@ private slots:
         auto frame = MakeMainFrame();
         QVERIFY(frame->addData(TestDataPath("vector/nc.shp")));
         frame->action(ID_PAN)->trigger();
+        SetUserAnswerer([](const QString&) { return QMessageBox::Discard; });
         frame->action(ID_FILE_NEW)->trigger();
+        SetUserAnswerer(nullptr);
         QCOMPARE(mapOf(*frame)->getLayerCount(), 0u);
         QCOMPARE(layerItemTexts(*frame).size(), 0);
         QCOMPARE(frame->layerList()->imageCount(), 3);
@@ -236,11 +242,15 @@ private slots:
         QCOMPARE(mapOf(*frame)->getLayerCount(), 6u);
     }
 
-    void addDataFilterListsEightTypesInOrder() {
-        QCOMPARE(CCorvaneDoc::addDataFilter(),
-                 QStringLiteral("shp file (*.shp);;kvr file (*.kvr);;gsf file (*.gsf);;"
-                                "tif file (*.tif);;img file (*.img);;png file (*.png);;"
-                                "tab file (*.tab);;dxf file (*.dxf)"));
+    void helpAndVersionNeedNoDisplay() {
+        // A display that does not exist: the window could not open.
+        const QStringList noDisplay = {QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                                       QStringLiteral("DISPLAY=:999")};
+        for (const QString& option : {QStringLiteral("--help"), QStringLiteral("--version")}) {
+            QString out;
+            QCOMPARE(RunProgram(CorvaneProgram(), {option}, &out, noDisplay), 0);
+            QVERIFY2(out.contains(option == "--help" ? "--screenshot" : "1.0"), qPrintable(out));
+        }
     }
 };
 

@@ -7,10 +7,14 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include "crs/coordinate_reference_system.h"
+#include "crs/projection_file.h"
 #include "data/feature.h"
 #include "data/feature_cursor.h"
 #include "data/feature_data_set.h"
@@ -20,6 +24,7 @@
 #include "identify/identify_query.h"
 #include "identify/identify_tool.h"
 #include "map/feature_layer.h"
+#include "map/map.h"
 #include "map/map_control_qt.h"
 #include "shell/commands.h"
 #include "shell/corvane_view.h"
@@ -91,6 +96,40 @@ QStringList ogrFinds(const KFeatureLayer& layer, const QString& file, const KPoi
                     values.join(QLatin1Char('|'));
     }
     return rows;
+}
+
+// A map in longitude and latitude (the system of the countries), the
+// countries on it.
+std::unique_ptr<CMainFrame> geographicFrame() {
+    auto frame = MakeMainFrame();
+    const QString countries = TestDataPath(QStringLiteral("vector/ne_countries_110m"));
+    KRef<KCoordinateReferenceSystem> crs(KReadProjectionFile(countries.toStdString()));
+    frame->view()->control()->getMap()->setCRS(crs.get());
+    AddLayer(*frame, countries + QStringLiteral(".shp"));
+    return frame;
+}
+
+// What gdallocationinfo reads at the map point (-wgs84: a longitude and a
+// latitude, else the file's own coordinates): "Pixel COLUMN, ROW" and the
+// bands' values; empty outside the raster.
+QStringList gdalPixel(const QString& file, const KPoint& at, bool wgs84) {
+    QString out;
+    RunProgram(QStringLiteral("gdallocationinfo"),
+               {wgs84 ? QStringLiteral("-wgs84") : QStringLiteral("-geoloc"), file,
+                QString::number(at.m_x, 'f', 12), QString::number(at.m_y, 'f', 12)},
+               &out);
+    static const QRegularExpression location(QStringLiteral("Location: \\((\\d+)P,(\\d+)L\\)"));
+    static const QRegularExpression value(QStringLiteral("Value: (\\S+)"));
+    const QRegularExpressionMatch where = location.match(out);
+    if (!where.hasMatch() || out.contains(QStringLiteral("off this file"))) return {};
+    QStringList pixel{QStringLiteral("Pixel %1, %2").arg(where.captured(1), where.captured(2))};
+    for (const QRegularExpressionMatch& band : value.globalMatch(out)) pixel << band.captured(1);
+    return pixel;
+}
+
+// A found raster pixel as gdalPixel gives it.
+QStringList pixelOf(const CIdentifiedFeature& hit) {
+    return QStringList{hit.title} + hit.values;
 }
 
 QStringList identified(const std::vector<CIdentifiedFeature>& features) {
@@ -229,6 +268,102 @@ private slots:
         QVERIFY(frame.view()->highlight().isEmpty());
         QCOMPARE(frame.identifyPanel()->summary()->text(), QStringLiteral("No feature here."));
         QCOMPARE(frame.identifyPanel()->tree()->topLevelItemCount(), 0);
+    }
+
+    // The panel forgets what it showed (the shell clears it for a new map).
+    void panelClearsForANewDocument() {
+        Frame world = worldFrame();
+        CMainFrame& frame = *world.frame;
+        CIdentifyPanel* panel = frame.identifyPanel();
+        const QString idle = panel->summary()->text();
+        frame.selectTool(ID_IDENTIFY);
+        const QPoint centre = centreOn(frame, -49.7125676434342, -14.073894684072);
+        QTest::mouseClick(frame.view(), Qt::LeftButton, {}, centre);
+        QVERIFY(panel->tree()->topLevelItemCount() > 0);
+        panel->clear();
+        QCOMPARE(panel->tree()->topLevelItemCount(), 0);
+        QCOMPARE(panel->summary()->text(), idle);
+    }
+
+    // A click on a raster lists its pixel there, one value per band, as
+    // gdallocationinfo reads it; the band's nodata value says "NoData".
+    void rasterPixelValues_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        // Points inside pixels, away from their edges (1/120 degree apart).
+        QTest::newRow("elevation") << "raster/lux_elev.tif" << 6.104 << 49.596;
+        QTest::newRow("elevation, nodata corner") << "raster/lux_elev.tif" << 5.745 << 50.188;
+        QTest::newRow("three bands") << "raster/lux_elev_rgb.tif" << 6.204 << 49.796;
+        QTest::newRow("in another system") << "raster/lux_elev_utm32n.tif" << 6.104 << 49.596;
+        QTest::newRow("beside the raster") << "raster/lux_elev.tif" << 6.6 << 49.596;
+    }
+
+    void rasterPixelValues() {
+        QFETCH(QString, file);
+        QFETCH(double, x);
+        QFETCH(double, y);
+        auto frame = geographicFrame();
+        QVERIFY(frame->addData(TestDataPath(file)));
+        frame->selectTool(ID_IDENTIFY);
+        const QPoint click = centreOn(*frame, x, y);
+        std::vector<CIdentifiedFeature> found;
+        connect(frame->view(), &CCorvaneView::identified, this,
+                [&found](const std::vector<CIdentifiedFeature>& features) { found = features; });
+        QTest::mouseClick(frame->view(), Qt::LeftButton, {}, click);
+        disconnect(frame->view(), &CCorvaneView::identified, this, nullptr);
+
+        const KPoint at = frame->view()->control()->screenToMap(kcp_point(click.x(), click.y()));
+        QStringList expected = gdalPixel(TestDataPath(file), at, true);
+        if (file == QStringLiteral("raster/lux_elev.tif")) {
+            expected.replaceInStrings(QRegularExpression(QStringLiteral("^-32768$")),
+                                      QStringLiteral("NoData"));
+        }
+        QVERIFY(!found.empty());
+        QCOMPARE(found.front().isPixel(), !expected.isEmpty());
+        if (expected.isEmpty()) return;
+        QCOMPARE(pixelOf(found.front()), expected);
+        QStringList bands;
+        for (int band = 1; band < expected.size(); ++band)
+            bands << QStringLiteral("Band %1").arg(band);
+        QCOMPARE(found.front().fieldNames, bands);
+
+        // In the panel: the pixel under its layer, a row per band.
+        const QTreeWidgetItem* pixel = frame->identifyPanel()->tree()->topLevelItem(0)->child(0);
+        QCOMPARE(pixel->text(0), expected.first());
+        QCOMPARE(pixel->childCount(), int(bands.size()));
+        QCOMPARE(pixel->child(0)->text(1), expected.value(1));
+        QVERIFY(
+            frame->identifyPanel()->summary()->text().contains(QStringLiteral("1 raster pixel")));
+    }
+
+    // The engine's own tiled rasters: a KVR built from a three-band
+    // raster of whole tiles (so the file's pixels are the raster's) shows
+    // the raster's pixel.
+    void kvrPixelValues() {
+        QTemporaryDir folder;
+        const QString source = folder.filePath(QStringLiteral("lux64.tif"));
+        const QString kvr = folder.filePath(QStringLiteral("lux64.kvr"));
+        QCOMPARE(RunProgram(QStringLiteral("gdal_translate"),
+                            {QStringLiteral("-q"), QStringLiteral("-srcwin"), QStringLiteral("0"),
+                             QStringLiteral("0"), QStringLiteral("64"), QStringLiteral("64"),
+                             TestDataPath(QStringLiteral("raster/lux_elev_rgb.tif")), source}),
+                 0);
+        QCOMPARE(
+            RunProgram(CorvaneCliProgram(), {QStringLiteral("kvr"), QStringLiteral("build"), source,
+                                             kvr, QStringLiteral("--tile"), QStringLiteral("32")}),
+            0);
+        auto frame = geographicFrame();
+        QVERIFY(frame->addData(kvr));
+        for (const KPoint& spot : {KPoint(6.204, 49.796), KPoint(5.746, 49.67)}) {
+            const QPoint click = centreOn(*frame, spot.m_x, spot.m_y);
+            const KPoint at =
+                frame->view()->control()->screenToMap(kcp_point(click.x(), click.y()));
+            const std::vector<CIdentifiedFeature> found =
+                IdentifyAt(*frame->view()->control(), click.x(), click.y());
+            QVERIFY(!found.empty());
+            QCOMPARE(pixelOf(found.front()), gdalPixel(source, at, false));
+        }
     }
 };
 

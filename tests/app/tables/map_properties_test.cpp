@@ -2,6 +2,7 @@
 // truncated and written only when edited, the map's coordinate system.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -53,10 +54,14 @@ private slots:
         tabs->setCurrentIndex(1);
         QVERIFY(!dialog.generalPage()->isVisible());
         QVERIFY(dialog.crsPage()->isVisible());
-        QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("IDOK"))->text(),
-                 QStringLiteral("确定"));
-        QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("IDCANCEL"))->text(),
-                 QStringLiteral("取消"));
+        // The platform's own OK and Cancel, translated with it.
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        QVERIFY(buttons);
+        QCOMPARE(buttons->standardButton(dialog.findChild<QPushButton*>(QStringLiteral("IDOK"))),
+                 QDialogButtonBox::Ok);
+        QCOMPARE(
+            buttons->standardButton(dialog.findChild<QPushButton*>(QStringLiteral("IDCANCEL"))),
+            QDialogButtonBox::Cancel);
     }
 
     // The rotation before, what the edit shows, what is typed (none: left
@@ -152,14 +157,15 @@ private slots:
         QCOMPARE(frame->view()->redrawCount(), redrawsBefore);
     }
 
-    void coordinateSystemText() {
+    // A map without a coordinate system says so in words, not "NULL".
+    void coordinateSystemTextSaysUnknownWithoutOne() {
         auto frame = MakeMainFrame();
         {
             CMapProperty dialog(frame->view(), frame.get());
             QPlainTextEdit* wkt =
                 dialog.crsPage()->findChild<QPlainTextEdit*>(QStringLiteral("edit1007"));
             QVERIFY(wkt);
-            QCOMPARE(wkt->toPlainText(), QStringLiteral("NULL"));
+            QCOMPARE(wkt->toPlainText(), QStringLiteral("Unknown"));
             QVERIFY(wkt->isReadOnly());
             QCOMPARE(wkt->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         }
