@@ -396,13 +396,12 @@ zoom_and_pan() {
   wait_until 20 "map zoomed by the wheel" map_changed
   say "3. zoomed with the mouse wheel at $x,$y"
 
-  # A plain click of a zoom tool is no rectangle: the view stays as it is.
   button=$(click_tool zoomin)
   wait_map_settled
   xdo click 1
-  sleep 1
-  map_changed && fail "a plain click of the Zoom In tool changed the view"
-  say "3. a plain click of the Zoom In tool (its button at $button) left the view alone"
+  wait_until 20 "map zoomed by a click of the Zoom In tool" map_changed
+  say "3. zoomed in with a plain click of the Zoom In tool (its button at $button)"
+  wait_map_settled
   drag $((x - 60)) $((y - 40)) $((x + 60)) $((y + 40))
   wait_until 20 "map zoomed by the Zoom In tool's rectangle" map_changed
   say "3. zoomed in by dragging a rectangle with the Zoom In tool"
