@@ -53,7 +53,6 @@ stop_process() {
 
 save_failure_pictures() {
   [ -n "${DISPLAY:-}" ] && [ -n "$xvfb_pid" ] || return 0
-  rm -f "$out_dir"/walk-failure*.png
   if timeout 10 xwd -root -silent -out "$work/failure.xwd" &&
     timeout 20 "$screen_tool" png "$work/failure.xwd" "$out_dir/walk-failure.png"; then
     echo "walk: the screen is in $out_dir/walk-failure.png" >&2
@@ -488,6 +487,8 @@ exit_discarding_changes() {
   say "6. Exit asked to save changes; Discard ended corvane with status 0, the document untouched"
 }
 
+# Pictures of an earlier failure would tell of this walk.
+rm -f "$out_dir"/walk-failure*.png
 prepare_home
 start_x
 open_sample_map
