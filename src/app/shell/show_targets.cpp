@@ -1,6 +1,7 @@
 #include "shell/show_targets.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListView>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -181,16 +182,20 @@ QWidget* openMapProperties(CMainFrame* frame, const QStringList& arguments, QStr
     return dialog;
 }
 
-// attribute-table:LAYER: the table of the feature layer of that name.
+// attribute-table:LAYER[:WHERE]: the table of the feature layer of that
+// name, beside the map, with the where clause applied when one is given.
 QWidget* openAttributeTable(CMainFrame* frame, const QStringList& arguments, QString* why) {
-    const QString name = arguments.join(QLatin1Char(':'));
+    const QString name = arguments.value(0);
+    const QString where = arguments.mid(1).join(QLatin1Char(':'));
     const KMap* map = frame->view()->control()->getMap();
     for (std::uint32_t i = 0; map && i < map->getLayerCount(); ++i) {
         auto* layer = dynamic_cast<KFeatureLayer*>(map->getLayer(int(i)));
         if (layer && layer->getFeatureDataSet() && EngineText(layer->getName()) == name) {
-            auto* table = new CAttributesTable(frame->view(), layer, frame);
-            table->setAttribute(Qt::WA_DeleteOnClose);
-            table->open();
+            CAttributesTable* table = ShowAttributeTable(frame->view(), layer, frame);
+            if (!where.isEmpty()) {
+                table->filterEdit()->setText(where);
+                table->applyFilter();
+            }
             return table;
         }
     }
