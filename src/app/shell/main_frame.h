@@ -7,7 +7,6 @@
 
 #include <QMainWindow>
 #include <QUrl>
-
 #include <map>
 #include <memory>
 

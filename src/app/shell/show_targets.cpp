@@ -9,10 +9,10 @@
 #include <map>
 
 #include "attribute_table/attribute_values.h"
-#include "common/user_messages.h"
 #include "attribute_table/attributes_table.h"
-#include "identify/identify_tool.h"
+#include "common/user_messages.h"
 #include "geometry/point.h"
+#include "identify/identify_tool.h"
 #include "layer_properties/layer_property.h"
 #include "map/feature_layer.h"
 #include "map/layer.h"
@@ -223,10 +223,9 @@ QWidget* openIdentify(CMainFrame* frame, const QStringList& arguments, QString* 
 
 // save-prompt: the question a modified map asks before it goes.
 QWidget* openSavePrompt(CMainFrame* frame, const QStringList&, QString*) {
-    QMessageBox* box =
-        NewMessageBox(frame, frame->saveChangesQuestion(),
-                      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                      QMessageBox::Warning);
+    QMessageBox* box = NewMessageBox(frame, frame->saveChangesQuestion(),
+                                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                     QMessageBox::Warning);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
     return box;

@@ -11,16 +11,16 @@
 
 #include "map/feature_layer.h"
 #include "map/map.h"
-#include "map/simple_render.h"
-#include "symbols/kcp_brush.h"
-#include "symbols/kcp_paint.h"
 #include "map/map_control_qt.h"
+#include "map/simple_render.h"
 #include "shell/commands.h"
 #include "shell/corvane_view.h"
 #include "shell/main_frame.h"
 #include "shell/message_bar.h"
 #include "shell_tests.h"
 #include "support/app_test_support.h"
+#include "symbols/kcp_brush.h"
+#include "symbols/kcp_paint.h"
 
 namespace {
 
