@@ -1,5 +1,6 @@
 #include "map/map_control.h"
 
+#include <cmath>
 #include <algorithm>
 #include <cstdint>
 
@@ -67,7 +68,8 @@ bool KMapControl::resize(std::uint32_t width, std::uint32_t height) {
     if (width == 0 || height == 0) return true;
     if (m_hdc && width == m_width && height == m_height) return true;
     if (width > INT32_MAX || height > INT32_MAX) return false;
-    KSurfaceBitmap* bitmap = createBitmap(static_cast<int>(width), static_cast<int>(height));
+    KSurfaceBitmap* bitmap =
+        createBitmap(static_cast<int>(width), static_cast<int>(height), m_pixelratio);
     KSurfaceContext* dc = bitmap ? createContext(bitmap) : nullptr;
     if (!dc) {
         deleteBitmap(bitmap);
@@ -80,6 +82,22 @@ bool KMapControl::resize(std::uint32_t width, std::uint32_t height) {
     m_width = width;
     m_height = height;
     return true;
+}
+
+bool KMapControl::setPixelRatio(double ratio) {
+    if (!std::isfinite(ratio) || ratio < 1.0 || ratio > 8.0) return false;
+    if (ratio == m_pixelratio) return true;
+    const double old = m_pixelratio;
+    m_pixelratio = ratio;
+    if (!m_hdc) return true;
+    // The surface is made again at the same size in view pixels.
+    const std::uint32_t width = m_width;
+    const std::uint32_t height = m_height;
+    m_width = 0;
+    if (resize(width, height)) return true;
+    m_width = width;
+    m_pixelratio = old;
+    return false;
 }
 
 void KMapControl::redrawMapNew() {

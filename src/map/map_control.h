@@ -44,6 +44,12 @@ public:
     // or the size is the current one (and a surface exists). Answers false
     // when no surface of that size can be made; the old one then stays.
     bool resize(std::uint32_t width, std::uint32_t height);
+    // Device pixels per view pixel of the screen the map is shown on (2 on
+    // most high-resolution screens): the surface keeps m_width x m_height
+    // view pixels for every computation and draws them at that many device
+    // pixels each. A change makes a new surface.
+    bool setPixelRatio(double ratio);
+    double getPixelRatio() const { return m_pixelratio; }
     // Renders the whole map into the off-screen surface. Does nothing before
     // the first resize or while a redraw runs.
     void redrawMapNew();
@@ -62,6 +68,7 @@ public:
     KRef<KPaintEnv> m_paintenv;
     std::uint32_t m_width = 1;
     std::uint32_t m_height = 1;
+    double m_pixelratio = 1.0;
     KSurfaceContext* m_hdc = nullptr;
     KSurfaceBitmap* m_bitmap = nullptr;
     // Opaque white in the engine's colour layout 0xAABBGGRR.

@@ -87,6 +87,10 @@ void stretchBitmap(KSurfaceContext* dc, const KSurfaceBitmap* bitmap, KPixelBox 
 // A new black bitmap owned by the caller; none for sizes below 1 or above
 // 32767 pixels, or when the memory cannot be had.
 KSurfaceBitmap* createBitmap(int width, int height);
+// A bitmap for a screen of that many device pixels per drawing unit: it is
+// width x height units, drawn on at the screen's own resolution (its
+// pixels, which getBitmapSize answers, are the units times the ratio).
+KSurfaceBitmap* createBitmap(int width, int height, double pixelRatio);
 KPixelSize getBitmapSize(const KSurfaceBitmap* bitmap);
 // A new bitmap (owned by the caller) holding the bitmap turned
 // counter-clockwise by angle degrees on a white background, sized to the

@@ -410,6 +410,23 @@ KSurfaceBitmap* createBitmap(int width, int height) {
     return newBitmap(std::move(image));
 }
 
+KSurfaceBitmap* createBitmap(int width, int height, double pixelRatio) {
+    if (!(pixelRatio > 1.0) || !std::isfinite(pixelRatio)) return createBitmap(width, height);
+    if (width < 1 || height < 1 || width > kMaxBitmapSide || height > kMaxBitmapSide) {
+        return nullptr;
+    }
+    const int pixelWidth = int(std::ceil(width * pixelRatio));
+    const int pixelHeight = int(std::ceil(height * pixelRatio));
+    if (pixelWidth > kMaxBitmapSide || pixelHeight > kMaxBitmapSide) return nullptr;
+    QImage image = largeImage(pixelWidth, pixelHeight);
+    if (image.isNull()) return nullptr;
+    image.fill(Qt::black);
+    // A painter on the image then draws in units, each covering the ratio
+    // in pixels, so lines and text come out at the screen's resolution.
+    image.setDevicePixelRatio(pixelRatio);
+    return newBitmap(std::move(image));
+}
+
 KPixelSize getBitmapSize(const KSurfaceBitmap* bitmap) {
     if (!bitmap) return KPixelSize();
     return KPixelSize{bitmap->image.width(), bitmap->image.height()};

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "common/engine_errors.h"
@@ -11,6 +12,7 @@
 #include "map/paint_env.h"
 #include "shell/commands.h"
 #include "shell/map_tools.h"
+#include "symbols/surface.h"
 
 namespace {
 
@@ -147,6 +149,12 @@ bool CCorvaneView::isUsableScale(double scale) {
 }
 
 void CCorvaneView::paintEvent(QPaintEvent*) {
+    // Moved to a screen of another resolution: the map is drawn again at it,
+    // once this paint has shown what there is.
+    const double ratio = std::max(1.0, devicePixelRatioF());
+    if (ratio != m_control->getPixelRatio() && m_control->setPixelRatio(ratio)) {
+        QMetaObject::invokeMethod(this, &CCorvaneView::redraw, Qt::QueuedConnection);
+    }
     QPainter painter(this);
     int bytesPerLine = 0;
     const unsigned char* rows = m_control->getImageRows(&bytesPerLine);
@@ -154,26 +162,32 @@ void CCorvaneView::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), Qt::white);
         return;
     }
-    const QImage image(rows, int(m_control->m_width), int(m_control->m_height), bytesPerLine,
-                       QImage::Format_RGB32);
+    // The surface holds the screen's device pixels; drawn at its ratio it
+    // covers the view's pixels one for one.
+    const KPixelSize pixels = getBitmapSize(m_control->m_bitmap);
+    QImage image(rows, pixels.width, pixels.height, bytesPerLine, QImage::Format_RGB32);
+    image.setDevicePixelRatio(m_control->getPixelRatio());
     painter.drawImage(0, 0, image);
     // The highlight lies over the map's pixels; the map is not redrawn.
     m_highlight.paint(painter, *m_control);
     // A view larger than the surface (a failed resize) shows white beyond it.
-    if (image.width() < width()) {
-        painter.fillRect(image.width(), 0, width() - image.width(), height(), Qt::white);
+    const QSize drawn = image.deviceIndependentSize().toSize();
+    if (drawn.width() < width()) {
+        painter.fillRect(drawn.width(), 0, width() - drawn.width(), height(), Qt::white);
     }
-    if (image.height() < height()) {
-        painter.fillRect(0, image.height(), width(), height() - image.height(), Qt::white);
+    if (drawn.height() < height()) {
+        painter.fillRect(0, drawn.height(), width(), height() - drawn.height(), Qt::white);
     }
 }
 
 void CCorvaneView::resizeEvent(QResizeEvent*) {
     if (width() > 0 && height() > 0) {
+        m_control->setPixelRatio(std::max(1.0, devicePixelRatioF()));
         m_control->resize(std::uint32_t(width()), std::uint32_t(height()));
         redraw();
     }
 }
+
 
 void CCorvaneView::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();

@@ -105,11 +105,15 @@ void CPanTool::OnLButtonDown(int, int x, int y) {
     m_start = QPoint(x, y);
     m_dragging = true;
     // The map image as it is now, moved around while the mouse drags it.
-    m_snapshot.reset(createBitmap(int(control->m_width), int(control->m_height)));
+    m_snapshot.reset(createBitmap(int(control->m_width), int(control->m_height),
+                                  control->getPixelRatio()));
     if (m_snapshot && control->m_bitmap) {
         if (KSurfaceContext* dc = createContext(m_snapshot.get())) {
+            // Bitmaps are read in their own pixels and drawn in view pixels.
+            const KPixelSize pixels = getBitmapSize(control->m_bitmap);
+            const KPixelBox source{0, 0, pixels.width, pixels.height};
             const KPixelBox whole{0, 0, int(control->m_width), int(control->m_height)};
-            stretchBitmap(dc, control->m_bitmap, whole, whole);
+            stretchBitmap(dc, control->m_bitmap, source, whole);
             deleteContext(dc);
         }
     }
@@ -125,7 +129,9 @@ void CPanTool::OnMouseMove(int, int x, int y) {
     if (m_snapshot) {
         const int w = int(control->m_width);
         const int h = int(control->m_height);
-        stretchBitmap(control->m_hdc, m_snapshot.get(), KPixelBox{0, 0, w, h},
+        const KPixelSize pixels = getBitmapSize(m_snapshot.get());
+        stretchBitmap(control->m_hdc, m_snapshot.get(),
+                      KPixelBox{0, 0, pixels.width, pixels.height},
                       KPixelBox{x - m_start.x(), y - m_start.y(), w, h});
     }
     m_view->update();
