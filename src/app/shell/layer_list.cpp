@@ -1,15 +1,22 @@
 #include "shell/layer_list.h"
 
+#include <QDrag>
+#include <QDropEvent>
 #include <QFileInfo>
-
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTreeWidget>
+#include <QUuid>
 #include <QVBoxLayout>
 
 #include "common/symbol_editing.h"
 #include "common/symbol_preview.h"
+#include "common/user_messages.h"
+#include "data/raster_data_set.h"
 #include "kcp/kdata.h"
 #include "map/feature_layer.h"
 #include "map/map.h"
@@ -39,6 +46,139 @@ QString layerName(const KLayer* layer) {
     return name ? QString::fromLocal8Bit(name) : QString();
 }
 
+int nodeType(const QTreeWidgetItem* item) {
+    return static_cast<const CLayerTreeItem*>(item)->node()->GetNodeType();
+}
+
+KLayer* itemLayer(const QTreeWidgetItem* item) {
+    return static_cast<const CLayerTreeLayerNode*>(
+               static_cast<const CLayerTreeItem*>(item)->node())
+        ->m_layer;
+}
+
+QString unavailableName(const KUnavailableLayer* entry) {
+    const QString name = QString::fromLocal8Bit(entry->getName().c_str());
+    if (!name.isEmpty()) return name;
+    return QFileInfo(QString::fromLocal8Bit(entry->getDataPath().c_str())).fileName();
+}
+
+// What an item may do in the tree: only layer items are renamed and
+// dragged, and only the root takes them, between its children.
+constexpr Qt::ItemFlags kItemFlags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+constexpr Qt::ItemFlags kLayerFlags = kItemFlags | Qt::ItemIsEditable | Qt::ItemIsDragEnabled;
+constexpr Qt::ItemFlags kRootFlags = kItemFlags | Qt::ItemIsDropEnabled;
+
+// The picture of a raster's legend: a grey ramp for one band, red, green
+// and blue stripes for a colour picture, on white with the legend's insets.
+QPixmap rasterPreview(int bands) {
+    QImage image(kPreviewSize, kPreviewSize, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const int inner = kPreviewSize - 2;
+    for (int x = 0; x < inner; ++x) {
+        QColor colour;
+        if (bands >= 3) {
+            const QColor stripes[] = {Qt::red, Qt::green, Qt::blue};
+            colour = stripes[x * 3 / inner];
+        } else {
+            const int grey = 255 * x / (inner - 1);
+            colour = QColor(grey, grey, grey);
+        }
+        for (int y = 0; y < inner; ++y) image.setPixelColor(x + 1, y + 1, colour);
+    }
+    return QPixmap::fromImage(image);
+}
+
+// The MIME type a dragged layer item travels as: the id of the list it
+// left and its row under the root. Drops of another list's item (another
+// window of the program) are refused.
+const QString kLayerMimeType = QStringLiteral("application/x-corvane-layer-item");
+
+// The tree of the list: drags carry one layer item, and a drop hands the
+// item's row and the position to the list, which moves the layer.
+class CLayerTreeWidget : public QTreeWidget {
+public:
+    CLayerTreeWidget(CLayerList* list)
+        : QTreeWidget(list), m_list(list), m_id(QUuid::createUuid().toByteArray()) {}
+
+protected:
+    QStringList mimeTypes() const override { return {kLayerMimeType}; }
+
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override {
+        if (items.size() != 1 || nodeType(items[0]) != LNT_Layer) return nullptr;
+        const int row = items[0]->parent()->indexOfChild(items[0]);
+        auto* data = new QMimeData;
+        data->setData(kLayerMimeType, m_id + ' ' + QByteArray::number(row));
+        return data;
+    }
+
+    // The drag is started here rather than by the base class, which would
+    // delete the dragged rows once they were moved.
+    void startDrag(Qt::DropActions) override {
+        QTreeWidgetItem* item = currentItem();
+        if (!item || !(item->flags() & Qt::ItemIsDragEnabled)) return;
+        QMimeData* data = mimeData({item});
+        if (!data) return;
+        auto* drag = new QDrag(this);
+        drag->setMimeData(data);
+        drag->setPixmap(item->icon(0).pixmap(kPreviewSize, kPreviewSize));
+        drag->exec(Qt::MoveAction);
+    }
+
+    // Only this list's layer items are taken; other drags (files dropped on
+    // the window) go on to the frame.
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        if (draggedRow(event->mimeData()) < 0) {
+            event->ignore();
+            return;
+        }
+        QTreeWidget::dragEnterEvent(event);
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    }
+
+    void dragMoveEvent(QDragMoveEvent* event) override {
+        if (draggedRow(event->mimeData()) < 0) {
+            event->ignore();
+            return;
+        }
+        // The base scrolls and places the drop indicator.
+        QTreeWidget::dragMoveEvent(event);
+        if (m_list->dropRowAt(event->position().toPoint()) < 0) {
+            event->ignore();
+        } else {
+            event->setDropAction(Qt::MoveAction);
+            event->accept();
+        }
+    }
+
+    void dropEvent(QDropEvent* event) override {
+        const int row = draggedRow(event->mimeData());
+        const QPoint at = event->position().toPoint();
+        if (row >= 0 && m_list->dropLayerAt(row, at)) {
+            event->setDropAction(Qt::MoveAction);
+            event->accept();
+        } else {
+            event->ignore();
+        }
+        stopAutoScroll();
+        setState(NoState);
+        viewport()->update();
+    }
+
+private:
+    // The row of the item the data carries, or -1 for data of another list.
+    int draggedRow(const QMimeData* data) const {
+        if (!data) return -1;
+        const QList<QByteArray> parts = data->data(kLayerMimeType).split(' ');
+        bool number = false;
+        const int row = parts.size() == 2 && parts[0] == m_id ? parts[1].toInt(&number) : -1;
+        return number ? row : -1;
+    }
+
+    CLayerList* m_list;
+    QByteArray m_id;
+};
+
 }  // namespace
 
 QString FormatLegendValue(const KData* value) {
@@ -64,7 +204,7 @@ QString FormatLegendValue(const KData* value) {
 CLayerList::CLayerList(CCorvaneView* view, QWidget* parent)
     : QWidget(parent),
       m_view(view),
-      m_tree(new QTreeWidget(this)),
+      m_tree(new CLayerTreeWidget(this)),
       m_images({resourceImage("layers"), resourceImage("layer-visible"),
                 resourceImage("layer-hidden")}) {
     setObjectName(QStringLiteral("CLayerList"));
@@ -78,7 +218,16 @@ CLayerList::CLayerList(CCorvaneView* view, QWidget* parent)
     m_tree->setStyleSheet(
         QStringLiteral("QTreeWidget { background: white; } QTreeView::item { height: %1px; }")
             .arg(kItemHeight));
+    m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tree->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    m_tree->setDragDropMode(QAbstractItemView::InternalMove);
+    m_tree->setDragEnabled(true);
+    m_tree->setAcceptDrops(true);
+    m_tree->viewport()->setAcceptDrops(true);
+    m_tree->setDropIndicatorShown(true);
     m_tree->viewport()->installEventFilter(this);
+    m_tree->installEventFilter(this);
+    connect(m_tree, &QTreeWidget::itemChanged, this, &CLayerList::renameFromItem);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tree);
@@ -93,8 +242,11 @@ CLayerList::~CLayerList() = default;
 void CLayerList::ResetTree() {
     m_images.reset();
     m_tree->clear();
+    // Layers go between the root's children, never to the top level.
+    m_tree->invisibleRootItem()->setFlags(kItemFlags);
     auto* root = new CLayerTreeItem(std::make_unique<CLayerTreeRootNode>());
-    root->setText(0, QStringLiteral("Layers"));
+    root->setFlags(kRootFlags);
+    root->setText(0, tr("Layers"));
     setItemImage(root, kRootImage);
     m_tree->addTopLevelItem(root);
     root->setExpanded(true);
@@ -103,6 +255,7 @@ void CLayerList::ResetTree() {
 void CLayerList::AddLayerItem(KLayer* layer) {
     if (!layer) return;
     auto* item = new CLayerTreeItem(std::make_unique<CLayerTreeLayerNode>(layer));
+    item->setFlags(kLayerFlags);
     item->setText(0, layerName(layer));
     setItemImage(item, layer->m_visible ? kVisibleImage : kHiddenImage);
     // Layers come first, in map order, so that a layer's place among the
@@ -117,12 +270,11 @@ void CLayerList::AddUnavailableItem(KUnavailableLayer* entry) {
     if (!entry) return;
     auto* item = new CLayerTreeItem(std::make_unique<CLayerTreeUnavailableNode>(entry));
     const QString path = QString::fromLocal8Bit(entry->getDataPath().c_str());
-    QString name = QString::fromLocal8Bit(entry->getName().c_str());
-    if (name.isEmpty()) name = QFileInfo(path).fileName();
-    item->setText(0, QStringLiteral("%1 (unavailable)").arg(name));
-    item->setToolTip(0, QStringLiteral("The data of this layer could not be reopened: %1\n"
-                                       "The layer is kept and saved with the map.")
-                            .arg(path.isEmpty() ? QStringLiteral("no data file named") : path));
+    item->setFlags(kItemFlags);
+    item->setText(0, tr("%1 (unavailable)").arg(unavailableName(entry)));
+    item->setToolTip(0, tr("The data of this layer could not be reopened: %1\n"
+                           "The layer is kept and saved with the map.")
+                            .arg(path.isEmpty() ? tr("no data file named") : path));
     item->setForeground(0, QBrush(Qt::gray));
     setItemImage(item, kHiddenImage);
     rootItem()->addChild(item);
@@ -144,12 +296,17 @@ void CLayerList::RebuildLegend() {
     if (!item || item->node()->GetNodeType() != LNT_Layer) return;
     freeChildren(item);
     KLayer* layer = static_cast<CLayerTreeLayerNode*>(item->node())->m_layer;
+    if (layer->getType() == KLT_Raster) {
+        addRasterLegendItem(item, layer);
+        item->setExpanded(true);
+        return;
+    }
     KFeatureLayer* features = featureLayer(layer);
     if (!features) return;
     KFeatureRender* render = features->getRender();
     if (!render) return;
     auto* simple = static_cast<KFeatureRenderSimple*>(render);
-    addLegendItem(item, layer, render, -1, simple->getPaint(), QStringLiteral("default"));
+    addLegendItem(item, layer, render, -1, simple->getPaint(), tr("default"));
     if (render->getType() == KFRT_Unique) {
         auto* unique = static_cast<KFeatureRenderUnique*>(render);
         for (int i = 0; i < int(unique->getEntryCount()); ++i) {
@@ -177,9 +334,31 @@ void CLayerList::addLegendItem(CLayerTreeItem* parent, KLayer* layer, KFeatureRe
                                int index, const kcp_paint* paint, const QString& text) {
     auto* item =
         new CLayerTreeItem(std::make_unique<CLayerTreeRenderNode>(layer, render, index));
+    item->setFlags(kItemFlags);
     item->setText(0, text);
     const int geometryType = featureLayer(layer)->getGeometryType();
     setItemImage(item, m_images.allocate(previewOf(paint, geometryType)));
+    parent->addChild(item);
+}
+
+// One band is drawn as a grey picture, three or more as red, green and blue;
+// a raster whose data is closed shows no legend.
+void CLayerList::addRasterLegendItem(CLayerTreeItem* parent, KLayer* layer) {
+    const auto* raster = dynamic_cast<const KRasterDataSet*>(layer->getDataSet());
+    const int bands = raster ? raster->getBandCount() : 0;
+    if (bands <= 0) return;
+    QString text;
+    if (bands == 1) {
+        text = tr("Band 1");
+    } else if (bands >= 3) {
+        text = tr("RGB");
+    } else {
+        text = tr("%1 bands").arg(bands);
+    }
+    auto* item = new CLayerTreeItem(std::make_unique<CLayerTreeRasterLegendNode>(layer));
+    item->setFlags(kItemFlags);
+    item->setText(0, text);
+    setItemImage(item, m_images.allocate(rasterPreview(bands)));
     parent->addChild(item);
 }
 
@@ -231,6 +410,9 @@ KLayer* CLayerList::selectedLayer() const {
     if (node->GetNodeType() == LNT_Render) {
         return static_cast<const CLayerTreeRenderNode*>(node)->m_layer;
     }
+    if (node->GetNodeType() == LNT_RasterLegend) {
+        return static_cast<const CLayerTreeRasterLegendNode*>(node)->m_layer;
+    }
     return nullptr;
 }
 
@@ -251,19 +433,61 @@ void CLayerList::moveSelectedLayerDown() { moveSelectedLayer(+1); }
 void CLayerList::moveSelectedLayer(int step) {
     CLayerTreeItem* item = selectedItem();
     if (!item || item->node()->GetNodeType() != LNT_Layer) return;
+    const int position = item->parent()->indexOfChild(item);
+    if (position + step < 0 || position + step >= layerItemCount()) return;
+    moveLayerItem(item, position + step);
+}
+
+// The tree lists the layers in the map's order, so a layer moves as many
+// places in the map as its item moves among the layer items.
+bool CLayerList::moveLayerItem(CLayerTreeItem* item, int row) {
     QTreeWidgetItem* parent = item->parent();
     const int position = parent->indexOfChild(item);
-    if (position + step < 0 || position + step >= layerItemCount()) return;
-    const int n = layerIndexInMap(static_cast<CLayerTreeLayerNode*>(item->node())->m_layer);
+    const int n = layerIndexInMap(itemLayer(item));
     KMap* map = m_view->control()->getMap();
-    if (n < 0 || !map->moveLayer(n, n + step)) return;
+    if (n < 0 || !map->moveLayer(n, n + row - position)) return false;
     // The item moves with its legend; the legend's pictures keep their slots.
     const bool expanded = item->isExpanded();
     parent->takeChild(position);
-    parent->insertChild(position + step, item);
+    parent->insertChild(row, item);
     item->setExpanded(expanded);
     m_tree->setCurrentItem(item);
     redrawMap();
+    emit mapChanged();
+    return true;
+}
+
+bool CLayerList::dropLayerAt(int row, const QPoint& position) {
+    CLayerTreeItem* root = rootItem();
+    if (row < 0 || row >= root->childCount() || nodeType(root->child(row)) != LNT_Layer) {
+        return false;
+    }
+    const int before = dropRowAt(position);
+    if (before < 0) return false;
+    // Taking the item out first shifts the rows after it up by one.
+    const int target = before > row ? before - 1 : before;
+    if (target == row) return true;
+    return moveLayerItem(static_cast<CLayerTreeItem*>(root->child(row)), target);
+}
+
+// A drop on the upper half of a layer's row puts the layer before it, on
+// the lower half after it; on the root, first; below the layers or on an
+// unavailable entry, last among the layers. A legend is no place for it.
+int CLayerList::dropRowAt(const QPoint& position) const {
+    QTreeWidgetItem* target = m_tree->itemAt(position);
+    if (!target) return layerItemCount();
+    switch (nodeType(target)) {
+    case LNT_Root:
+        return 0;
+    case LNT_Layer: {
+        const int row = target->parent()->indexOfChild(target);
+        return position.y() < m_tree->visualItemRect(target).center().y() ? row : row + 1;
+    }
+    case LNT_Unavailable:
+        return layerItemCount();
+    default:
+        return -1;
+    }
 }
 
 void CLayerList::removeSelectedLayer() {
@@ -278,6 +502,44 @@ void CLayerList::removeSelectedLayer() {
     delete item;
     if (n >= 0) m_view->control()->getMap()->removeLayer(n);
     redrawMap();
+    emit mapChanged();
+}
+
+void CLayerList::askToRemoveSelectedLayer() {
+    CLayerTreeItem* item = selectedItem();
+    if (!item) return;
+    QString name;
+    if (item->node()->GetNodeType() == LNT_Layer) {
+        name = layerName(itemLayer(item));
+    } else if (item->node()->GetNodeType() == LNT_Unavailable) {
+        name = unavailableName(
+            static_cast<CLayerTreeUnavailableNode*>(item->node())->m_entry.get());
+    } else {
+        return;
+    }
+    const QString question = tr("Remove the layer %1 from the map?").arg(name);
+    if (AskUser(this, question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+        removeSelectedLayer();
+    }
+}
+
+// Only a layer item is editable, and only its text differing from its
+// layer's name is an edit: setting the text or the picture from the layer
+// changes the item too.
+void CLayerList::renameFromItem(QTreeWidgetItem* changed, int column) {
+    // Layer items are the root's children; the root and the tree's own
+    // invisible root are not looked at.
+    if (column != 0 || !changed || !changed->parent() || nodeType(changed) != LNT_Layer) return;
+    KLayer* layer = itemLayer(changed);
+    const QString current = layerName(layer);
+    const QString edited = changed->text(0).trimmed();
+    if (changed->text(0) == current) return;
+    // A layer keeps a name: an empty one is refused.
+    if (!edited.isEmpty() && edited != current) {
+        layer->setName(edited.toLocal8Bit().constData());
+        emit mapChanged();
+    }
+    changed->setText(0, layerName(layer));
 }
 
 // The entry leaves the map's list too: the map is saved without it.
@@ -292,6 +554,7 @@ void CLayerList::removeUnavailableEntry(CLayerTreeItem* item) {
         }
     }
     delete item;
+    emit mapChanged();
 }
 
 kcp_paint* CLayerList::legendPaint(QTreeWidgetItem* item) const {
@@ -323,6 +586,7 @@ void CLayerList::applyLegendPaint(QTreeWidgetItem* item, const kcp_paint& paint)
         setItemImage(legend, slot);
     }
     redrawMap();
+    emit mapChanged();
 }
 
 void CLayerList::toggleVisibility(CLayerTreeItem* item) {
@@ -330,6 +594,7 @@ void CLayerList::toggleVisibility(CLayerTreeItem* item) {
     layer->m_visible = layer->m_visible ? 0 : 1;
     setItemImage(item, layer->m_visible ? kVisibleImage : kHiddenImage);
     redrawMap();
+    emit mapChanged();
 }
 
 void CLayerList::openLegendEditor(CLayerTreeItem* item) {
@@ -381,34 +646,37 @@ void CLayerList::rightClickAt(const QPoint& position, const QPoint& globalPositi
     m_tree->setCurrentItem(item);
     delete m_menu;
     m_menu = nullptr;
-    auto add = [this](int id, const char* text) {
-        QAction* action = m_menu->addAction(QString::fromLatin1(text));
+    auto add = [this](int id, const QString& text) {
+        QAction* action = m_menu->addAction(text);
         action->setData(id);
         connect(action, &QAction::triggered, this, [this, id] { emit command(id); });
     };
     const int type = item->node()->GetNodeType();
     const KLayer* layer = selectedLayer();
-    if (type == LNT_Layer && layer->getType() == KLT_Feature) {
-        m_menu = new QMenu(QStringLiteral("layerlist_featurelayer"), this);
-        add(ID_OPEN_ATTRIBUTES, "Open Attributes Table");
+    if (type == LNT_Layer) {
+        // Raster layers have every command of a feature layer but the table.
+        const bool features = layer->getType() == KLT_Feature;
+        m_menu = new QMenu(features ? QStringLiteral("layerlist_featurelayer")
+                                    : QStringLiteral("layerlist_rasterlayer"),
+                           this);
+        if (features) {
+            add(ID_OPEN_ATTRIBUTES, tr("Open Attributes Table"));
+            m_menu->addSeparator();
+        }
+        add(ID_LAYER_UP, tr("Up"));
+        add(ID_LAYER_DOWN, tr("Down"));
         m_menu->addSeparator();
-        add(ID_LAYER_UP, "Up");
-        add(ID_LAYER_DOWN, "Down");
+        add(ID_LAYER_REMOVE, tr("Remove"));
         m_menu->addSeparator();
-        add(ID_LAYER_REMOVE, "Remove");
+        add(ID_LAYER_PROPERTIES, tr("Properties"));
         m_menu->addSeparator();
-        add(ID_LAYER_PROPERTIES, "Properties");
-        m_menu->addSeparator();
-        add(ID_ZOOM_TO_LAYER, "Zoom to Layer");
-    } else if (type == LNT_Layer) {
-        m_menu = new QMenu(QStringLiteral("layerlist_rasterlayer"), this);
-        add(ID_ZOOM_TO_LAYER, "Zoom to Layer");
+        add(ID_ZOOM_TO_LAYER, tr("Zoom to Layer"));
     } else if (type == LNT_Root) {
         m_menu = new QMenu(QStringLiteral("layerlist_layers"), this);
-        add(ID_MAP_PROPERTIES, "Properties");
+        add(ID_MAP_PROPERTIES, tr("Properties"));
     } else if (type == LNT_Unavailable) {
         m_menu = new QMenu(QStringLiteral("layerlist_unavailable"), this);
-        add(ID_LAYER_REMOVE, "Remove");
+        add(ID_LAYER_REMOVE, tr("Remove"));
     }
     if (m_menu) {
         m_menu->setObjectName(m_menu->title());
@@ -417,6 +685,11 @@ void CLayerList::rightClickAt(const QPoint& position, const QPoint& globalPositi
 }
 
 bool CLayerList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_tree && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        askToRemoveSelectedLayer();
+        return true;
+    }
     if (watched != m_tree->viewport()) return QWidget::eventFilter(watched, event);
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonPress) {

@@ -2,7 +2,14 @@
 // CLayerList: the tree of the map's layers in the dock panel. The root
 // "Layers" holds one item per layer in map order (the first drawn at the
 // top); under each feature layer its legend, one item per symbol of its
-// render with a 16x16 preview.
+// render with a 16x16 preview; under a raster layer one item that tells how
+// its bands are shown.
+//
+// Besides the context menus, the keyboard and the mouse edit the map: Delete
+// removes the selected layer after asking, F2 renames it in place, and a
+// layer item dragged to another place among the layers moves its layer
+// there in the map. Every change the list makes to the map is announced by
+// mapChanged. User-interface thread only.
 //
 // The pictures live in an image list: slots 0 to 2 are the root, a visible
 // and a hidden layer; legend previews take the lowest free slot from 3 on,
@@ -47,6 +54,9 @@ public:
     void moveSelectedLayerUp();
     void moveSelectedLayerDown();
     void removeSelectedLayer();
+    // Asks whether to remove the selected layer (or unavailable entry) and
+    // removes it on Yes; what the Delete key does.
+    void askToRemoveSelectedLayer();
     // The selected item's layer (a layer item's or a legend item's), or none.
     KLayer* selectedLayer() const;
     CLayerTreeNode* selectedNode() const;
@@ -71,9 +81,21 @@ public:
     void clickAt(const QPoint& position);
     void rightClickAt(const QPoint& position, const QPoint& globalPosition);
 
+    // A layer item dropped at a viewport position, as the drag of the tree
+    // delivers it: the layer at that row under the root moves to the place
+    // among the layers that the position shows. False when the drop is
+    // refused (not a layer, or on a legend).
+    bool dropLayerAt(int row, const QPoint& position);
+    // Where among the root's children a drop at the position puts a layer
+    // (the row it goes before), or -1 where nothing may be dropped.
+    int dropRowAt(const QPoint& position) const;
+
 signals:
     // A context-menu command chosen; the frame routes it to the document.
     void command(int id);
+    // The list changed the map: a visibility, the order, a removal, a name
+    // or a legend symbol. Selecting and expanding items are no changes.
+    void mapChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -87,8 +109,14 @@ private:
     void freeChildren(QTreeWidgetItem* item);
     void addLegendItem(CLayerTreeItem* parent, KLayer* layer, KFeatureRender* render, int index,
                        const kcp_paint* paint, const QString& text);
+    void addRasterLegendItem(CLayerTreeItem* parent, KLayer* layer);
     QPixmap previewOf(const kcp_paint* paint, int geometryType) const;
     void moveSelectedLayer(int step);
+    // Moves a layer item to the row among the layers, and its layer to the
+    // same place in the map; false when the map refuses.
+    bool moveLayerItem(CLayerTreeItem* item, int row);
+    // A layer item's text edited in place becomes its layer's name.
+    void renameFromItem(QTreeWidgetItem* changed, int column);
     // The number of layer items (they come before the unavailable ones).
     int layerItemCount() const;
     void removeUnavailableEntry(CLayerTreeItem* item);

@@ -1,7 +1,8 @@
 #pragma once
 // What each item of the layer list stands for: the root "Layers", a layer,
-// one legend entry (a symbol of a layer's render), or a layer of the
-// document whose data could not be reopened. The node belongs to its tree
+// one legend entry (a symbol of a feature layer's render, or how a raster
+// layer's bands are shown), or a layer of the document whose data could not
+// be reopened. The node belongs to its tree
 // item and goes with it.
 
 #include <QTreeWidgetItem>
@@ -14,7 +15,13 @@
 class KFeatureRender;
 class KLayer;
 
-enum CLayerNodeType { LNT_Root = 0, LNT_Layer = 1, LNT_Render = 2, LNT_Unavailable = 3 };
+enum CLayerNodeType {
+    LNT_Root = 0,
+    LNT_Layer = 1,
+    LNT_Render = 2,
+    LNT_Unavailable = 3,
+    LNT_RasterLegend = 4
+};
 
 class CLayerTreeNode {
 public:
@@ -43,6 +50,14 @@ public:
     KFeatureRender* m_render;
     // -1 for the render's default symbol, else the unique value's index.
     int m_index;
+};
+
+// The one legend entry of a raster layer; it has no symbol to edit.
+class CLayerTreeRasterLegendNode : public CLayerTreeNode {
+public:
+    explicit CLayerTreeRasterLegendNode(KLayer* layer) : m_layer(layer) {}
+    int GetNodeType() const override { return LNT_RasterLegend; }
+    KLayer* m_layer;
 };
 
 // Listed after the layers, greyed: the map keeps the entry and saves it
