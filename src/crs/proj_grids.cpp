@@ -50,7 +50,8 @@ private:
         if (open != '[' && open != '(') return false;
         ++m_at;
         const std::size_t index = m_elements.size();
-        m_elements.push_back({std::string(m_text.substr(begin, m_at - 1 - begin)), begin, 0, {}, {}});
+        m_elements.push_back(
+            {std::string(m_text.substr(begin, m_at - 1 - begin)), begin, 0, {}, {}});
         for (;;) {
             skipBlanks();
             if (m_at >= m_text.size()) return false;
@@ -117,10 +118,6 @@ private:
     std::vector<Element> m_elements;
 };
 
-std::string upper(std::string_view text) {
-    return KCPUpperAscii(text);
-}
-
 // The names in a list of grids as PROJ strings and GDAL's extension write
 // them ("@a.gsb,b.gsb"; "@" marks a grid that may be missing).
 void addGridList(std::string_view list, std::vector<std::string>& grids) {
@@ -162,11 +159,11 @@ void addProjStringFiles(std::string_view projString, std::vector<std::string>& g
 // The files the element itself names (not those of the elements inside).
 std::vector<std::string> namedFiles(const Element& element) {
     std::vector<std::string> files;
-    const std::string keyword = upper(element.keyword);
+    const std::string keyword = KCPUpperAscii(element.keyword);
     if (keyword == "PARAMETERFILE" && element.strings.size() >= 2) {
         files.push_back(element.strings[1]);
     } else if (keyword == "EXTENSION" && element.strings.size() >= 2) {
-        const std::string kind = upper(element.strings[0]);
+        const std::string kind = KCPUpperAscii(element.strings[0]);
         if (kind == "PROJ4_GRIDS") addGridList(element.strings[1], files);
         if (kind == "PROJ4") addProjStringFiles(element.strings[1], files);
     }
@@ -209,7 +206,7 @@ bool namesAnyFile(std::string_view text) {
 bool planEdits(std::string_view text, const std::vector<Element>& elements, std::size_t index,
                std::vector<std::string>& refused, std::vector<Edit>& edits) {
     const Element& element = elements[index];
-    const std::string keyword = upper(element.keyword);
+    const std::string keyword = KCPUpperAscii(element.keyword);
     const bool shift = keyword == "BOUNDCRS" || keyword == "EXTENSION";
     std::vector<std::string> unusable;
     if (shift || keyword == "PARAMETERFILE") addUnusable(elements, index, unusable);
@@ -223,7 +220,7 @@ bool planEdits(std::string_view text, const std::vector<Element>& elements, std:
         // A bound system becomes the system it binds.
         for (const std::size_t child : element.children) {
             const Element& part = elements[child];
-            if (upper(part.keyword) != "SOURCECRS" || part.children.empty()) continue;
+            if (KCPUpperAscii(part.keyword) != "SOURCECRS" || part.children.empty()) continue;
             const Element& source = elements[part.children.front()];
             edits.push_back({element.begin, element.end,
                              std::string(text.substr(source.begin, source.end - source.begin))});
@@ -237,12 +234,23 @@ bool planEdits(std::string_view text, const std::vector<Element>& elements, std:
     return true;
 }
 
+// The folders PROJ looks for resource files in, in its order: those set for
+// the default context, else its search path (the user's folder, PROJ_DATA,
+// the installed data), colon-separated.
 std::vector<std::string> projSearchFolders() {
     std::vector<std::string> folders;
     if (!KProjLoad()) return folders;
     const PJ_INFO info = KProj().proj_info();
     for (std::size_t i = 0; info.paths && i < info.path_count; ++i) {
         if (info.paths[i] && *info.paths[i]) folders.emplace_back(info.paths[i]);
+    }
+    if (!folders.empty() || !info.searchpath) return folders;
+    std::string_view list(info.searchpath);
+    while (!list.empty()) {
+        const std::size_t colon = list.find(':');
+        if (colon != 0) folders.emplace_back(list.substr(0, colon));
+        if (colon == std::string_view::npos) break;
+        list.remove_prefix(colon + 1);
     }
     return folders;
 }

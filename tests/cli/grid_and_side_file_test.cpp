@@ -160,9 +160,12 @@ TEST_F(GridAndSideFiles, PipesAmongARastersSideFilesAreNeverOpened) {
         const char* raster;
         const char* pipe;
     } optional[] = {
-        {"lux_elev.tif", "r.tif.aux.xml"}, {"lux_elev.tif", "r.tif.ovr"},
-        {"lux_elev.tif", "r.aux"},         {"lux_elev.tif", "r.tfw"},
-        {"lux_elev.tif", "r.wld"},         {"lux_elev_png.png", "r.pgw"},
+        {"lux_elev.tif", "r.tif.aux.xml"},
+        {"lux_elev.tif", "r.tif.ovr"},
+        {"lux_elev.tif", "r.aux"},
+        {"lux_elev.tif", "r.tfw"},
+        {"lux_elev.tif", "r.wld"},
+        {"lux_elev_png.png", "r.pgw"},
         {"lux_elev_png.png", "r.png.aux.xml"},
     };
     for (const auto& c : optional) {

@@ -35,8 +35,8 @@ protected:
     fs::path stripImage(int width) {
         GDALAllRegister();
         const fs::path path = m_folder / "strip.tif";
-        GDALDatasetH image = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), width, 1, 1,
-                                        GDT_Byte, nullptr);
+        GDALDatasetH image =
+            GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), width, 1, 1, GDT_Byte, nullptr);
         double transform[6] = {0, 1, 0, 1, 0, -1};
         GDALSetGeoTransform(image, transform);
         GDALClose(image);
@@ -71,8 +71,8 @@ protected:
 
 TEST_F(OutputBounds, APyramidBeyondItsLimitIsRefusedUnwritten) {
     stripImage(2000);
-    const CliResult limited = runCli(
-        {"kvr", "build", "--max-size", "1", "strip.tif", "strip.kvr"}, m_folder.string());
+    const CliResult limited =
+        runCli({"kvr", "build", "--max-size", "1", "strip.tif", "strip.kvr"}, m_folder.string());
     EXPECT_NE(limited.status, 0);
     EXPECT_NE(limited.err.find("more than the limit of 1048576 bytes"), std::string::npos)
         << limited.err;
@@ -85,10 +85,10 @@ TEST_F(OutputBounds, APyramidBeyondItsLimitIsRefusedUnwritten) {
         << small.err;
     EXPECT_EQ(othersThan({"strip.tif"}), std::vector<std::string>{});
     // Raised, the limit lets it through.
-    EXPECT_EQ(runCli({"kvr", "build", "--max-size", "64", "strip.tif", "strip.kvr"},
-                     m_folder.string())
-                  .status,
-              0);
+    EXPECT_EQ(
+        runCli({"kvr", "build", "--max-size", "64", "strip.tif", "strip.kvr"}, m_folder.string())
+            .status,
+        0);
 }
 
 TEST_F(OutputBounds, AnIndexCutShortByTheFileSizeLimitLeavesNoTemporaryFile) {

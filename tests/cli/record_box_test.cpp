@@ -54,9 +54,9 @@ TEST_F(RecordBoxes, ARecordWithANanBoxStaysInTheSpatialIndex) {
     EXPECT_EQ(ogrCountIn(m_folder / "n.shp", -82, 36, -80, 37), 3);
     // A view over part of the layer is drawn through the index; all three
     // counties meet it.
-    const CliResult drawn = runCli({"render", "n.shp", "--extent", "-81.5,36.3,-80.6,36.5", "-o",
-                                    "out.png", "--stats"},
-                                   m_folder.string());
+    const CliResult drawn =
+        runCli({"render", "n.shp", "--extent", "-81.5,36.3,-80.6,36.5", "-o", "out.png", "--stats"},
+               m_folder.string());
     EXPECT_EQ(drawn.status, 0) << drawn.err;
     EXPECT_EQ(statValue(drawn.err, "features drawn"), 3) << drawn.err;
 }

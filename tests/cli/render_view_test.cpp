@@ -19,8 +19,8 @@ const std::string kNc = std::string(CORVANE_TEST_DATA) + "/vector/nc.shp";
 
 TEST(RenderView, TheDefaultViewShowsTheLayerInTheMapsSystem) {
     for (const char* crs : {"EPSG:3857", "EPSG:32617"}) {
-        const fs::path out = fs::temp_directory_path() /
-                             ("corvane-view-" + std::to_string(::getpid()) + ".png");
+        const fs::path out =
+            fs::temp_directory_path() / ("corvane-view-" + std::to_string(::getpid()) + ".png");
         const CliResult result =
             runCli({"render", kNc, "--map-crs", crs, "-o", out.string(), "--stats"});
         EXPECT_EQ(result.status, 0) << crs << result.err;

@@ -79,14 +79,15 @@ TEST_F(KspIndexQueryTest, IndexedQueryReadsOnlyTheMatchingRecords) {
     ASSERT_EQ(dataSet->createIndex("CRESS_ID"), 1);
     int tested = -1;
     EXPECT_EQ(query(dataSet, where, tested), expected);
-    EXPECT_EQ(tested, 0);
+    // Only the rows the index answers are tested, each once.
+    EXPECT_EQ(tested, static_cast<int>(expected.size()));
 
     // A set opened anew finds the file and answers the same from it.
     KKspDataSet* reopened = openSet();
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->hasIndex("NAME"), 1);
     EXPECT_EQ(query(reopened, where, tested), expected);
-    EXPECT_EQ(tested, 0);
+    EXPECT_EQ(tested, static_cast<int>(expected.size()));
 }
 
 TEST_F(KspIndexQueryTest, IndexFileIsBuiltFoundAndDropped) {

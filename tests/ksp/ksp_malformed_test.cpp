@@ -73,13 +73,14 @@ const Damage kDamages[] = {
      [](const std::string& base, const Layout&) {
          patchInt32(base + ".ksp", ksp_format::kHeaderCountOffset, 100000);
      },
-     // The 9-byte entries move with the count, so none of them is found.
-     {true, 5, {}}},
+     // Its index and table hold fewer records: the parts disagree.
+     {false, -1, {}}},
     {"record count below the table's",
      [](const std::string& base, const Layout&) {
          patchInt32(base + ".ksp", ksp_format::kHeaderCountOffset, 1);
      },
-     {true, 5, {}}},
+     // The table holds more records than the geometry file: refused.
+     {false, -1, {}}},
     {"level count far too large",
      [](const std::string& base, const Layout&) {
          patchInt32(base + ".ksp", ksp_format::kHeaderLevelsOffset, 40);
@@ -178,11 +179,13 @@ const Damage kDamages[] = {
          patchInt32(base + ".ksp", at.part0, ksp_format::kFlaggedPartType);
      },
      {true, 5, {1, 2}}},
+    // An index shorter than its geometry file's records need disagrees
+    // with it: the set is refused.
     {"index cut in the middle of its entries",
      [](const std::string& base, const Layout&) {
          truncateFile(base + ".kpi", ksp_format::recordEntryOffset(kRecords, 1) + 4);
      },
-     {true, 5, {0}}},
+     {false, -1, {}}},
     // Record 0 lies in the last block (the lower-left cell).
     {"geometry file cut inside the last block",
      [](const std::string& base, const Layout& at) { truncateFile(base + ".ksp", at.record0 + 8); },

@@ -142,13 +142,11 @@ TEST_F(KspOpen, RefusesMissingFolderAndBadHeaders) {
         EXPECT_EQ(openSet(folder.path(), "bad"), nullptr);
     }
 
-    // The largest accepted count opens: records beyond the index are refused
-    // one by one.
+    // The largest count a header may give, which its index and table do
+    // not hold: the parts disagree and the set is refused.
     patchInt32(m_folder.path("lines.ksp"), ksp_format::kHeaderCountOffset,
                ksp_format::kMaxRecordCount);
-    KKspDataSet* set = openSet(m_folder.path(), "lines");
-    ASSERT_NE(set, nullptr);
-    EXPECT_EQ(KRef<KFeature>(set->readFeature(ksp_format::kMaxRecordCount - 1)).get(), nullptr);
+    EXPECT_EQ(openSet(m_folder.path(), "lines"), nullptr);
 }
 
 TEST_F(KspOpen, ReadsProjectionFile) {

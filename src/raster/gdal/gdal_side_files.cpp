@@ -3,19 +3,18 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
 
 #include "crs/proj_grids.h"
 #include "kcp/kcp_binary_file.h"
+#include "kcp/kcp_file_text.h"
 #include "kcp/kcp_path.h"
 
 namespace {
 
 // A ".aux.xml" larger than this holds no metadata GDAL writes; its
 // coordinate system is not looked for.
-constexpr std::streamsize kMaxMetadataBytes = 16 << 20;
+constexpr std::size_t kMaxMetadataBytes = 16u << 20;
 
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -38,7 +37,8 @@ std::string srsElementText(const std::string& xml) {
     static const struct {
         std::string_view entity;
         char character;
-    } kEntities[] = {{"&quot;", '"'}, {"&apos;", '\''}, {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}};
+    } kEntities[] = {
+        {"&quot;", '"'}, {"&apos;", '\''}, {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}};
     std::string text;
     for (std::size_t at = 0; at < raw.size();) {
         bool replaced = false;
@@ -92,11 +92,9 @@ KGDALSideFiles::KGDALSideFiles(const std::string& path) {
 }
 
 void KGDALSideFiles::readMetadataSrs(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string xml(kMaxMetadataBytes, '\0');
-    in.read(xml.data(), kMaxMetadataBytes);
-    xml.resize(static_cast<std::size_t>(in.gcount()));
-    const std::string srs = srsElementText(xml);
+    const std::optional<std::string> xml = KCPReadWholeFile(path.c_str(), kMaxMetadataBytes);
+    if (!xml) return;
+    const std::string srs = srsElementText(*xml);
     if (srs.empty()) return;
     std::vector<std::string> refused;
     const std::string usable = KWithoutUnusableGrids(srs, refused);
