@@ -114,9 +114,9 @@ bool CCorvaneDoc::OnOpenDocument(const QString& path, QString* why) {
     }
     m_layerList->ResetTree();
     const KMap* map = m_view->control()->getMap();
-    for (int i = 0; map && i < int(map->getLayerCount()); ++i) {
-        m_layerList->AddLayerItem(map->getLayer(i));
-    }
+    std::vector<KLayer*> layers;
+    for (int i = 0; map && i < int(map->getLayerCount()); ++i) layers.push_back(map->getLayer(i));
+    m_layerList->AddLayerItems(layers);
     for (int i = 0; map && i < int(map->getUnavailableLayerCount()); ++i) {
         m_layerList->AddUnavailableItem(map->getUnavailableLayer(i));
     }

@@ -41,9 +41,16 @@ KFeatureLayer* featureLayer(KLayer* layer) {
                                                      : nullptr;
 }
 
+// Names longer than this are shortened in the list (the layer keeps its
+// whole name): laying out a text of megabytes takes the tree many seconds.
+constexpr int kLongestShownName = 200;
+
 QString layerName(const KLayer* layer) {
     const char* name = layer->getName();
-    return name ? QString::fromLocal8Bit(name) : QString();
+    if (!name) return QString();
+    const QString whole = QString::fromLocal8Bit(name);
+    if (whole.size() <= kLongestShownName) return whole;
+    return whole.left(kLongestShownName - 1) + QChar(0x2026);
 }
 
 int nodeType(const QTreeWidgetItem* item) {
@@ -262,8 +269,30 @@ void CLayerList::AddLayerItem(KLayer* layer) {
     // items is its place in the map; unavailable entries follow them.
     rootItem()->insertChild(layerItemCount(), item);
     rootItem()->setExpanded(true);
+    buildLegend(item);
     m_tree->setCurrentItem(item);
-    RebuildLegend();
+}
+
+void CLayerList::AddLayerItems(const std::vector<KLayer*>& layers) {
+    // Selecting each new item would lay the whole tree out again for every
+    // layer (the tree scrolls to its current item): a document of a few
+    // thousand layers would take minutes. The last one is selected once.
+    const bool updates = m_tree->updatesEnabled();
+    m_tree->setUpdatesEnabled(false);
+    CLayerTreeItem* last = nullptr;
+    int at = layerItemCount();
+    for (KLayer* layer : layers) {
+        if (!layer) continue;
+        last = new CLayerTreeItem(std::make_unique<CLayerTreeLayerNode>(layer));
+        last->setFlags(kLayerFlags);
+        last->setText(0, layerName(layer));
+        setItemImage(last, layer->m_visible ? kVisibleImage : kHiddenImage);
+        rootItem()->insertChild(at++, last);
+        buildLegend(last);
+    }
+    rootItem()->setExpanded(true);
+    if (last) m_tree->setCurrentItem(last);
+    m_tree->setUpdatesEnabled(updates);
 }
 
 void CLayerList::AddUnavailableItem(KUnavailableLayer* entry) {
@@ -291,8 +320,9 @@ int CLayerList::layerItemCount() const {
     return count;
 }
 
-void CLayerList::RebuildLegend() {
-    CLayerTreeItem* item = selectedItem();
+void CLayerList::RebuildLegend() { buildLegend(selectedItem()); }
+
+void CLayerList::buildLegend(CLayerTreeItem* item) {
     if (!item || item->node()->GetNodeType() != LNT_Layer) return;
     freeChildren(item);
     KLayer* layer = static_cast<CLayerTreeLayerNode*>(item->node())->m_layer;

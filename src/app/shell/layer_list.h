@@ -41,6 +41,9 @@ public:
     void ResetTree();
     // Appends the layer's item under the root, selects it, builds its legend.
     void AddLayerItem(KLayer* layer);
+    // Appends the items of many layers at once (a document's), selecting
+    // the last; the same tree as AddLayerItem for each, in linear time.
+    void AddLayerItems(const std::vector<KLayer*>& layers);
     // Lists a layer of the document whose data could not be reopened.
     void AddUnavailableItem(KUnavailableLayer* entry);
     // Rebuilds the legend of the selected layer item from its render.
@@ -107,6 +110,8 @@ private:
     int layerIndexInMap(KLayer* layer) const;
     void setItemImage(CLayerTreeItem* item, int slot);
     void freeChildren(QTreeWidgetItem* item);
+    // Builds the legend under a layer item from its layer's render.
+    void buildLegend(CLayerTreeItem* item);
     void addLegendItem(CLayerTreeItem* parent, KLayer* layer, KFeatureRender* render, int index,
                        const kcp_paint* paint, const QString& text);
     void addRasterLegendItem(CLayerTreeItem* parent, KLayer* layer);

@@ -99,6 +99,7 @@ CMainFrame::CMainFrame() {
             [this] { runCommand(ID_ZOOM_FULL_EXTENT); });
     connect(m_doc, &CCorvaneDoc::modifiedChanged, this, &QWidget::setWindowModified);
     connect(m_layerList, &CLayerList::command, this, &CMainFrame::runCommand);
+    connect(m_layerList, &CLayerList::mapChanged, m_doc, [this] { m_doc->setModified(); });
     SetSymbolEditor(RunSymbolEditor);
 }
 
