@@ -8,7 +8,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QTreeWidget>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -58,9 +57,8 @@ int nodeType(const QTreeWidgetItem* item) {
 }
 
 KLayer* itemLayer(const QTreeWidgetItem* item) {
-    return static_cast<const CLayerTreeLayerNode*>(
-               static_cast<const CLayerTreeItem*>(item)->node())
-        ->m_layer;
+    const CLayerTreeNode* node = static_cast<const CLayerTreeItem*>(item)->node();
+    return static_cast<const CLayerTreeLayerNode*>(node)->m_layer;
 }
 
 QString unavailableName(const KUnavailableLayer* entry) {
@@ -104,7 +102,7 @@ const QString kLayerMimeType = QStringLiteral("application/x-corvane-layer-item"
 // item's row and the position to the list, which moves the layer.
 class CLayerTreeWidget : public QTreeWidget {
 public:
-    CLayerTreeWidget(CLayerList* list)
+    explicit CLayerTreeWidget(CLayerList* list)
         : QTreeWidget(list), m_list(list), m_id(QUuid::createUuid().toByteArray()) {}
 
 protected:
@@ -715,10 +713,12 @@ void CLayerList::rightClickAt(const QPoint& position, const QPoint& globalPositi
 }
 
 bool CLayerList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_tree && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        askToRemoveSelectedLayer();
-        return true;
+    if (watched == m_tree && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete && !(key->modifiers() & ~Qt::KeypadModifier)) {
+            askToRemoveSelectedLayer();
+            return true;
+        }
     }
     if (watched != m_tree->viewport()) return QWidget::eventFilter(watched, event);
     const QEvent::Type type = event->type();

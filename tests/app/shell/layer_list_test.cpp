@@ -339,8 +339,8 @@ private slots:
         QCOMPARE(tree->dragDropMode(), QAbstractItemView::InternalMove);
         QVERIFY(layerItem(*frame, 0)->flags() & Qt::ItemIsDragEnabled);
         QVERIFY(!(layerItem(*frame, 0)->flags() & Qt::ItemIsDropEnabled));
-        for (QTreeWidgetItem* fixed : {root(*frame), root(*frame)->child(3),
-                                       layerItem(*frame, 0)->child(0)}) {
+        for (QTreeWidgetItem* fixed :
+             {root(*frame), root(*frame)->child(3), layerItem(*frame, 0)->child(0)}) {
             QVERIFY(!(fixed->flags() & Qt::ItemIsDragEnabled));
         }
         const QStringList n = mapLayerNames(*frame);
