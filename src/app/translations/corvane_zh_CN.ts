@@ -645,7 +645,7 @@
     <message>
         <location filename="../shell/main_frame.cpp" line="355"/>
         <source>Save changes to %1?</source>
-        <translation>是否保存对 %1 的更改？</translation>
+        <translation>是否保存对“%1”的更改？</translation>
     </message>
     <message>
         <location filename="../shell/main_frame.cpp" line="393"/>
