@@ -15,3 +15,6 @@ install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/data/bmp/default.bmp
   DESTINATION ${CMAKE_INSTALL_DATADIR}/corvane/bmp)
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/data/bmp/default.bmp
   ${CMAKE_BINARY_DIR}/share/corvane/bmp/default.bmp COPYONLY)
+# The compiled translations, for translators and packagers; the program
+# itself reads the copies in its resources.
+install(FILES ${app_qm_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/corvane/translations)

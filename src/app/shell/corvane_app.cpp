@@ -2,10 +2,14 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTranslator>
+
 #include <cstdio>
 #include <cstring>
 
@@ -101,6 +105,31 @@ QSize FirstWindowSize(const QScreen* screen) {
     return wanted.boundedTo(room).expandedTo(QSize(320, 240));
 }
 
+QList<QTranslator*> InstallTranslations(const QLocale& locale) {
+    auto* own = new QTranslator(QCoreApplication::instance());
+    // English is what the code says; a language the program has no
+    // translation for stays English throughout rather than mixing in Qt's
+    // buttons in that language.
+    if (!own->load(locale, QStringLiteral("corvane"), QStringLiteral("_"),
+                   QStringLiteral(":/i18n"))) {
+        delete own;
+        return {};
+    }
+    QCoreApplication::installTranslator(own);
+    QList<QTranslator*> installed{own};
+    // Qt's own texts: the standard buttons (OK, Cancel, Save, Discard) and
+    // the file and print dialogs.
+    auto* qt = new QTranslator(QCoreApplication::instance());
+    if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(qt);
+        installed << qt;
+    } else {
+        delete qt;
+    }
+    return installed;
+}
+
 int CCorvaneApp::run(int argc, char** argv) {
     const bool screenshotMode = wantsScreenshot(argc, argv);
     // Pictures are made offscreen, whatever display there is; the help and
@@ -111,6 +140,8 @@ int CCorvaneApp::run(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/corvane.xpm")));
+    // The user's language (LANGUAGE, LC_ALL, LANG), before any window exists.
+    InstallTranslations(QLocale::system());
 
     CStartOptions options;
     if (!parseOptions(app, options)) return 2;

@@ -9,10 +9,13 @@
 // redraw, saves a picture of the window (with the window --show opened over
 // it) and exits.
 
+#include <QList>
 #include <QSize>
 #include <QString>
 
+class QLocale;
 class QScreen;
+class QTranslator;
 
 struct CStartOptions {
     QString document;
@@ -25,6 +28,11 @@ struct CStartOptions {
 // The main window's first size: 1024x768 where the screen has room for
 // it, else what fits.
 QSize FirstWindowSize(const QScreen* screen);
+
+// Installs the program's translation for the locale and Qt's own, owned by
+// the application object; none when the program has no translation for it
+// (English is the texts in the code). Answers the translators installed.
+QList<QTranslator*> InstallTranslations(const QLocale& locale);
 
 class CCorvaneApp {
 public:

@@ -17,10 +17,6 @@
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("CStatusTexts", text);
-}
-
 const KCoordinateReferenceSystem* layerCrs(const KLayer* layer) {
     const KDataSet* data = layer->getDataSet();
     if (const auto* features = dynamic_cast<const KFeatureDataSet*>(data))
@@ -52,7 +48,7 @@ CMapUnits unitsOf(const KCoordinateReferenceSystem* crs) {
         geographic = projected->getGeogCS();
     } else {
         units.geographic = true;
-        units.name = tr("degrees");
+        units.name = QCoreApplication::translate("CStatusTexts", "degrees");
         geographic = static_cast<const KGeographicCoordinateSystem*>(crs);
     }
     const KDatum* datum = geographic ? geographic->getDatum() : nullptr;

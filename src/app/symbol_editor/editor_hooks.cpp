@@ -1,5 +1,6 @@
 #include "symbol_editor/editor_hooks.h"
 
+#include <QCoreApplication>
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
@@ -37,7 +38,7 @@ QString ChooseBmpFile(QWidget* parent) {
     QFileDialog dialog(parent);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("bmp"));
-    dialog.setNameFilter(QStringLiteral("bmp file (*.bmp)"));
+    dialog.setNameFilter(QCoreApplication::translate("CSymbolEditor", "bmp file (*.bmp)"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().first();
 }

@@ -1,5 +1,6 @@
 #include "symbol_editor/element_pages.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,9 +16,9 @@ CSizedElementPage::CSizedElementPage(CSymbolPropertyPage* parentPage, QWidget* p
       m_widthEdit(MakeNumericEdit(QStringLiteral("edit1011"), this)),
       m_heightEdit(MakeNumericEdit(QStringLiteral("edit1012"), this)) {
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Width:"), this), 0, 0);
+    grid->addWidget(new QLabel(QCoreApplication::translate("CSymbolEditor", "Width:"), this), 0, 0);
     grid->addWidget(m_widthEdit, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Height:"), this), 1, 0);
+    grid->addWidget(new QLabel(QCoreApplication::translate("CSymbolEditor", "Height:"), this), 1, 0);
     grid->addWidget(m_heightEdit, 1, 1);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(2, 1);

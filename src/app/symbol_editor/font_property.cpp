@@ -1,5 +1,6 @@
 #include "symbol_editor/font_property.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -31,14 +32,14 @@ CFontProperty::CFontProperty(QWidget* parent)
     m_faces->setObjectName(QStringLiteral("combo1034"));
     SetComboDropHeight(m_faces, 5);
 
-    auto* group = new QGroupBox(QStringLiteral("Font"), this);
+    auto* group = new QGroupBox(QCoreApplication::translate("CSymbolEditor", "Font"), this);
     auto* column = new QVBoxLayout(group);
     column->setSpacing(2);
-    column->addWidget(new QLabel(QStringLiteral("Name:"), group));
+    column->addWidget(new QLabel(QCoreApplication::translate("CSymbolEditor", "Name:"), group));
     column->addWidget(m_faces);
-    column->addWidget(new QLabel(QStringLiteral("Size:"), group));
+    column->addWidget(new QLabel(QCoreApplication::translate("CSymbolEditor", "Size:"), group));
     column->addWidget(m_size);
-    column->addWidget(new QLabel(QStringLiteral("Color:"), group));
+    column->addWidget(new QLabel(QCoreApplication::translate("CSymbolEditor", "Color:"), group));
     column->addWidget(m_color);
     column->addStretch(1);
     auto* layout = new QVBoxLayout(this);

@@ -1,5 +1,6 @@
 #include "symbol_editor/marker_bmp.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,7 +21,7 @@ constexpr std::uint32_t kNoMarkerAlphaColor = 0xffffffff;
 CMarkerBmp::CMarkerBmp(CSymbolPropertyPage* parentPage, QWidget* parent)
     : CSymbolPropertyPage(parentPage, parent),
       m_fileName(new QLineEdit(this)),
-      m_selectFile(new QPushButton(QStringLiteral("Select Bmp File"), this)),
+      m_selectFile(new QPushButton(QCoreApplication::translate("CSymbolEditor", "Select Bmp File"), this)),
       m_alphaSwatch(new CColorSwatch(QStringLiteral("swatch1024"), this)) {
     setObjectName(QStringLiteral("CMarkerBmp"));
     m_fileName->setObjectName(QStringLiteral("edit1007"));
@@ -31,7 +32,7 @@ CMarkerBmp::CMarkerBmp(CSymbolPropertyPage* parentPage, QWidget* parent)
     grid->setContentsMargins(10, 10, 10, 10);
     grid->addWidget(m_fileName, 0, 0, 1, 3);
     grid->addWidget(m_selectFile, 1, 0, 1, 2, Qt::AlignLeft);
-    grid->addWidget(new QLabel(QStringLiteral("Alpha Color:"), this), 2, 0);
+    grid->addWidget(new QLabel(QCoreApplication::translate("CSymbolEditor", "Alpha Color:"), this), 2, 0);
     grid->addWidget(m_alphaSwatch, 2, 1, Qt::AlignLeft);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(3, 1);

@@ -1,5 +1,6 @@
 #include "symbol_editor/marker_simple.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,10 +23,11 @@ struct StyleEntry {
     const char* text;
     int elementType;
 };
-constexpr StyleEntry kStyles[] = {{"Elliptical", KCP_ELEMENT_ELLIPTICAL},
-                                  {"Rect", KCP_ELEMENT_RECT},
-                                  {"Line", KCP_ELEMENT_LINE},
-                                  {"Polygon", KCP_ELEMENT_POLYGON}};
+constexpr StyleEntry kStyles[] = {
+    {QT_TRANSLATE_NOOP("CSymbolEditor", "Elliptical"), KCP_ELEMENT_ELLIPTICAL},
+    {QT_TRANSLATE_NOOP("CSymbolEditor", "Rect"), KCP_ELEMENT_RECT},
+    {QT_TRANSLATE_NOOP("CSymbolEditor", "Line"), KCP_ELEMENT_LINE},
+    {QT_TRANSLATE_NOOP("CSymbolEditor", "Polygon"), KCP_ELEMENT_POLYGON}};
 
 int entryOfElementType(int elementType) {
     for (int i = 0; i < int(std::size(kStyles)); ++i) {
@@ -81,20 +83,20 @@ CElementPage* newElementPage(int elementType, CSymbolPropertyPage* host, QWidget
 CMarkerSimple::CMarkerSimple(CSymbolPropertyPage* parentPage, QWidget* parent)
     : CSymbolPropertyPage(parentPage, parent),
       m_style(new QComboBox(this)),
-      m_editBrush(new QPushButton(QStringLiteral("Edit Brush"), this)),
-      m_elementGroup(new QGroupBox(QStringLiteral("Element"), this)) {
+      m_editBrush(new QPushButton(QCoreApplication::translate("CSymbolEditor", "Edit Brush"), this)),
+      m_elementGroup(new QGroupBox(QCoreApplication::translate("CSymbolEditor", "Element"), this)) {
     setObjectName(QStringLiteral("CMarkerSimple"));
     m_style->setObjectName(QStringLiteral("combo1013"));
     m_editBrush->setObjectName(QStringLiteral("button1015"));
     m_elementGroup->setObjectName(QStringLiteral("group1026"));
     SetComboDropHeight(m_style, 4);
-    for (const StyleEntry& entry : kStyles) m_style->addItem(QString::fromLatin1(entry.text));
+    for (const StyleEntry& entry : kStyles) m_style->addItem(QCoreApplication::translate("CSymbolEditor", entry.text));
     m_style->setCurrentIndex(-1);
     auto* groupLayout = new QVBoxLayout(m_elementGroup);
     groupLayout->setContentsMargins(5, 15, 5, 5);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Style:"), this), 0, 0);
+    grid->addWidget(new QLabel(QCoreApplication::translate("CSymbolEditor", "Style:"), this), 0, 0);
     grid->addWidget(m_style, 0, 1);
     grid->addWidget(m_editBrush, 0, 2);
     grid->addWidget(m_elementGroup, 1, 0, 1, 4);

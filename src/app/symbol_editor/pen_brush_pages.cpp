@@ -1,5 +1,6 @@
 #include "symbol_editor/pen_brush_pages.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,8 +28,8 @@ void addRow(QGridLayout* grid, int row, const QString& text, QWidget* control) {
 
 // The outline rows (colour and width) both pages have.
 void addOutlineRows(QGridLayout* grid, int firstRow, CColorSwatch* swatch, QLineEdit* width) {
-    addRow(grid, firstRow, QStringLiteral("OutLine Color:"), swatch);
-    addRow(grid, firstRow + 1, QStringLiteral("OutLine Width:"), width);
+    addRow(grid, firstRow, QCoreApplication::translate("CSymbolEditor", "OutLine Color:"), swatch);
+    addRow(grid, firstRow + 1, QCoreApplication::translate("CSymbolEditor", "OutLine Width:"), width);
 }
 
 void showOutline(const kcp_paint& paint, CColorSwatch* swatch, QLineEdit* width) {
@@ -83,7 +84,7 @@ CBrushSolid::CBrushSolid(CSymbolPropertyPage* parentPage, QWidget* parent)
       m_widthEdit(MakeNumericEdit(QStringLiteral("edit1007"), this)) {
     setObjectName(QStringLiteral("CBrushSolid"));
     QGridLayout* grid = formLayout(this);
-    addRow(grid, 0, QStringLiteral("Color:"), m_brushSwatch);
+    addRow(grid, 0, QCoreApplication::translate("CSymbolEditor", "Color:"), m_brushSwatch);
     addOutlineRows(grid, 1, m_penSwatch, m_widthEdit);
     connect(m_brushSwatch, &CColorSwatch::clicked, this, &CBrushSolid::editBrushColor);
     connect(m_penSwatch, &CColorSwatch::clicked, this, &CBrushSolid::editPenColor);
