@@ -2,6 +2,19 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>CAboutDlg</name>
+    <message>
+        <location filename="../shell/about_dialog.cpp" line="11"/>
+        <source>About Corvane</source>
+        <translation>关于 Corvane</translation>
+    </message>
+    <message>
+        <location filename="../shell/about_dialog.cpp" line="14"/>
+        <source>Corvane, Version %1</source>
+        <translation>Corvane，版本 %1</translation>
+    </message>
+</context>
+<context>
     <name>CAttributeTableModel</name>
     <message>
         <location filename="../attribute_table/attribute_table_model.cpp" line="188"/>
@@ -93,6 +106,34 @@
     </message>
 </context>
 <context>
+    <name>CCorvaneApp</name>
+    <message>
+        <location filename="../shell/corvane_app.cpp" line="49"/>
+        <source>Corvane, a map viewer</source>
+        <translation>Corvane 地图浏览器</translation>
+    </message>
+    <message>
+        <location filename="../shell/corvane_app.cpp" line="54"/>
+        <source>The map document to open (.xml).</source>
+        <translation>要打开的地图文档 (.xml)。</translation>
+    </message>
+    <message>
+        <location filename="../shell/corvane_app.cpp" line="57"/>
+        <source>Save a picture of the window and exit.</source>
+        <translation>保存窗口截图后退出。</translation>
+    </message>
+    <message>
+        <location filename="../shell/corvane_app.cpp" line="61"/>
+        <source>The window&apos;s size (default 1024x768).</source>
+        <translation>窗口大小（默认 1024x768）。</translation>
+    </message>
+    <message>
+        <location filename="../shell/corvane_app.cpp" line="65"/>
+        <source>A window to open over the main window: %1.</source>
+        <translation>在主窗口上打开的窗口：%1。</translation>
+    </message>
+</context>
+<context>
     <name>CCorvaneDoc</name>
     <message>
         <location filename="../shell/corvane_doc.cpp" line="36"/>
@@ -140,15 +181,45 @@
         <translation>无标题</translation>
     </message>
     <message>
-        <location filename="../shell/corvane_doc.cpp" line="80"/>
+        <location filename="../shell/corvane_doc.cpp" line="82"/>
         <source>All supported files (%1)</source>
         <translation>所有支持的文件 (%1)</translation>
+    </message>
+    <message>
+        <location filename="../shell/corvane_doc.cpp" line="110"/>
+        <source>Cannot open %1: %2</source>
+        <translation>无法打开 %1：%2</translation>
+    </message>
+    <message>
+        <location filename="../shell/corvane_doc.cpp" line="129"/>
+        <source>%1 of the %2 layers of %3 could not be reopened</source>
+        <translation>%3 的 %2 个图层中有 %1 个无法重新打开</translation>
+    </message>
+    <message>
+        <location filename="../shell/corvane_doc.cpp" line="146"/>
+        <source>the file cannot be written</source>
+        <translation>无法写入该文件</translation>
+    </message>
+    <message>
+        <location filename="../shell/corvane_doc.cpp" line="148"/>
+        <source>Cannot save %1: %2</source>
+        <translation>无法保存 %1：%2</translation>
+    </message>
+    <message>
+        <location filename="../shell/corvane_doc.cpp" line="167"/>
+        <source>no layer can be made of it</source>
+        <translation>无法由它创建图层</translation>
+    </message>
+    <message>
+        <location filename="../shell/corvane_doc.cpp" line="170"/>
+        <source>Cannot add %1: %2</source>
+        <translation>无法添加 %1：%2</translation>
     </message>
 </context>
 <context>
     <name>CCorvaneView</name>
     <message>
-        <location filename="../shell/corvane_view.cpp" line="74"/>
+        <location filename="../shell/corvane_view.cpp" line="75"/>
         <source>Layer &quot;%1&quot;: records unreadable: %2</source>
         <translation>图层“%1”：无法读取记录：%2</translation>
     </message>
@@ -345,6 +416,88 @@
     </message>
 </context>
 <context>
+    <name>CLayerList</name>
+    <message>
+        <location filename="../shell/layer_list.cpp" line="254"/>
+        <source>Layers</source>
+        <translation>图层</translation>
+    </message>
+    <message>
+        <location filename="../shell/layer_list.cpp" line="301"/>
+        <source>%1 (unavailable)</source>
+        <translation>%1（不可用）</translation>
+    </message>
+    <message>
+        <location filename="../shell/layer_list.cpp" line="302"/>
+        <source>The data of this layer could not be reopened: %1
+The layer is kept and saved with the map.</source>
+        <translation>此图层的数据无法重新打开：%1
+该图层仍保留，并随地图一起保存。</translation>
+    </message>
+    <message>
+        <location filename="../shell/layer_list.cpp" line="304"/>
+        <source>no data file named</source>
+        <translation>未指定数据文件</translation>
+    </message>
+    <message>
+        <location filename="../shell/layer_list.cpp" line="337"/>
+        <source>default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <location filename="../shell/layer_list.cpp" line="380"/>
+        <source>Band 1</source>
+        <translation>波段 1</translation>
+    </message>
+    <message>
+        <location filename="../shell/layer_list.cpp" line="382"/>
+        <source>RGB</source>
+        <translation>RGB</translation>
+    </message>
+    <message>
+        <location filename="../shell/layer_list.cpp" line="384"/>
+        <source>%1 bands</source>
+        <translation>%1 个波段</translation>
+    </message>
+    <message>
+        <location filename="../shell/layer_list.cpp" line="548"/>
+        <source>Remove the layer %1 from the map?</source>
+        <translation>从地图中移除图层 %1？</translation>
+    </message>
+    <message>
+        <location filename="../shell/layer_list.cpp" line="691"/>
+        <source>Open Attributes Table</source>
+        <translation>打开属性表</translation>
+    </message>
+    <message>
+        <location filename="../shell/layer_list.cpp" line="694"/>
+        <source>Up</source>
+        <translation>上移</translation>
+    </message>
+    <message>
+        <location filename="../shell/layer_list.cpp" line="695"/>
+        <source>Down</source>
+        <translation>下移</translation>
+    </message>
+    <message>
+        <location filename="../shell/layer_list.cpp" line="697"/>
+        <location filename="../shell/layer_list.cpp" line="707"/>
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
+    <message>
+        <location filename="../shell/layer_list.cpp" line="699"/>
+        <location filename="../shell/layer_list.cpp" line="704"/>
+        <source>Properties</source>
+        <translation>属性</translation>
+    </message>
+    <message>
+        <location filename="../shell/layer_list.cpp" line="701"/>
+        <source>Zoom to Layer</source>
+        <translation>缩放至图层</translation>
+    </message>
+</context>
+<context>
     <name>CLayerProperty</name>
     <message>
         <location filename="../layer_properties/layer_property.cpp" line="21"/>
@@ -464,7 +617,7 @@
 <context>
     <name>CMainFrame</name>
     <message>
-        <location filename="../shell/main_frame.cpp" line="58"/>
+        <location filename="../shell/main_frame.cpp" line="57"/>
         <location filename="../shell/main_frame.cpp" line="138"/>
         <source>Add Data</source>
         <translation>添加数据</translation>
@@ -596,7 +749,7 @@
     </message>
     <message>
         <location filename="../shell/main_frame.cpp" line="176"/>
-        <location filename="../shell/main_frame.cpp" line="294"/>
+        <location filename="../shell/main_frame.cpp" line="293"/>
         <source>Identify</source>
         <translation>识别</translation>
     </message>
@@ -632,8 +785,8 @@
     </message>
     <message>
         <location filename="../shell/main_frame.cpp" line="272"/>
-        <location filename="../shell/main_frame.cpp" line="413"/>
-        <location filename="../shell/main_frame.cpp" line="466"/>
+        <location filename="../shell/main_frame.cpp" line="460"/>
+        <location filename="../shell/main_frame.cpp" line="515"/>
         <source>Ready</source>
         <translation>就绪</translation>
     </message>
@@ -643,33 +796,33 @@
         <translation>图层</translation>
     </message>
     <message>
-        <location filename="../shell/main_frame.cpp" line="355"/>
+        <location filename="../shell/main_frame.cpp" line="401"/>
         <source>Save changes to %1?</source>
         <translation>是否保存对“%1”的更改？</translation>
     </message>
     <message>
-        <location filename="../shell/main_frame.cpp" line="393"/>
-        <location filename="../shell/main_frame.cpp" line="428"/>
+        <location filename="../shell/main_frame.cpp" line="440"/>
+        <location filename="../shell/main_frame.cpp" line="475"/>
         <source>Corvane maps (*.xml)</source>
         <translation>Corvane 地图 (*.xml)</translation>
     </message>
     <message>
-        <location filename="../shell/main_frame.cpp" line="471"/>
+        <location filename="../shell/main_frame.cpp" line="520"/>
         <source>Export Map Image</source>
         <translation>导出地图图片</translation>
     </message>
     <message>
-        <location filename="../shell/main_frame.cpp" line="471"/>
+        <location filename="../shell/main_frame.cpp" line="520"/>
         <source>PNG images (*.png)</source>
         <translation>PNG 图像 (*.png)</translation>
     </message>
     <message>
-        <location filename="../shell/main_frame.cpp" line="481"/>
+        <location filename="../shell/main_frame.cpp" line="530"/>
         <source>Cannot write the map image %1.</source>
         <translation>无法写入地图图片 %1。</translation>
     </message>
     <message>
-        <location filename="../shell/main_frame.cpp" line="614"/>
+        <location filename="../shell/main_frame.cpp" line="667"/>
         <source>Recent Files</source>
         <translation>最近的文件</translation>
     </message>
@@ -708,12 +861,12 @@
         <translation>无法启动打印机。</translation>
     </message>
     <message>
-        <location filename="../shell/map_printing.cpp" line="45"/>
+        <location filename="../shell/map_printing.cpp" line="46"/>
         <source>There is not enough memory to draw the page.</source>
         <translation>内存不足，无法绘制页面。</translation>
     </message>
     <message>
-        <location filename="../shell/map_printing.cpp" line="54"/>
+        <location filename="../shell/map_printing.cpp" line="56"/>
         <source>The page could not be drawn.</source>
         <translation>无法绘制页面。</translation>
     </message>
@@ -837,6 +990,14 @@
     </message>
 </context>
 <context>
+    <name>CStatusTexts</name>
+    <message>
+        <location filename="../shell/status_texts.cpp" line="51"/>
+        <source>degrees</source>
+        <translation>度</translation>
+    </message>
+</context>
+<context>
     <name>CSymbolDlg</name>
     <message>
         <location filename="../symbol_editor/symbol_dlg.cpp" line="31"/>
@@ -852,6 +1013,100 @@
         <location filename="../symbol_editor/symbol_dlg.cpp" line="54"/>
         <source>Properties</source>
         <translation>属性</translation>
+    </message>
+</context>
+<context>
+    <name>CSymbolEditor</name>
+    <message>
+        <location filename="../symbol_editor/editor_hooks.cpp" line="41"/>
+        <source>bmp file (*.bmp)</source>
+        <translation>BMP 文件 (*.bmp)</translation>
+    </message>
+    <message>
+        <location filename="../symbol_editor/element_pages.cpp" line="19"/>
+        <source>Width:</source>
+        <translation>宽度：</translation>
+    </message>
+    <message>
+        <location filename="../symbol_editor/element_pages.cpp" line="21"/>
+        <source>Height:</source>
+        <translation>高度：</translation>
+    </message>
+    <message>
+        <location filename="../symbol_editor/font_property.cpp" line="35"/>
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <location filename="../symbol_editor/font_property.cpp" line="38"/>
+        <source>Name:</source>
+        <translation>名称：</translation>
+    </message>
+    <message>
+        <location filename="../symbol_editor/font_property.cpp" line="40"/>
+        <source>Size:</source>
+        <translation>大小：</translation>
+    </message>
+    <message>
+        <location filename="../symbol_editor/font_property.cpp" line="42"/>
+        <location filename="../symbol_editor/pen_brush_pages.cpp" line="87"/>
+        <source>Color:</source>
+        <translation>颜色：</translation>
+    </message>
+    <message>
+        <location filename="../symbol_editor/marker_bmp.cpp" line="24"/>
+        <source>Select Bmp File</source>
+        <translation>选择 BMP 文件</translation>
+    </message>
+    <message>
+        <location filename="../symbol_editor/marker_bmp.cpp" line="35"/>
+        <source>Alpha Color:</source>
+        <translation>透明色：</translation>
+    </message>
+    <message>
+        <location filename="../symbol_editor/marker_simple.cpp" line="27"/>
+        <source>Elliptical</source>
+        <translation>椭圆</translation>
+    </message>
+    <message>
+        <location filename="../symbol_editor/marker_simple.cpp" line="28"/>
+        <source>Rect</source>
+        <translation>矩形</translation>
+    </message>
+    <message>
+        <location filename="../symbol_editor/marker_simple.cpp" line="29"/>
+        <source>Line</source>
+        <translation>线</translation>
+    </message>
+    <message>
+        <location filename="../symbol_editor/marker_simple.cpp" line="30"/>
+        <source>Polygon</source>
+        <translation>多边形</translation>
+    </message>
+    <message>
+        <location filename="../symbol_editor/marker_simple.cpp" line="86"/>
+        <source>Edit Brush</source>
+        <translation>编辑填充</translation>
+    </message>
+    <message>
+        <location filename="../symbol_editor/marker_simple.cpp" line="87"/>
+        <source>Element</source>
+        <translation>图元</translation>
+    </message>
+    <message>
+        <location filename="../symbol_editor/marker_simple.cpp" line="99"/>
+        <source>Style:</source>
+        <translation>样式：</translation>
+    </message>
+    <message>
+        <location filename="../symbol_editor/pen_brush_pages.cpp" line="31"/>
+        <source>OutLine Color:</source>
+        <translation>轮廓颜色：</translation>
+    </message>
+    <message>
+        <location filename="../symbol_editor/pen_brush_pages.cpp" line="32"/>
+        <source>OutLine Width:</source>
+        <translation>轮廓宽度：</translation>
     </message>
 </context>
 <context>

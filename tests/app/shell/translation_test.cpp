@@ -249,8 +249,7 @@ private slots:
         frame.reset();
         removeTranslators(installed);
         QVERIFY2(placeholders.isEmpty(), qPrintable(placeholders.join('\n')));
-        QCOMPARE(english.join(QStringLiteral(" | ")),
-                 knownUnwrapped(show).join(QStringLiteral(" | ")));
+        QVERIFY2(english.isEmpty(), qPrintable(english.join(QStringLiteral(" | "))));
     }
 
 private:
@@ -265,20 +264,6 @@ private:
         }
     }
 
-    // English texts these windows still show because the code does not
-    // pass them through tr(); each leaves this table when it is wrapped and
-    // translated, and any other English text fails the test.
-    static QStringList knownUnwrapped(const QString& show) {
-        if (show == QLatin1String("symbol-editor:Country points")) {
-            return {QStringLiteral("Size:"), QStringLiteral("Style:")};
-        }
-        if (show.startsWith(QLatin1String("symbol-editor"))) return {QStringLiteral("Size:")};
-        if (show.isEmpty() || show.startsWith(QLatin1String("identify")) ||
-            show.startsWith(QLatin1String("add-data"))) {
-            return {QStringLiteral("Layers")};
-        }
-        return {};
-    }
 };
 
 static CShellTestRegistration registration([]() -> QObject* { return new TranslationTest; });
