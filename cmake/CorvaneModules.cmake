@@ -53,11 +53,34 @@ function(corvane_module_closure out)
   set(${out} ${closure} PARENT_SCOPE)
 endfunction()
 
+# GoogleTest and the standard headers are most of a test source's compile
+# time; the test programs share one header precompiled from them (an object
+# library that compiles nothing else). GCC takes a precompiled header only
+# where position-independent code is set alike, and Qt asks -fPIC of the
+# programs that link the paint surface, so it is built, and every test
+# program compiled, with -fPIC.
+function(corvane_test_precompiled_header)
+  if(TARGET corvane_test_pch)
+    return()
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/corvane_test_pch.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// The test programs' precompiled header.\n")
+  add_library(corvane_test_pch OBJECT ${source})
+  target_link_libraries(corvane_test_pch PRIVATE GTest::gtest)
+  target_compile_options(corvane_test_pch PRIVATE -fPIC)
+  target_precompile_headers(corvane_test_pch PRIVATE
+    <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstdio> <cstring> <filesystem> <fstream>
+    <functional> <map> <memory> <optional> <set> <sstream> <string> <vector>)
+endfunction()
+
 # corvane_test(NAME name SOURCES ... MODULES m1 m2 ... [LIBS ...])
 # One GoogleTest executable per subsystem, registered with CTest.
 function(corvane_test)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;MODULES;LIBS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
+  corvane_test_precompiled_header()
+  target_compile_options(${ARG_NAME} PRIVATE -fPIC)
+  target_precompile_headers(${ARG_NAME} REUSE_FROM corvane_test_pch)
   corvane_module_closure(modules ${ARG_MODULES})
   foreach(mod IN LISTS modules)
     target_link_libraries(${ARG_NAME} PRIVATE corvane_${mod})

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 #include "crs/geographic_coordinate_system.h"
 #include "crs/projected_coordinate_system.h"
@@ -71,6 +75,34 @@ bool hasRealTransformation(const PJ* source, const PJ* target) {
     return found;
 }
 
+// Pairs of systems (by the texts PROJ is given) between which PROJ built no
+// transformation, with what was said: asking again costs PROJ seconds of
+// searching each time, and every layer of every redraw would ask.
+class FailedPairs {
+public:
+    std::optional<std::string> find(const std::string& source, const std::string& target) {
+        const std::lock_guard<std::mutex> lock(m_guard);
+        const auto found = m_problems.find({source, target});
+        if (found == m_problems.end()) return std::nullopt;
+        return found->second;
+    }
+    void remember(const std::string& source, const std::string& target, const std::string& problem) {
+        const std::lock_guard<std::mutex> lock(m_guard);
+        if (m_problems.size() >= kMaxRemembered) m_problems.clear();
+        m_problems[{source, target}] = problem;
+    }
+
+private:
+    static constexpr std::size_t kMaxRemembered = 256;
+    std::mutex m_guard;
+    std::map<std::pair<std::string, std::string>, std::string> m_problems;
+};
+
+FailedPairs& failedPairs() {
+    static FailedPairs pairs;
+    return pairs;
+}
+
 }  // namespace
 
 std::string KDatumName(const KCoordinateReferenceSystem* crs) {
@@ -99,8 +131,20 @@ KCrsTransform::KCrsTransform(const KCoordinateReferenceSystem* source,
 }
 
 void KCrsTransform::buildProjRoute(bool sameDatum) {
-    KProjObject source = KProjFromWkt(m_source->getProjText());
-    KProjObject target = KProjFromWkt(m_target->getProjText());
+    const std::string sourceText = m_source->getProjText();
+    const std::string targetText = m_target->getProjText();
+    if (std::optional<std::string> problem = failedPairs().find(sourceText, targetText)) {
+        m_problem = std::move(*problem);
+        return;
+    }
+    buildNewProjRoute(sameDatum, sourceText, targetText);
+    if (m_route == Route::kNone) failedPairs().remember(sourceText, targetText, m_problem);
+}
+
+void KCrsTransform::buildNewProjRoute(bool sameDatum, const std::string& sourceText,
+                                      const std::string& targetText) {
+    KProjObject source = KProjFromWkt(sourceText);
+    KProjObject target = KProjFromWkt(targetText);
     if (!source || !target) {
         m_problem = "The coordinate system \"";
         m_problem.append(source ? m_target->getName() : m_source->getName())

@@ -51,7 +51,11 @@ public:
 private:
     enum class Route { kEngine, kProj, kNone };
 
+    // Through PROJ, unless PROJ failed for the same pair of systems before
+    // (a failure is remembered for the life of the process).
     void buildProjRoute(bool sameDatum);
+    void buildNewProjRoute(bool sameDatum, const std::string& sourceText,
+                           const std::string& targetText);
 
     const KCoordinateReferenceSystem* m_source;
     const KCoordinateReferenceSystem* m_target;

@@ -30,6 +30,7 @@
     X(proj_get_source_crs)                                              \
     X(proj_get_type)                                                    \
     X(proj_identify)                                                    \
+    X(proj_info)                                                        \
     X(proj_int_list_destroy)                                            \
     X(proj_is_crs)                                                      \
     X(proj_list_destroy)                                                \

@@ -8,8 +8,8 @@
 //
 // The map's coordinate system is not stored in the document: the reader
 // takes it from a projection file next to the document (the document's path
-// with "prj", else "PRJ", in place of its last three characters), which the
-// writer never writes.
+// with "prj", else "PRJ", in place of its last three characters), which
+// toCVDOC never writes; KSaveMapDocument (map_document_saving.h) writes both.
 //
 // Reading builds the new map completely before it replaces the control's
 // map, so a document that cannot be read leaves the control as it was.

@@ -203,6 +203,29 @@ KMap* readMap(const XMLElement* mapElement, const std::string& documentPath,
     return map.detach();
 }
 
+// A layer keeps one set of label settings: a document giving a layer
+// several "LABEL" elements could not be saved again as it was read, so it
+// is refused whole.
+bool hasOneLabelPerLayer(const XMLElement* mapElement, const char* path) {
+    int number = 0;
+    for (const XMLElement* entry = mapElement->FirstChildElement(); entry;
+         entry = entry->NextSiblingElement()) {
+        ++number;
+        int labels = 0;
+        for (const XMLElement* label = entry->FirstChildElement("LABEL"); label;
+             label = label->NextSiblingElement("LABEL")) {
+            ++labels;
+        }
+        if (labels > 1) {
+            KCPError(KCE_Failure, KCPE_AppDefined,
+                     "%s: its layer %d (\"%s\") has %d \"LABEL\" elements; a layer has one",
+                     path, number, entry->Name(), labels);
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int KMapControl::fromCVDOC(const char* path) {
@@ -230,6 +253,8 @@ int KMapControl::fromCVDOC(const char* path) {
                  path);
         return 0;
     }
+
+    if (!hasOneLabelPerLayer(mapElement, path)) return 0;
 
     const DocumentView view = readView(mapElement);
     const KRef<KMap> map(readMap(mapElement, path, *folder));

@@ -63,6 +63,31 @@ void buildDocument(const KMapControl& control, const std::optional<std::string>&
     writeKeptBefore(INT_MAX);
 }
 
+// TinyXML writes a line break or tab inside an attribute's value as it is,
+// and an XML reader turns each into a blank; written as character
+// references they read back as they were (a layer name on two lines).
+std::string withEscapedAttributeBreaks(const std::string& text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    bool inTag = false;
+    bool inValue = false;
+    for (const char c : text) {
+        if (inValue && (c == '\n' || c == '\r' || c == '\t')) {
+            escaped.append(c == '\n' ? "&#10;" : c == '\r' ? "&#13;" : "&#9;");
+            continue;
+        }
+        if (!inTag) {
+            inTag = c == '<';
+        } else if (c == '"') {
+            inValue = !inValue;
+        } else if (!inValue && c == '>') {
+            inTag = false;
+        }
+        escaped.push_back(c);
+    }
+    return escaped;
+}
+
 }  // namespace
 
 bool KMapControl::toCVDOC(const char* path) const {
@@ -71,5 +96,6 @@ bool KMapControl::toCVDOC(const char* path) const {
     buildDocument(*this, KCPPathDirectory(path), document);
     tinyxml2::XMLPrinter printer;
     document.Print(&printer);
-    return kdoc::replaceFile(path, std::string(printer.CStr(), printer.CStrSize() - 1));
+    return kdoc::replaceFile(
+        path, withEscapedAttributeBreaks(std::string(printer.CStr(), printer.CStrSize() - 1)));
 }

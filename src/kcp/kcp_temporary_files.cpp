@@ -1,11 +1,16 @@
 #include "kcp/kcp_temporary_files.h"
 
+#include <dirent.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -30,12 +35,38 @@ void removeRegisteredFiles(int signal) {
     ::raise(signal);
 }
 
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGPIPE,
+                                  SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,   SIGXFSZ,
+                                  SIGVTALRM, SIGPROF, SIGABRT};
+
+// The folder and the file name of a path ("." for a bare name).
+std::pair<std::string, std::string> splitPath(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// The process id in "NAME.PID-XXXXXX" for the name given; 0 when the entry
+// is not such a name.
+long temporaryOwner(const std::string& entry, const std::string& name) {
+    if (entry.size() < name.size() + 9 || entry.compare(0, name.size(), name) != 0 ||
+        entry[name.size()] != '.') {
+        return 0;
+    }
+    const std::string rest = entry.substr(name.size() + 1);
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string::npos || dash == 0 || rest.size() - dash - 1 != 6) return 0;
+    char* end = nullptr;
+    const long pid = std::strtol(rest.c_str(), &end, 10);
+    return end == rest.c_str() + dash && pid > 0 ? pid : 0;
+}
+
 }  // namespace
 
 KCPTerminationBlocker::KCPTerminationBlocker() {
     sigset_t blocked;
     sigemptyset(&blocked);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&blocked, signal);
+    for (const int signal : kEndingSignals) sigaddset(&blocked, signal);
     pthread_sigmask(SIG_BLOCK, &blocked, &m_previous);
 }
 
@@ -71,5 +102,34 @@ void KCPRemoveTemporaryFilesOnSignals() {
     struct sigaction action {};
     action.sa_handler = removeRegisteredFiles;
     sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    for (const int signal : kEndingSignals) sigaction(signal, &action, nullptr);
+}
+
+void KCPRemoveStaleTemporaryFiles(const std::string& target) {
+    const auto [folder, name] = splitPath(target);
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) return;
+    while (const dirent* entry = ::readdir(listing)) {
+        const long owner = temporaryOwner(entry->d_name, name);
+        if (owner == 0 || owner == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH) continue;
+        const std::string path = folder + "/" + entry->d_name;
+        struct stat status;
+        if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) ::unlink(path.c_str());
+    }
+    ::closedir(listing);
+}
+
+int KCPCreateTemporaryBeside(const std::string& target, std::string& name) {
+    KCPRemoveStaleTemporaryFiles(target);
+    std::string pattern = target + "." + std::to_string(::getpid()) + "-XXXXXX";
+    const KCPTerminationBlocker blocker;
+    const int descriptor = ::mkstemp(pattern.data());
+    if (descriptor < 0) return -1;
+    KCPRegisterTemporaryFile(pattern.c_str());
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(descriptor, 0666 & ~mask);
+    name = std::move(pattern);
+    return descriptor;
 }

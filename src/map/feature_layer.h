@@ -36,6 +36,10 @@ public:
     int getType() const override;
     // The geometry kind of the layer's features; the base does not know (0).
     virtual int getGeometryType() const;
+    // Whether the layer's paint was read from its data (the styles MapInfo
+    // and DXF files give their features), which a new layer keeps rather
+    // than taking a made-up one. The base: no.
+    virtual bool isStyledByData() const { return false; }
 
     // The layer's data set when it is a feature data set, else none.
     KFeatureDataSet* getFeatureDataSet() const;

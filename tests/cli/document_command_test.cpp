@@ -210,7 +210,15 @@ TEST_F(DocumentCommand, SaveAloneWritesTheDocumentAndNoImage) {
     const std::string text = readText(document);
     EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CVDOC VERSION=\"1.0\">", 0),
               0u);
-    EXPECT_NE(text.find("DIR=\"" + testData("vector") + "\""), std::string::npos) << text;
+    // The data folder, read from the document's own folder: stored whole, or
+    // relative to it where both lie in one parent (a checkout beside the
+    // temporary folder).
+    const std::size_t dir = text.find("DIR=\"");
+    ASSERT_NE(dir, std::string::npos) << text;
+    const std::size_t value = dir + 5;
+    const std::string stored = text.substr(value, text.find('"', value) - value);
+    std::error_code error;
+    EXPECT_TRUE(fs::equivalent(m_folder / stored, testData("vector"), error)) << stored;
     // Nothing but the document: no image, no file left over from the save.
     EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1);
 

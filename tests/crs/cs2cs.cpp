@@ -5,10 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-bool haveCs2cs() {
-    return std::system("command -v cs2cs >/dev/null 2>&1") == 0;
-}
-
 namespace {
 
 // Single quotes keep the WKT's double quotes and brackets away from the shell.

@@ -6,10 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "../support/peer_tools.h"
+
 using XY = std::pair<double, double>;
 
-// Whether the cs2cs program can be run; tests skip when it cannot.
-bool haveCs2cs();
+// Tests that need the program begin with REQUIRE_PEER_TOOLS("cs2cs").
 
 // The points converted from `source` to `target`, one per input point; empty
 // when cs2cs fails.

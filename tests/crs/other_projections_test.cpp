@@ -66,7 +66,7 @@ TEST_P(KeptProjection, ConvertsAsProjDoes) {
     ASSERT_TRUE(projected(system));
     EXPECT_EQ(projected(system)->getProjectionKind(), c.projectionKind);
     EXPECT_TRUE(projected(system)->canConvert());
-    if (!haveCs2cs()) GTEST_SKIP() << "cs2cs is not installed";
+    REQUIRE_PEER_TOOLS("cs2cs");
     const std::vector<XY> expected =
         runCs2cs(std::string("+proj=longlat +ellps=") + c.ellipsoid, c.projString, c.points);
     ASSERT_EQ(expected.size(), c.points.size());
@@ -169,7 +169,7 @@ TEST(KeptProjection, TextProjRefusesConvertsNothing) {
 // Two different projections convert through geographic coordinates, not
 // only by their units.
 TEST(TransformPoint, BetweenProjectionsGoesThroughGeographic) {
-    if (!haveCs2cs()) GTEST_SKIP() << "cs2cs is not installed";
+    REQUIRE_PEER_TOOLS("cs2cs");
     KRef<KCoordinateReferenceSystem> zone18 = read(kUtm18);
     KRef<KCoordinateReferenceSystem> zone17 = read(kUtm17);
     const std::vector<XY> points = {{450000, 4700000}, {620000, 4500000}};
@@ -195,7 +195,7 @@ TEST(TransformPoint, BetweenProjectionsGoesThroughGeographic) {
 // A datum change goes through PROJ's best installed transformation, as
 // cs2cs makes it; it moves points by tens of metres.
 TEST(CrsTransform, ChangesDatumAsProjDoes) {
-    if (!haveCs2cs()) GTEST_SKIP() << "cs2cs is not installed";
+    REQUIRE_PEER_TOOLS("cs2cs");
     KRef<KCoordinateReferenceSystem> nad27 = read(kNad27);
     KRef<KCoordinateReferenceSystem> zone17 = read(kUtm17);
     const std::vector<XY> points = {{-80.5, 35.2}, {-78.6, 35.8}, {-83.9, 35.1}};
@@ -232,7 +232,7 @@ TEST(CrsTransform, DatumShiftOfTheTextIsApplied) {
     ASSERT_EQ(transform.convert(&x, &y, 1), 0);
     // About a hundred metres: a thousandth of a degree or more.
     EXPECT_GT(std::hypot(x - 9.0, y - 50.0), 1e-3);
-    if (!haveCs2cs()) return;
+    REQUIRE_PEER_TOOLS("cs2cs");
     const std::vector<XY> expected =
         runCs2cs("+proj=longlat +ellps=bessel +towgs84=598.1,73.7,418.2,0.202,0.045,-2.455,6.7",
                  "+proj=longlat +datum=WGS84", {{9.0, 50.0}});

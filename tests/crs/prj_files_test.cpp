@@ -139,7 +139,7 @@ TEST_P(ProjectionFile, ReadsAsGdalDoes) {
 // each, on the file's own datum. Both ways agree with PROJ given the same
 // texts.
 TEST_P(ProjectionFile, CornersConvertAsProjDoes) {
-    if (!haveCs2cs()) GTEST_SKIP() << "cs2cs (proj-bin) is not installed";
+    REQUIRE_PEER_TOOLS("cs2cs");
     const std::string geographicText = geographicPart(text);
     ASSERT_FALSE(geographicText.empty());
 

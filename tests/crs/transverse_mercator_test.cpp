@@ -80,7 +80,7 @@ std::string longLatString(const Ellipsoid& ellipsoid) {
 class TransverseMercatorAgainstProj : public testing::TestWithParam<std::tuple<Ellipsoid, Grid>> {};
 
 TEST_P(TransverseMercatorAgainstProj, ForwardAndInverseAgree) {
-    if (!haveCs2cs()) GTEST_SKIP() << "cs2cs (proj-bin) is not installed";
+    REQUIRE_PEER_TOOLS("cs2cs");
     const auto& [ellipsoid, grid] = GetParam();
     KRef<KProjectedCoordinateSystem> projection(readProjection(
         transverseMercatorWkt(geographicWkt(ellipsoid.semimajor, ellipsoid.inverseflattening),
@@ -280,7 +280,7 @@ TEST(TransverseMercator, UnitsOfTheCallAndOfTheSystem) {
 // A sphere (inverse flattening 0) has no eccentricity; the series must still
 // give the spherical projection, not NaN.
 TEST(TransverseMercator, SphereGivesSphericalProjection) {
-    if (!haveCs2cs()) GTEST_SKIP() << "cs2cs (proj-bin) is not installed";
+    REQUIRE_PEER_TOOLS("cs2cs");
     KRef<KProjectedCoordinateSystem> projection(
         readProjection(transverseMercatorWkt(geographicWkt(6371000, 0), 30, 0, 0.9996, 500000, 0)));
     ASSERT_TRUE(projection);

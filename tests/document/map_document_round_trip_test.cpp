@@ -293,8 +293,13 @@ TEST_F(RoundTrip, ADocumentOfEveryTestDataSet) {
     const auto reloaded = saveAndReload();
     EXPECT_EQ(describeMap(*reloaded), describeMap(m_control));
 
-    // Raster layers have no render and no labels in the document, and the
-    // folders outside the document's are stored as they are.
+    // Raster layers have no render and no labels in the document, and each
+    // folder, read from the document's own folder, is a test data folder
+    // (stored whole or relative to it: that depends on where the checkout
+    // lies, beside the temporary folder or not).
+    std::vector<std::filesystem::path> dataFolders;
+    for (const std::string& file : testDataFiles())
+        dataFolders.push_back(std::filesystem::path(file).parent_path());
     const auto parsed = parseXml(readText(m_folder.file("map.xml")));
     ASSERT_TRUE(parsed);
     int renders = 0;
@@ -306,7 +311,13 @@ TEST_F(RoundTrip, ADocumentOfEveryTestDataSet) {
                                  ->Attribute("DRIVER");
         const char* dir =
             entry->FirstChildElement("DATASET")->FirstChildElement("DATASOURCE")->Attribute("DIR");
-        EXPECT_EQ(std::string(dir).rfind(CORVANE_TEST_DATA, 0), 0u) << dir;
+        const std::filesystem::path opened = std::filesystem::path(m_folder.path()) / dir;
+        EXPECT_TRUE(std::any_of(dataFolders.begin(), dataFolders.end(),
+                                [&](const std::filesystem::path& folder) {
+                                    std::error_code error;
+                                    return std::filesystem::equivalent(opened, folder, error);
+                                }))
+            << dir;
         const bool raster = std::string(driver) == "GDAL";
         EXPECT_EQ(entry->Attribute("RENDER") == nullptr, raster) << entry->Name();
         EXPECT_EQ(entry->FirstChildElement("LABEL") == nullptr, raster) << entry->Name();

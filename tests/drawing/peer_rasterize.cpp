@@ -42,11 +42,6 @@ ScratchFolder::~ScratchFolder() {
     if (!m_path.empty()) std::system(("rm -rf '" + m_path + "'").c_str());
 }
 
-bool toolAvailable(const char* tool) {
-    const std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
-
 std::vector<unsigned char> rasterize(const std::string& shapefile, const std::string& layer,
                                      const KRect& view, int width, int height,
                                      const std::string& folder) {

@@ -10,8 +10,6 @@
 
 class ShapeMapView;
 
-bool toolAvailable(const char* tool);
-
 // A scratch folder, removed with its files.
 class ScratchFolder {
 public:

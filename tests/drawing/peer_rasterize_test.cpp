@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "../support/peer_tools.h"
 #include "drawing_test_support.h"
 #include "shape_layer_test_support.h"
 
 namespace {
 
 TEST(PeerRasterize, CountiesCoverTheSamePixelsAsGdalRasterize) {
-    if (!toolAvailable("gdal_rasterize")) GTEST_SKIP() << "gdal_rasterize is not installed";
+    REQUIRE_PEER_TOOLS("gdal_rasterize");
     ScratchFolder scratch;
     ASSERT_FALSE(scratch.path().empty());
     const int width = 600, height = 260;
@@ -35,9 +36,7 @@ TEST(PeerRasterize, CountiesCoverTheSamePixelsAsGdalRasterize) {
 }
 
 TEST(PeerRasterize, TransverseMercatorLayerLandsWherePROJPutsIt) {
-    if (!toolAvailable("gdal_rasterize") || !toolAvailable("ogr2ogr")) {
-        GTEST_SKIP() << "gdal_rasterize or ogr2ogr is not installed";
-    }
+    REQUIRE_PEER_TOOLS("gdal_rasterize", "ogr2ogr");
     ScratchFolder scratch;
     ASSERT_FALSE(scratch.path().empty());
     // The map is geographic on the layer's own datum.

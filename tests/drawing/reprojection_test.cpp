@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/peer_tools.h"
 #include "drawing_test_support.h"
 #include "kcp/kcp_error.h"
 #include "peer_rasterize.h"
@@ -25,10 +26,6 @@ std::string readText(const std::string& path) {
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-bool haveTools() {
-    return toolAvailable("ogr2ogr") && toolAvailable("gdal_rasterize");
 }
 
 // A shapefile `name` in `folder`.
@@ -92,7 +89,7 @@ struct MapCase {
 class LayerOnMap : public testing::TestWithParam<MapCase> {};
 
 TEST_P(LayerOnMap, LandsWhereGdalPutsIt) {
-    if (!haveTools()) GTEST_SKIP() << "ogr2ogr or gdal_rasterize is not installed";
+    REQUIRE_PEER_TOOLS("ogr2ogr", "gdal_rasterize");
     const MapCase& c = GetParam();
     ScratchFolder scratch;
     Shapefile layer = testData(c.data);
@@ -131,7 +128,7 @@ std::string wrongHemisphereUtm(const KRect& extent) {
 }
 
 TEST_P(EveryDataSet, LandsWhereGdalPutsItInEverySystem) {
-    if (!haveTools()) GTEST_SKIP() << "ogr2ogr or gdal_rasterize is not installed";
+    REQUIRE_PEER_TOOLS("ogr2ogr", "gdal_rasterize");
     const DataSetCase& c = GetParam();
     ScratchFolder scratch;
     const Shapefile data = testData(c.name);

@@ -63,10 +63,12 @@ public:
         paintWith(kBlack);
     }
 
-    void paintWith(std::uint32_t color) {
+    void paintWith(std::uint32_t color) { paintWith(*solidPaint(color)); }
+    void paintWith(const kcp_paint& paint) {
         auto* render = static_cast<KFeatureRenderSimple*>(m_layer->getRender());
-        KRef<kcp_paint> old(render->setPaint(solidPaint(color).get()));
+        KRef<kcp_paint> old(render->setPaint(&paint));
     }
+    void setBackground(std::uint32_t color) { m_control.m_bgcolor = color; }
     void draw(const KRect& bounds, double rotation = 0.0) {
         m_control.m_rotation = rotation;
         m_control.setMapBounds(bounds);
@@ -131,8 +133,9 @@ TEST_P(OGRLayerTest, LayerShowsItsSet) {
     EXPECT_EQ(extent.m_top, expected.m_top);
     EXPECT_EQ(extent.m_right, expected.m_right);
     EXPECT_EQ(extent.m_bottom, expected.m_bottom);
-    // MapInfo and DXF layers declare no one kind of geometry.
-    EXPECT_EQ(m_layer->getGeometryType(), KLG_None);
+    // MapInfo and DXF layers declare no one kind of geometry; these hold
+    // polygons.
+    EXPECT_EQ(m_layer->getGeometryType(), KLG_Polygon);
 }
 
 TEST_P(OGRLayerTest, ClosedSetLeavesTheLayerEmpty) {
@@ -274,6 +277,30 @@ TEST_F(OGRLayerPaintTest, AttributeFilterChoosesTheFeaturesDrawn) {
     EXPECT_EQ(view.pixelAt(m_points.asheX, m_points.asheY), kWhite);
 }
 
+// The counties' own style: MapInfo's "no fill" brush and a black outline.
+// The background shows inside the counties; the outlines are drawn.
+TEST_F(OGRLayerPaintTest, NoFillBrushLeavesTheInteriorUnpainted) {
+    const KRef<kcp_paint> own(
+        new kcp_paint(*static_cast<KFeatureRenderSimple*>(m_layer->getRender())->getPaint()));
+    constexpr std::uint32_t kGrey = 0xff808080;
+    LayerView view(m_layer.get(), 600, 260);
+    view.paintWith(*own);
+    view.setBackground(kGrey);
+    view.draw(m_dataSet->getEnvelope());
+    EXPECT_EQ(view.pixelAt(m_points.wakeX, m_points.wakeY), kGrey & 0xffffff);
+    EXPECT_EQ(view.pixelAt(m_points.asheX, m_points.asheY), kGrey & 0xffffff);
+    int black = 0;
+    int grey = 0;
+    for (int y = 0; y < view.height(); ++y) {
+        for (int x = 0; x < view.width(); ++x) {
+            black += view.pixel(x, y) == (kBlack & 0xffffff);
+            grey += view.pixel(x, y) == (kGrey & 0xffffff);
+        }
+    }
+    EXPECT_GT(black, 2000);
+    EXPECT_EQ(black + grey, view.width() * view.height());
+}
+
 TEST_F(OGRLayerPaintTest, UniqueValuesPaintByTheFeaturesField) {
     KRef<KFeatureRenderUnique> render(new KFeatureRenderUnique("NAME"));
     KRef<kcp_paint> old(render->setPaint(solidPaint(kBlack).get()));
@@ -356,10 +383,11 @@ TEST(OGRLayerHoles, HoleStaysOpenLikeInTheShapefileTwin) {
     }
     // The shape driver evaluates rows; its filter is the real one.
     struct SouthAfricaRow : KAttributeFilter {
-        int evaluate(const KFeatureDataSet* dataSet, std::span<const KRef<KData>> row) const override {
+        int evaluate(const KFeatureDataSet* dataSet,
+                     std::span<const KRef<KData>> row) const override {
             const int field = dataSet->getFieldIndex("NAME");
-            const KData* name = field >= 0 && field < static_cast<int>(row.size()) ? row[field].get()
-                                                                                  : nullptr;
+            const KData* name =
+                field >= 0 && field < static_cast<int>(row.size()) ? row[field].get() : nullptr;
             return name && name->getType() == KDT_String &&
                    std::string(static_cast<const KDataString*>(name)->getValue()) == "South Africa";
         }

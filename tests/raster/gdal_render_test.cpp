@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "../support/peer_tools.h"
 #include "map/layer.h"
 #include "raster/gdal/gdal_data_set.h"
 #include "raster/gdal/gdal_data_source.h"
@@ -123,26 +124,28 @@ bool hasAlpha(const RasterFile& file) {
 }
 
 TEST_P(ColourRasterTest, WholeRasterMatchesGdalTranslate) {
+    REQUIRE_PEER_TOOLS("gdal_translate");
     const RasterFile& file = GetParam();
     MapView view(240, 230);
     const ExpectedDraw at = draw(view, file, m_folder);
     ASSERT_GT(at.width, 150);
     const std::string path = m_folder + "/" + file.name + "." + file.extension;
-    std::optional<Picture> reference = gdalTranslatePicture(
-        path, at.column, at.row, at.columns, at.rows, at.width, at.height, file.palette);
-    if (!reference) GTEST_SKIP() << "gdal_translate is not installed";
+    Picture reference = gdalTranslatePicture(path, at.column, at.row, at.columns, at.rows, at.width,
+                                             at.height, file.palette);
+    ASSERT_FALSE(reference.rgb.empty());
     if (hasAlpha(file)) {
-        whiteWhereTransparent(*reference, readBandBytes(path, 4, at.column, at.row, at.columns,
-                                                        at.rows, at.width, at.height));
+        whiteWhereTransparent(reference, readBandBytes(path, 4, at.column, at.row, at.columns,
+                                                       at.rows, at.width, at.height));
     }
     const Picture drawn = surfacePart(view, at.x, at.y, at.width, at.height);
-    for (double difference : meanDifferences(drawn, *reference)) EXPECT_LE(difference, 1.0);
+    for (double difference : meanDifferences(drawn, reference)) EXPECT_LE(difference, 1.0);
     expectWhiteAround(view, at);
 }
 
 // Zoomed in, the view's edges cut raster pixels: each screen pixel still
 // shows the raster pixel under its centre, as gdalwarp places it.
 TEST_P(ColourRasterTest, ZoomedInViewMatchesGdalwarp) {
+    REQUIRE_PEER_TOOLS("gdal_translate", "gdalwarp");
     const RasterFile& file = GetParam();
     const std::string path = m_folder + "/" + file.name + "." + file.extension;
     const struct {
@@ -158,17 +161,17 @@ TEST_P(ColourRasterTest, ZoomedInViewMatchesGdalwarp) {
         EXPECT_EQ(at.x, 0);
         EXPECT_EQ(at.width, v.width);
         EXPECT_EQ(at.height, v.height);
-        std::optional<Picture> reference =
+        Picture reference =
             gdalWarpPicture(path, view.control().getMapBounds(), v.width, v.height, file.palette);
-        if (!reference) GTEST_SKIP() << "gdalwarp is not installed";
+        ASSERT_FALSE(reference.rgb.empty());
         if (hasAlpha(file)) {
-            std::optional<std::vector<unsigned char>> alpha =
+            const std::vector<unsigned char> alpha =
                 gdalWarpBytes(path, view.control().getMapBounds(), v.width, v.height, 4);
-            ASSERT_TRUE(alpha);
-            whiteWhereTransparent(*reference, *alpha);
+            ASSERT_FALSE(alpha.empty());
+            whiteWhereTransparent(reference, alpha);
         }
         const Picture drawn = surfacePart(view, 0, 0, v.width, v.height);
-        for (double difference : meanDifferences(drawn, *reference)) EXPECT_LE(difference, 1.0);
+        for (double difference : meanDifferences(drawn, reference)) EXPECT_LE(difference, 1.0);
     }
 }
 
@@ -294,6 +297,7 @@ INSTANTIATE_TEST_SUITE_P(RealRasters, GreyRasterTest,
 // The elevation scaled to bytes by GDAL spreads over the whole stretch, so
 // every part of the rule is used: black below, a ramp, white above.
 TEST_F(GDALRenderTest, ElevationScaledToBytesUsesTheWholeStretch) {
+    REQUIRE_PEER_TOOLS("gdalwarp");
     ScratchFolder folder;
     GDALAllRegister();
     GDALDatasetH source = GDALOpen((m_folder + "/lux_elev.tif").c_str(), GA_ReadOnly);
@@ -314,12 +318,11 @@ TEST_F(GDALRenderTest, ElevationScaledToBytesUsesTheWholeStretch) {
     const double center[2] = {6.125, 49.75};
     const ExpectedDraw inside =
         draw(view, RasterFile{"elev_bytes", "tif"}, folder.path().string(), center, 1.0 / 512);
-    std::optional<std::vector<unsigned char>> bytes =
+    const std::vector<unsigned char> bytes =
         gdalWarpBytes(folder.file("elev_bytes.tif"), view.control().getMapBounds(), 200, 190);
-    if (!bytes) GTEST_SKIP() << "gdalwarp is not installed";
-    ASSERT_FALSE(bytes->empty());
+    ASSERT_FALSE(bytes.empty());
     // The elevation's nodata value, out of the byte range, became 0.
-    expectGreyStretch(view, inside, folder.file("elev_bytes.tif"), asValues(*bytes, 0));
+    expectGreyStretch(view, inside, folder.file("elev_bytes.tif"), asValues(bytes, 0));
 }
 
 }  // namespace

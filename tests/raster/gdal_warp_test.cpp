@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "../support/peer_tools.h"
 #include "crs/coordinate_reference_system.h"
 #include "map/map.h"
 #include "raster/gdal/gdal_data_set.h"
@@ -52,10 +53,10 @@ protected:
         reference.rgb.assign(static_cast<std::size_t>(reference.width) * reference.height * 3, 255);
         std::vector<std::vector<unsigned char>> bands;
         for (int band = 1; band <= 4; ++band) {
-            std::optional<std::vector<unsigned char>> bytes =
+            std::vector<unsigned char> bytes =
                 gdalWarpBytes(path, window, view.width(), view.height(), band, "EPSG:4326");
-            if (!bytes || bytes->empty()) return Picture();
-            bands.push_back(std::move(*bytes));
+            if (bytes.empty()) return Picture();
+            bands.push_back(std::move(bytes));
         }
         for (std::size_t i = 0; i < bands[3].size(); ++i) {
             if (bands[3][i] == 0) continue;
@@ -66,7 +67,7 @@ protected:
     }
 
     // A colour raster of Luxembourg in UTM zone 32, made by gdalwarp; empty
-    // when gdalwarp is not installed.
+    // when gdalwarp fails.
     std::string utmColourRaster(const ScratchFolder& folder) {
         const std::string utm = folder.file("rgb_utm.tif");
         const std::string command = "gdalwarp -q -r near -t_srs EPSG:32632 '" +
@@ -80,9 +81,10 @@ protected:
 };
 
 TEST_F(GDALWarpTest, UtmColourRasterOnGeographicMapMatchesGdalwarp) {
+    REQUIRE_PEER_TOOLS("gdalwarp");
     ScratchFolder folder;
     const std::string utm = utmColourRaster(folder);
-    if (utm.empty()) GTEST_SKIP() << "gdalwarp is not installed";
+    ASSERT_FALSE(utm.empty());
     MapView view(260, 240);
     drawOnGeographicMap(view, openRaster(folder.path().string(), "rgb_utm"));
     const Picture reference = gdalwarpOnGeographicMap(view, utm);
@@ -95,9 +97,10 @@ TEST_F(GDALWarpTest, UtmColourRasterOnGeographicMapMatchesGdalwarp) {
 // A KVR file built from a UTM raster carries its system beside it (.prj)
 // and is warped as GDAL warps the raster.
 TEST_F(GDALWarpTest, KvrOfUtmRasterOnGeographicMapMatchesGdalwarp) {
+    REQUIRE_PEER_TOOLS("gdalwarp");
     ScratchFolder folder;
     const std::string utm = utmColourRaster(folder);
-    if (utm.empty()) GTEST_SKIP() << "gdalwarp is not installed";
+    ASSERT_FALSE(utm.empty());
     KDataSet* raster = openRaster(folder.path().string(), "rgb_utm");
     ASSERT_NE(raster, nullptr);
     const auto* rasterSet = static_cast<KRasterDataSet*>(raster);

@@ -165,10 +165,6 @@ std::vector<unsigned char> readBandBytes(const std::string& path, int band, int 
 
 namespace {
 
-bool hasTool(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 // Runs the command (its output goes to the test's error stream); true when
 // it succeeds.
 bool run(const std::string& command) {
@@ -199,10 +195,8 @@ Picture readRgbFile(const std::string& path, int width, int height) {
 
 }  // namespace
 
-std::optional<Picture> gdalTranslatePicture(const std::string& path, int column, int row,
-                                            int columns, int rows, int outWidth, int outHeight,
-                                            bool expandPalette) {
-    if (!hasTool("gdal_translate")) return std::nullopt;
+Picture gdalTranslatePicture(const std::string& path, int column, int row, int columns, int rows,
+                             int outWidth, int outHeight, bool expandPalette) {
     ScratchFolder folder;
     const std::string output = folder.file("reference.tif");
     std::ostringstream command;
@@ -214,9 +208,8 @@ std::optional<Picture> gdalTranslatePicture(const std::string& path, int column,
     return readRgbFile(output, outWidth, outHeight);
 }
 
-std::optional<Picture> gdalWarpPicture(const std::string& path, const KRect& window, int outWidth,
-                                       int outHeight, bool expandPalette) {
-    if (!hasTool("gdal_translate") || !hasTool("gdalwarp")) return std::nullopt;
+Picture gdalWarpPicture(const std::string& path, const KRect& window, int outWidth, int outHeight,
+                        bool expandPalette) {
     ScratchFolder folder;
     const std::string colours = folder.file("colours.tif");
     const std::string output = folder.file("reference.tif");
@@ -232,11 +225,8 @@ std::optional<Picture> gdalWarpPicture(const std::string& path, const KRect& win
     return readRgbFile(output, outWidth, outHeight);
 }
 
-std::optional<std::vector<unsigned char>> gdalWarpBytes(const std::string& path,
-                                                        const KRect& window, int outWidth,
-                                                        int outHeight, int band,
-                                                        const std::string& targetSrs) {
-    if (!hasTool("gdalwarp")) return std::nullopt;
+std::vector<unsigned char> gdalWarpBytes(const std::string& path, const KRect& window, int outWidth,
+                                         int outHeight, int band, const std::string& targetSrs) {
     ScratchFolder folder;
     const std::string output = folder.file("reference.tif");
     std::ostringstream command;
@@ -246,7 +236,7 @@ std::optional<std::vector<unsigned char>> gdalWarpBytes(const std::string& path,
     command << " -te " << window.m_left << ' ' << window.m_bottom << ' ' << window.m_right << ' '
             << window.m_top << " -ts " << outWidth << ' ' << outHeight << ' ' << quoted(path) << ' '
             << quoted(output);
-    if (!run(command.str())) return std::vector<unsigned char>();
+    if (!run(command.str())) return {};
     return readBandBytes(output, band, 0, 0, outWidth, outHeight, outWidth, outHeight);
 }
 

@@ -118,26 +118,24 @@ std::vector<unsigned char> readBandBytes(const std::string& path, int band, int 
                                          int columns, int rows, int outWidth, int outHeight);
 
 // What gdal_translate draws of the pixel window at the output size, as RGB;
-// "-expand rgb" for palette rasters, bands 1 to 3 otherwise. None when
-// gdal_translate is not installed (the caller skips); an empty picture when
-// it fails.
-std::optional<Picture> gdalTranslatePicture(const std::string& path, int column, int row,
-                                            int columns, int rows, int outWidth, int outHeight,
-                                            bool expandPalette);
+// "-expand rgb" for palette rasters, bands 1 to 3 otherwise. An empty
+// picture when it fails. Tests that call these peers begin with
+// REQUIRE_PEER_TOOLS (tests/support/peer_tools.h).
+Picture gdalTranslatePicture(const std::string& path, int column, int row, int columns, int rows,
+                             int outWidth, int outHeight, bool expandPalette);
 // What gdalwarp draws of the map window at the output size (nearest
 // pixel): each output pixel shows the raster pixel under its centre. Colour
-// rasters only (bands 1 to 3, palettes expanded first).
-std::optional<Picture> gdalWarpPicture(const std::string& path, const KRect& window, int outWidth,
-                                       int outHeight, bool expandPalette);
+// rasters only (bands 1 to 3, palettes expanded first; gdal_translate
+// expands them).
+Picture gdalWarpPicture(const std::string& path, const KRect& window, int outWidth, int outHeight,
+                        bool expandPalette);
 // The bytes of the band (1 unless given) that gdalwarp draws of the map
-// window (nearest pixel); none when gdalwarp is not installed, empty when it
-// fails.
+// window (nearest pixel); empty when it fails.
 // targetSrs, when given, is the system the window is in (gdalwarp -t_srs);
 // else the raster's own.
-std::optional<std::vector<unsigned char>> gdalWarpBytes(const std::string& path,
-                                                        const KRect& window, int outWidth,
-                                                        int outHeight, int band = 1,
-                                                        const std::string& targetSrs = "");
+std::vector<unsigned char> gdalWarpBytes(const std::string& path, const KRect& window, int outWidth,
+                                         int outHeight, int band = 1,
+                                         const std::string& targetSrs = "");
 
 // Mean absolute difference of each channel between two pictures of the
 // same size.

@@ -94,6 +94,8 @@ const char* stateName(KIndexFileState state) {
             return "unrecorded";
         case KIndexFileState::Damaged:
             return "damaged";
+        case KIndexFileState::Disagrees:
+            return "disagrees";
         default:
             return "missing";
     }

@@ -37,6 +37,8 @@ struct KvrBuildOptions {
     int tile = 256;
     // 0: down to one tile.
     int levels = 0;
+    // The largest file written, in mebibytes.
+    double maxMegabytes = kKvrDefaultMaxBytes / (1024 * 1024);
 };
 
 void addString(KParameters& parameters, const char* name, const std::string& text) {
@@ -132,7 +134,8 @@ int runKvrBuild(const KvrBuildOptions& options) {
         return kCommandFailed;
     }
     if (!KWriteKvrFile(*source, options.output.c_str(),
-                       KKvrWriteOptions{options.tile, options.levels})) {
+                       KKvrWriteOptions{options.tile, options.levels,
+                                        options.maxMegabytes * 1024.0L * 1024.0L})) {
         std::cerr << "corvane-cli kvr build: cannot write " << options.output << reasonSuffix()
                   << "\n";
         return kCommandFailed;
@@ -162,5 +165,9 @@ void addKvrCommand(CLI::App& program, int& status) {
         ->add_option("--levels", options->levels,
                      "number of levels (default: halving down to a single tile)")
         ->check(CLI::Range(1, 30));
+    build
+        ->add_option("--max-size", options->maxMegabytes,
+                     "largest file to write, in MiB (default 4096); a larger pyramid is refused")
+        ->check(CLI::PositiveNumber);
     build->callback([options, &status] { status = runKvrBuild(*options); });
 }

@@ -23,12 +23,13 @@ struct Companions {
 };
 
 const Companions kCompanions[] = {
-    {"shp", {"shx", "dbf", "prj", "cpg", "kai"}},
+    {"shp", {"shx", "dbf", "prj", "cpg", "kai", "qix"}},
     {"ksp", {"kpi", "kdb", "prj", "kai"}},
     {"gsf", {"kpi", "kdb", "prj", "kai"}},
     {"tab", {"dat", "map", "id", "ind"}},
-    {"tif", {"tfw", "wld"}},
-    {"png", {"pgw", "wld"}},
+    {"tif", {"tfw", "wld", "aux"}},
+    {"png", {"pgw", "wld", "aux"}},
+    {"img", {"ige", "rrd", "aux"}},
     {"xml", {"prj"}},
     {"kvr", {"prj"}},
 };
@@ -94,6 +95,11 @@ std::vector<std::string> dataFilesOf(const std::string& path) {
                 if (exists(stem + spelling)) files.push_back(stem + spelling);
             }
         }
+    }
+    // GDAL's metadata and overviews of any raster are named after the whole
+    // file name.
+    for (const char* suffix : {".aux.xml", ".ovr"}) {
+        if (exists(path + suffix)) files.push_back(path + suffix);
     }
     return files;
 }

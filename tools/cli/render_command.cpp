@@ -17,15 +17,19 @@
 #include "cli_command.h"
 #include "crs/coordinate_reference_system.h"
 #include "crs/crs_authority.h"
+#include "crs/crs_transform.h"
 #include "data/data_set.h"
 #include "data/feature_data_set.h"
+#include "data/raster_data_set.h"
 #include "document/map_document_loading.h"
+#include "document/map_document_saving.h"
 #include "document/open_data_file.h"
 #include "engine_messages.h"
 #include "kcp/kcp_conv.h"
 #include "kcp/kcp_file_text.h"
 #include "kcp/kref.h"
 #include "map/feature_layer.h"
+#include "map/layer_paint_pass.h"
 #include "map/map.h"
 #include "map/map_control_qt.h"
 #include "map/paint_env.h"
@@ -174,6 +178,11 @@ void styleFeatureLayer(KFeatureLayer& layer, const PaintChange& change, const st
 // A coordinate system file is WKT of a few kilobytes; the limit keeps a
 // device or a huge file named by mistake from being read without end.
 constexpr std::size_t kMaxMapCrsBytes = 1u << 20;
+// Points sampled along each edge of a layer's extent converted into the
+// map's system, as the drawing samples them.
+constexpr int kExtentSamplesPerEdge = 17;
+// The widest picture --size allows.
+constexpr double kMaxPictureSide = 32767;
 
 // A map document may only come first: its layers are the bottom of the
 // map, and the data files named after it are added on top.
@@ -273,16 +282,74 @@ bool setMapCrs(KMapControl_qt& control, const std::string& path) {
     return true;
 }
 
+// The layer's data set's own coordinate system; none when it has none.
+const KCoordinateReferenceSystem* layerCrs(const KLayer& layer) {
+    const KDataSet* dataSet = layer.getDataSet();
+    if (const auto* features = dynamic_cast<const KFeatureDataSet*>(dataSet)) {
+        return features->getCRS();
+    }
+    if (const auto* raster = dynamic_cast<const KRasterDataSet*>(dataSet)) return raster->getCRS();
+    return nullptr;
+}
+
+// The layer's extent in the map's system (its edges sampled, as drawing
+// converts them); empty when it has none there.
+KRect extentInMap(const KLayer& layer, const KCoordinateReferenceSystem* mapCrs) {
+    const KRect extent = layer.getEnvelope();
+    const KCoordinateReferenceSystem* dataCrs = layerCrs(layer);
+    const KCoordinateReferenceSystem* target = KDrawingTargetCRS(dataCrs, mapCrs);
+    if (!target) return extent;
+    KCrsTransform transform(dataCrs, target);
+    return KTransformBox(transform, extent, kExtentSamplesPerEdge);
+}
+
+bool isUsableBox(const KRect& box) {
+    return box.m_left <= box.m_right && box.m_bottom <= box.m_top &&
+           std::isfinite(box.m_right - box.m_left) && std::isfinite(box.m_top - box.m_bottom);
+}
+
+// Every layer's extent in the map's system; empty when none has one.
+KRect layersExtent(const KMap& map) {
+    KRect all;
+    bool any = false;
+    for (int i = 0; i < int(map.getLayerCount()); ++i) {
+        const KRect extent = extentInMap(*map.getLayer(i), map.getCRS());
+        if (!isUsableBox(extent)) continue;
+        if (!any) {
+            all = extent;
+            any = true;
+            continue;
+        }
+        all.m_left = std::min(all.m_left, extent.m_left);
+        all.m_bottom = std::min(all.m_bottom, extent.m_bottom);
+        all.m_right = std::max(all.m_right, extent.m_right);
+        all.m_top = std::max(all.m_top, extent.m_top);
+    }
+    return all;
+}
+
+// A view the picture can be drawn in: its scale and centre numbers, and a
+// picture's width of it as well.
+bool isUsableView(const KMapControl_qt& control) {
+    return std::isnormal(control.m_mapscale) && control.m_mapscale > 0 &&
+           std::isfinite(control.m_mapcenterx) && std::isfinite(control.m_mapcentery) &&
+           std::isfinite(control.m_mapscale * kMaxPictureSide);
+}
+
 // --extent, else --center with --scale, else the document's own view, else
-// the first layer's extent.
+// the extent of every layer in the map's system.
 bool setView(KMapControl_qt& control, const RenderOptions& options) {
-    if (!std::isfinite(options.rotation)) return fail("--rotation takes a number of degrees");
+    if (!(std::fabs(options.rotation) <= 360))
+        return fail("--rotation takes degrees from -360 to 360");
     if (!options.extent.empty()) {
         const auto box = parseNumbers(options.extent, 4);
         if (!box) return fail("--extent takes minx,miny,maxx,maxy");
         if (!((*box)[0] < (*box)[2] && (*box)[1] < (*box)[3]))
             return fail("--extent must have minx below maxx and miny below maxy");
-        control.setMapBounds(KRect((*box)[0], (*box)[3], (*box)[2], (*box)[1]));
+        const KRect view((*box)[0], (*box)[3], (*box)[2], (*box)[1]);
+        if (!isUsableBox(view)) return fail("--extent is too large to draw");
+        control.setMapBounds(view);
+        if (!isUsableView(control)) return fail("--extent cannot be drawn at this picture size");
     } else if (!options.center.empty()) {
         const auto center = parseNumbers(options.center, 2);
         if (!center) return fail("--center takes x,y");
@@ -290,11 +357,10 @@ bool setView(KMapControl_qt& control, const RenderOptions& options) {
             return fail("--center needs a positive --scale");
         control.setMapCenter(KPoint((*center)[0], (*center)[1]));
         control.setMapScale(options.scale);
+        if (!isUsableView(control)) return fail("--center and --scale give a view too large to draw");
     } else if (!hasDocumentInput(options) && control.getMap()->getLayerCount() > 0) {
-        const KRect extent = control.getMap()->getLayer(0)->getEnvelope();
-        if (extent.m_left <= extent.m_right && extent.m_bottom <= extent.m_top) {
-            control.setMapBounds(extent);
-        }
+        const KRect extent = layersExtent(*control.getMap());
+        if (isUsableBox(extent)) control.setMapBounds(extent);
     }
     control.m_rotation = options.rotation;
     return true;
@@ -325,7 +391,28 @@ void warnOfUnreadableRecords(const KMapControl_qt& control) {
 }
 
 bool saveDocument(const KMapControl_qt& control, const std::string& path) {
-    if (!control.toCVDOC(absolutePath(path).c_str())) return fail(path + ": cannot be written");
+    std::string error;
+    if (!KSaveMapDocument(control, absolutePath(path), error)) return fail(error);
+    return true;
+}
+
+// A data file drawn by itself of which not one record could be read gives
+// no picture: an empty one would pass for a drawing of it.
+bool checkSoleLayerRead(const KMapControl_qt& control, const RenderOptions& options) {
+    const KMap* map = control.getMap();
+    if (hasDocumentInput(options) || options.inputs.size() != 1 || map->getLayerCount() != 1) {
+        return true;
+    }
+    const auto* layer = dynamic_cast<const KFeatureLayer*>(map->getLayer(0));
+    const KFeatureDataSet* dataSet = layer ? layer->getFeatureDataSet() : nullptr;
+    const long long records = dataSet ? dataSet->getFeatureCount() : 0;
+    if (records <= 0) return true;
+    for (const auto& [name, count] : control.getPaintEnv()->m_stats.unreadableByLayer) {
+        if (name == layer->getName() && count >= records) {
+            return fail(options.inputs.front() + ": none of its " + std::to_string(records) +
+                        " record(s) can be read");
+        }
+    }
     return true;
 }
 
@@ -333,6 +420,7 @@ bool drawImage(KMapControl_qt& control, const RenderOptions& options, double ope
     const Clock::time_point drawStart = Clock::now();
     control.redrawMapNew();
     const double drawSeconds = secondsSince(drawStart);
+    if (!checkSoleLayerRead(control, options)) return false;
     warnOfUnreadableRecords(control);
 
     const Clock::time_point saveStart = Clock::now();
@@ -359,7 +447,12 @@ bool checkOutputs(const KMapControl_qt& control, const RenderOptions& options) {
         const std::string refusal = target.empty() ? std::string() : refusedOutput(target, reads);
         return refusal.empty() || fail(refusal);
     };
-    return mayWrite(options.output, inputs) && mayWrite(options.save, forSave);
+    if (!mayWrite(options.output, inputs) || !mayWrite(options.save, forSave)) return false;
+    // The map's system is saved beside the document; the file --map-crs
+    // named may be that file, written again with what was read from it.
+    if (options.save.size() < 3 || !control.getMap()->getCRS()) return true;
+    std::vector<std::string> forProjection = layerFilesOf(*control.getMap());
+    return mayWrite(options.save.substr(0, options.save.size() - 3) + "prj", forProjection);
 }
 
 // Every option and input is checked before anything is written, so a
@@ -419,8 +512,7 @@ void addRenderCommand(CLI::App& program, int& status) {
     command->add_option("--save", options->save,
                         "Save the composed map, with its view, as a map document (.xml); data "
                         "folders inside or beside the document's folder are stored relative "
-                        "to it; the map CRS of --map-crs is not stored (put it beside the "
-                        "document as DOC.prj)");
+                        "to it; the map's coordinate system is written beside it as DOC.prj");
     command->add_option("--size", options->size, "Image size WxH (default 1024x768)");
     command->add_option("--extent", options->extent, "View minx,miny,maxx,maxy");
     command->add_option("--center", options->center, "View centre x,y (with --scale)");

@@ -1,7 +1,6 @@
 #include "common/user_messages.h"
 
 #include <QGuiApplication>
-
 #include <cstdio>
 #include <memory>
 
@@ -18,8 +17,7 @@ const char* const kCaption = "Corvane";
 }  // namespace
 
 QMessageBox::StandardButton AskUser(QWidget* parent, const QString& text,
-                                    QMessageBox::StandardButtons buttons,
-                                    QMessageBox::Icon icon) {
+                                    QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) {
     if (answerer()) return answerer()(text);
     // Offscreen nobody can see the box, and its loop would wait for ever:
     // the question is written out and answered as Escape would.
@@ -44,4 +42,6 @@ void TellUser(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
     AskUser(parent, text, QMessageBox::Ok, icon);
 }
 
-void SetUserAnswerer(UserAnswerer answerer_) { answerer() = std::move(answerer_); }
+void SetUserAnswerer(UserAnswerer answerer_) {
+    answerer() = std::move(answerer_);
+}

@@ -4,7 +4,6 @@
 
 #include <QMessageBox>
 #include <QString>
-
 #include <functional>
 
 // Shows the text in a message box captioned "Corvane" with the given

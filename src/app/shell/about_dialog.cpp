@@ -8,10 +8,10 @@
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CAboutDlg"));
-    setWindowTitle(QStringLiteral("About Corvane"));
+    setWindowTitle(tr("About Corvane"));
     auto* icon = new QLabel(this);
     icon->setPixmap(QPixmap(QStringLiteral(":/icons/corvane.xpm")));
-    auto* text = new QLabel(QStringLiteral("Corvane, Version 1.0"), this);
+    auto* text = new QLabel(tr("Corvane, Version %1").arg(QStringLiteral("1.0")), this);
     text->setObjectName(QStringLiteral("static_version"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("IDOK"));

@@ -6,7 +6,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
-
 #include <cstdio>
 #include <cstring>
 
@@ -42,20 +41,24 @@ bool wantsOnlyText(int argc, char** argv) {
 // Parses the command line; answers false (after saying why) when it is wrong.
 bool parseOptions(const QApplication& app, CStartOptions& options) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Corvane, a map viewer"));
+    parser.setApplicationDescription(
+        QCoreApplication::translate("CCorvaneApp", "Corvane, a map viewer"));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("document"),
-                                 QStringLiteral("The map document to open (.xml)."));
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                        QStringLiteral("Save a picture of the window and exit."),
-                                        QStringLiteral("OUT.png"));
-    const QCommandLineOption size(QStringLiteral("size"),
-                                  QStringLiteral("The window's size (default 1024x768)."),
-                                  QStringLiteral("WxH"));
+    parser.addPositionalArgument(
+        QStringLiteral("document"),
+        QCoreApplication::translate("CCorvaneApp", "The map document to open (.xml)."));
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QCoreApplication::translate("CCorvaneApp", "Save a picture of the window and exit."),
+        QStringLiteral("OUT.png"));
+    const QCommandLineOption size(
+        QStringLiteral("size"),
+        QCoreApplication::translate("CCorvaneApp", "The window's size (default 1024x768)."),
+        QStringLiteral("WxH"));
     const QCommandLineOption show(
         QStringLiteral("show"),
-        QStringLiteral("A window to open over the main window: %1.")
+        QCoreApplication::translate("CCorvaneApp", "A window to open over the main window: %1.")
             .arg(ShowTargetNames().join(QStringLiteral(", "))),
         QStringLiteral("WHAT"));
     parser.addOptions({screenshot, size, show});

@@ -1,17 +1,17 @@
 #include "shell/corvane_doc.h"
 
-#include <QColor>
 #include <QFileInfo>
-
 #include <algorithm>
 #include <cmath>
 
 #include "common/engine_errors.h"
 #include "data/data_set.h"
-#include "document/map_document_loading.h"
-#include "document/open_data_file.h"
 #include "data/feature_data_set.h"
+#include "document/map_document_loading.h"
+#include "document/map_document_saving.h"
+#include "document/open_data_file.h"
 #include "kcp/kref.h"
+#include "layer_properties/random_fill.h"
 #include "map/feature_layer.h"
 #include "map/map.h"
 #include "map/simple_render.h"
@@ -43,17 +43,6 @@ constexpr CDataFileType kDataFileTypes[] = {
     {QT_TRANSLATE_NOOP("CCorvaneDoc", "DXF drawings"), "dxf"},
 };
 
-// A fill colour for each new layer, none like the last few: hues a golden
-// angle apart, at a saturation and value that keep outlines and labels
-// readable over them.
-std::uint32_t NextLayerFillColour() {
-    static double hue = 0.13;
-    hue = std::fmod(hue + 0.618033988749895, 1.0);
-    const QColor colour = QColor::fromHsvF(float(hue), 0.45f, 0.92f);
-    return 0xff000000u | (std::uint32_t(colour.blue()) << 16) |
-           (std::uint32_t(colour.green()) << 8) | std::uint32_t(colour.red());
-}
-
 // "*.shp" for "shp"; the file dialog matches patterns without regard to case.
 QString patternsOf(const char* extensions) {
     QStringList patterns;
@@ -72,7 +61,9 @@ QString CCorvaneDoc::name() const {
     return m_path.isEmpty() ? tr("Untitled") : QFileInfo(m_path).fileName();
 }
 
-QString CCorvaneDoc::title() const { return name() + QStringLiteral("[*] - Corvane"); }
+QString CCorvaneDoc::title() const {
+    return name() + QStringLiteral("[*] - Corvane");
+}
 
 void CCorvaneDoc::setModified(bool modified) {
     if (m_modified == modified) return;
@@ -116,7 +107,7 @@ bool CCorvaneDoc::OnOpenDocument(const QString& path, QString* why) {
     const KLoadedMapDocument loaded = loadMapDocument(*m_view->control(), file, error);
     if (!loaded.loaded) {
         if (why) {
-            *why = QStringLiteral("Cannot open %1: %2")
+            *why = tr("Cannot open %1: %2")
                        .arg(path, errors.text(QString::fromLocal8Bit(error.c_str())));
         }
         return false;
@@ -135,7 +126,7 @@ bool CCorvaneDoc::OnOpenDocument(const QString& path, QString* why) {
     if (why) {
         why->clear();
         if (loaded.skipped > 0) {
-            *why = QStringLiteral("%1 of the %2 layers of %3 could not be reopened")
+            *why = tr("%1 of the %2 layers of %3 could not be reopened")
                        .arg(loaded.skipped)
                        .arg(loaded.entries)
                        .arg(QFileInfo(path).fileName());
@@ -147,10 +138,14 @@ bool CCorvaneDoc::OnOpenDocument(const QString& path, QString* why) {
 bool CCorvaneDoc::OnSaveDocument(const QString& path, QString* why) {
     const std::string file = absolutePath(path.toLocal8Bit().toStdString());
     CEngineErrors errors;
-    if (!m_view->control()->toCVDOC(file.c_str())) {
+    std::string error;
+    // The map's coordinate system goes beside the document, wherever it is
+    // saved, so the copy reopens in the same system.
+    if (!KSaveMapDocument(*m_view->control(), file, error)) {
         if (why) {
-            *why = QStringLiteral("Cannot save %1: %2")
-                       .arg(path, errors.text(QStringLiteral("the file cannot be written")));
+            const QString reason = error.empty() ? tr("the file cannot be written")
+                                                 : QString::fromLocal8Bit(error.c_str());
+            *why = tr("Cannot save %1: %2").arg(path, errors.text(reason));
         }
         return false;
     }
@@ -169,10 +164,10 @@ bool CCorvaneDoc::addDataFile(const QString& path, QString* why) {
     if (!layer) {
         if (why) {
             // Our own reason first, then what the engine said about it.
-            QString reason = error.empty() ? QStringLiteral("no layer can be made of it")
+            QString reason = error.empty() ? tr("no layer can be made of it")
                                            : QString::fromLocal8Bit(error.c_str());
             if (!errors.messages().isEmpty()) reason += QStringLiteral(" (%1)").arg(errors.text());
-            *why = QStringLiteral("Cannot add %1: %2").arg(QFileInfo(path).fileName(), reason);
+            *why = tr("Cannot add %1: %2").arg(QFileInfo(path).fileName(), reason);
         }
         return false;
     }
@@ -197,7 +192,8 @@ void CCorvaneDoc::setFirstView(KLayer* layer) {
     KRect extent = layer->getEnvelope();
     // A single point, or a line along an axis, has no scale of its own: show
     // it with a margin of its own size, or of one map unit.
-    const double margin = std::max({extent.m_right - extent.m_left, extent.m_top - extent.m_bottom, 1.0}) / 2;
+    const double margin =
+        std::max({extent.m_right - extent.m_left, extent.m_top - extent.m_bottom, 1.0}) / 2;
     if (extent.m_right - extent.m_left <= 0 || extent.m_top - extent.m_bottom <= 0) {
         extent = KRect(extent.m_left - margin, extent.m_top + margin, extent.m_right + margin,
                        extent.m_bottom - margin);
@@ -209,6 +205,8 @@ void CCorvaneDoc::giveRandomFill(KLayer* layer) {
     if (layer->getType() != KLT_Feature) return;
     auto* features = static_cast<KFeatureLayer*>(layer);
     if (features->getGeometryType() != KLG_Polygon) return;
+    // A layer whose file says how it looks keeps that look.
+    if (features->isStyledByData()) return;
     auto* render = static_cast<KFeatureRenderSimple*>(features->getRender());
     kcp_paint* paint = render ? render->getPaint() : nullptr;
     if (!paint) return;
@@ -218,9 +216,15 @@ void CCorvaneDoc::giveRandomFill(KLayer* layer) {
 
 // ---- Layer list commands ----
 
-void CCorvaneDoc::OnLayerUp() { m_layerList->moveSelectedLayerUp(); }
-void CCorvaneDoc::OnLayerDown() { m_layerList->moveSelectedLayerDown(); }
-void CCorvaneDoc::OnLayerRemove() { m_layerList->removeSelectedLayer(); }
+void CCorvaneDoc::OnLayerUp() {
+    m_layerList->moveSelectedLayerUp();
+}
+void CCorvaneDoc::OnLayerDown() {
+    m_layerList->moveSelectedLayerDown();
+}
+void CCorvaneDoc::OnLayerRemove() {
+    m_layerList->removeSelectedLayer();
+}
 
 void CCorvaneDoc::OnZoomToLayer() {
     const KLayer* layer = m_layerList->selectedLayer();

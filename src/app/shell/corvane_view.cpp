@@ -3,7 +3,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
-
 #include <cmath>
 
 #include "common/engine_errors.h"
@@ -37,20 +36,20 @@ CCorvaneView::~CCorvaneView() = default;
 void CCorvaneView::selectTool(int command) {
     m_tool.reset();
     switch (command) {
-    case ID_ZOOM_IN:
-        m_tool = std::make_unique<CZoomInTool>(this);
-        break;
-    case ID_ZOOM_OUT:
-        m_tool = std::make_unique<CZoomOutTool>(this);
-        break;
-    case ID_PAN:
-        m_tool = std::make_unique<CPanTool>(this);
-        break;
-    case ID_IDENTIFY:
-        m_tool = std::make_unique<CIdentifyTool>(this);
-        break;
-    default:
-        break;
+        case ID_ZOOM_IN:
+            m_tool = std::make_unique<CZoomInTool>(this);
+            break;
+        case ID_ZOOM_OUT:
+            m_tool = std::make_unique<CZoomOutTool>(this);
+            break;
+        case ID_PAN:
+            m_tool = std::make_unique<CPanTool>(this);
+            break;
+        case ID_IDENTIFY:
+            m_tool = std::make_unique<CIdentifyTool>(this);
+            break;
+        default:
+            break;
     }
     setCursorFromTool();
 }
@@ -118,8 +117,8 @@ void CCorvaneView::zoomAbout(const QPoint& pixel, double factor) {
     // difference so it shows the old one again.
     const KPoint after = m_control->screenToMap(at);
     const KPoint center = m_control->getMapCenter();
-    m_control->setMapCenter(KPoint(center.m_x + before.m_x - after.m_x,
-                                   center.m_y + before.m_y - after.m_y));
+    m_control->setMapCenter(
+        KPoint(center.m_x + before.m_x - after.m_x, center.m_y + before.m_y - after.m_y));
     redraw();
 }
 
@@ -216,20 +215,35 @@ void CCorvaneView::wheelEvent(QWheelEvent* event) {
 void CCorvaneView::keyPressEvent(QKeyEvent* event) {
     const QPoint middle(width() / 2, height() / 2);
     switch (event->key()) {
-    case Qt::Key_Escape:
-        if (!m_tool) break;
-        m_tool->cancel();
-        setCursorFromTool();
-        return;
-    case Qt::Key_Left: panBy(-1, 0); return;
-    case Qt::Key_Right: panBy(1, 0); return;
-    case Qt::Key_Up: panBy(0, -1); return;
-    case Qt::Key_Down: panBy(0, 1); return;
-    case Qt::Key_Plus:
-    case Qt::Key_Equal: zoomAbout(middle, 2.0); return;
-    case Qt::Key_Minus: zoomAbout(middle, 0.5); return;
-    case Qt::Key_Home: emit fullExtentRequested(); return;
-    default: break;
+        case Qt::Key_Escape:
+            if (!m_tool) break;
+            m_tool->cancel();
+            setCursorFromTool();
+            return;
+        case Qt::Key_Left:
+            panBy(-1, 0);
+            return;
+        case Qt::Key_Right:
+            panBy(1, 0);
+            return;
+        case Qt::Key_Up:
+            panBy(0, -1);
+            return;
+        case Qt::Key_Down:
+            panBy(0, 1);
+            return;
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            zoomAbout(middle, 2.0);
+            return;
+        case Qt::Key_Minus:
+            zoomAbout(middle, 0.5);
+            return;
+        case Qt::Key_Home:
+            emit fullExtentRequested();
+            return;
+        default:
+            break;
     }
     QWidget::keyPressEvent(event);
 }

@@ -5,7 +5,6 @@
 // one redrawMapNew of the control, then a repaint that only copies pixels.
 
 #include <QWidget>
-
 #include <memory>
 #include <optional>
 #include <vector>

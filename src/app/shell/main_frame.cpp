@@ -16,7 +16,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
-
 #include <memory>
 
 #include "attribute_table/attributes_table.h"
@@ -31,13 +30,13 @@
 #include "shell/commands.h"
 #include "shell/corvane_doc.h"
 #include "shell/corvane_view.h"
-#include "shell/layer_list.h"
 #include "shell/help_window.h"
+#include "shell/layer_list.h"
 #include "shell/layer_tree_nodes.h"
 #include "shell/map_printing.h"
 #include "shell/message_bar.h"
-#include "shell/status_texts.h"
 #include "shell/settings.h"
+#include "shell/status_texts.h"
 #include "symbol_editor/symbol_editor.h"
 
 namespace {
@@ -226,9 +225,9 @@ void CMainFrame::createToolBars() {
     m_standardBar = addToolBar(tr("Standard"));
     m_standardBar->setObjectName(QStringLiteral("toolbar128"));
     m_standardBar->setIconSize(QSize(16, 15));
-    const int standard[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0,     ID_ADD_DATA, 0,
-                            ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0,   ID_FILE_PRINT,
-                            ID_APP_ABOUT};
+    const int standard[] = {
+        ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE,  0, ID_ADD_DATA,   0,
+        ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0, ID_FILE_PRINT, ID_APP_ABOUT};
     for (const int command : standard) {
         if (command == 0) {
             m_standardBar->addSeparator();
@@ -287,7 +286,6 @@ void CMainFrame::createDockPanel() {
     connect(dock, &QDockWidget::visibilityChanged, toggle,
             [toggle, dock](bool) { toggle->setChecked(dock->isVisible()); });
 
-
     // The identify results sit under the layer list; the panel shows itself
     // when the identify tool has found something to show.
     m_identifyPanel = new CIdentifyPanel(this);
@@ -306,41 +304,88 @@ void CMainFrame::createDockPanel() {
 
 void CMainFrame::runCommand(int command) {
     switch (command) {
-    case ID_FILE_NEW: onNew(); break;
-    case ID_FILE_OPEN: onOpen(); break;
-    case ID_FILE_SAVE: onSave(); break;
-    case ID_FILE_SAVE_AS: onSaveAs(); break;
-    case ID_ADD_DATA: onAddData(); break;
-    case ID_EXPORT_MAP_IMAGE: onExportMapImage(); break;
-    case ID_FILE_PRINT: onPrint(true); break;
-    case ID_FILE_PRINT_DIRECT: onPrint(false); break;
-    case ID_FILE_PRINT_PREVIEW: onPrintPreview(); break;
-    case ID_FILE_PRINT_SETUP: onPrintSetup(); break;
-    case ID_APP_EXIT: close(); break;
-    case ID_APP_ABOUT: onAbout(); break;
-    case ID_HELP_CONTENTS: onHelp(); break;
-    case ID_VIEW_TOOLBAR: m_standardBar->setVisible(!m_standardBar->isVisible()); break;
-    case ID_VIEW_STATUS_BAR:
-        statusBar()->setVisible(!statusBar()->isVisible());
-        action(ID_VIEW_STATUS_BAR)->setChecked(statusBar()->isVisible());
-        break;
-    case ID_VIEW_LAYERLIST:
-        m_dock->setVisible(!m_dock->isVisible());
-        action(ID_VIEW_LAYERLIST)->setChecked(m_dock->isVisible());
-        break;
-    case ID_ZOOM_IN:
-    case ID_ZOOM_OUT:
-    case ID_PAN:
-    case ID_IDENTIFY: selectTool(command); break;
-    case ID_ZOOM_FULL_EXTENT: m_doc->OnZoomFullExtent(); break;
-    case ID_ZOOM_TO_LAYER: m_doc->OnZoomToLayer(); break;
-    case ID_LAYER_UP: m_doc->OnLayerUp(); break;
-    case ID_LAYER_DOWN: m_doc->OnLayerDown(); break;
-    case ID_LAYER_REMOVE: m_doc->OnLayerRemove(); break;
-    case ID_LAYER_PROPERTIES: onLayerProperties(); break;
-    case ID_MAP_PROPERTIES: onMapProperties(); break;
-    case ID_OPEN_ATTRIBUTES: onOpenAttributes(); break;
-    default: break;
+        case ID_FILE_NEW:
+            onNew();
+            break;
+        case ID_FILE_OPEN:
+            onOpen();
+            break;
+        case ID_FILE_SAVE:
+            onSave();
+            break;
+        case ID_FILE_SAVE_AS:
+            onSaveAs();
+            break;
+        case ID_ADD_DATA:
+            onAddData();
+            break;
+        case ID_EXPORT_MAP_IMAGE:
+            onExportMapImage();
+            break;
+        case ID_FILE_PRINT:
+            onPrint(true);
+            break;
+        case ID_FILE_PRINT_DIRECT:
+            onPrint(false);
+            break;
+        case ID_FILE_PRINT_PREVIEW:
+            onPrintPreview();
+            break;
+        case ID_FILE_PRINT_SETUP:
+            onPrintSetup();
+            break;
+        case ID_APP_EXIT:
+            close();
+            break;
+        case ID_APP_ABOUT:
+            onAbout();
+            break;
+        case ID_HELP_CONTENTS:
+            onHelp();
+            break;
+        case ID_VIEW_TOOLBAR:
+            m_standardBar->setVisible(!m_standardBar->isVisible());
+            break;
+        case ID_VIEW_STATUS_BAR:
+            statusBar()->setVisible(!statusBar()->isVisible());
+            action(ID_VIEW_STATUS_BAR)->setChecked(statusBar()->isVisible());
+            break;
+        case ID_VIEW_LAYERLIST:
+            m_dock->setVisible(!m_dock->isVisible());
+            action(ID_VIEW_LAYERLIST)->setChecked(m_dock->isVisible());
+            break;
+        case ID_ZOOM_IN:
+        case ID_ZOOM_OUT:
+        case ID_PAN:
+        case ID_IDENTIFY:
+            selectTool(command);
+            break;
+        case ID_ZOOM_FULL_EXTENT:
+            m_doc->OnZoomFullExtent();
+            break;
+        case ID_ZOOM_TO_LAYER:
+            m_doc->OnZoomToLayer();
+            break;
+        case ID_LAYER_UP:
+            m_doc->OnLayerUp();
+            break;
+        case ID_LAYER_DOWN:
+            m_doc->OnLayerDown();
+            break;
+        case ID_LAYER_REMOVE:
+            m_doc->OnLayerRemove();
+            break;
+        case ID_LAYER_PROPERTIES:
+            onLayerProperties();
+            break;
+        case ID_MAP_PROPERTIES:
+            onMapProperties();
+            break;
+        case ID_OPEN_ATTRIBUTES:
+            onOpenAttributes();
+            break;
+        default:
+            break;
     }
 }
 
@@ -357,17 +402,18 @@ QString CMainFrame::saveChangesQuestion() const {
 
 bool CMainFrame::maySaveChanges() {
     if (!m_doc->isModified()) return true;
-    const auto answer =
-        AskUser(this, saveChangesQuestion(),
-                QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                QMessageBox::Warning);
+    const auto answer = AskUser(this, saveChangesQuestion(),
+                                QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                QMessageBox::Warning);
     switch (answer) {
-    case QMessageBox::Save:
-        onSave();
-        // Save As given up, or a save that failed, keeps the map.
-        return !m_doc->isModified();
-    case QMessageBox::Discard: return true;
-    default: return false;
+        case QMessageBox::Save:
+            onSave();
+            // Save As given up, or a save that failed, keeps the map.
+            return !m_doc->isModified();
+        case QMessageBox::Discard:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -382,7 +428,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 void CMainFrame::onNew() {
     if (!maySaveChanges()) return;
     m_doc->OnNewDocument();
-    m_messageBar->forget();
+    forgetTheOldMap();
     selectTool(ID_ZOOM_IN);
     updateTitle();
 }
@@ -394,13 +440,21 @@ void CMainFrame::onOpen() {
     if (!path.isEmpty()) openDocument(path);
 }
 
+void CMainFrame::forgetTheOldMap() {
+    // Windows over the old map's layers and what was found in it go with it.
+    CloseAllAttributeTables();
+    m_identifyPanel->clear();
+    m_view->clearHighlight();
+    m_messageBar->forget();
+}
+
 bool CMainFrame::openDocument(const QString& path) {
     QString why;
     if (!m_doc->OnOpenDocument(path, &why)) {
         TellUser(this, why, QMessageBox::Warning);
         return false;
     }
-    m_messageBar->forget();
+    forgetTheOldMap();
     if (!why.isEmpty()) m_messageBar->showMessage(why);
     statusBar()->showMessage(tr("Ready"));
     rememberRecentFile(m_doc->path());
@@ -441,7 +495,9 @@ void CMainFrame::onAddData() {
     if (dialog->exec() == QDialog::Accepted) addDataFiles(dialog->selectedFiles());
 }
 
-bool CMainFrame::addData(const QString& path) { return addDataFiles({path}) == 1; }
+bool CMainFrame::addData(const QString& path) {
+    return addDataFiles({path}) == 1;
+}
 
 int CMainFrame::addDataFiles(const QStringList& paths) {
     int added = 0;
@@ -470,8 +526,7 @@ void CMainFrame::onExportMapImage() {
 
 bool CMainFrame::exportMapImage(const QString& path) {
     if (!m_view->control()->saveImage(path.toLocal8Bit().constData())) {
-        TellUser(this, tr("Cannot write the map image %1.").arg(path),
-                 QMessageBox::Warning);
+        TellUser(this, tr("Cannot write the map image %1.").arg(path), QMessageBox::Warning);
         return false;
     }
     return true;
@@ -547,8 +602,12 @@ void CMainFrame::setPaneText(QLabel* pane, const QString& text) {
     pane->setText(text);
 }
 
-void CMainFrame::SetCoordinatePane(const QString& text) { setPaneText(m_coordPane, text); }
-void CMainFrame::SetScalePane(const QString& text) { setPaneText(m_scalePane, text); }
+void CMainFrame::SetCoordinatePane(const QString& text) {
+    setPaneText(m_coordPane, text);
+}
+void CMainFrame::SetScalePane(const QString& text) {
+    setPaneText(m_scalePane, text);
+}
 
 void CMainFrame::refreshStatusPanes() {
     const KMapControl_qt* control = m_view->control();
@@ -562,8 +621,8 @@ void CMainFrame::refreshStatusPanes() {
     const KPoint point = control->screenToMap(kcp_point(pixel.x(), pixel.y()));
     const CMapUnits units = MapUnitsOf(*control);
     SetCoordinatePane(CoordinateText(point.m_x, point.m_y, control->m_mapscale, units));
-    SetScalePane(ScaleText(control->m_mapscale, control->getMapCenter().m_y,
-                           m_view->logicalDpiX(), units));
+    SetScalePane(
+        ScaleText(control->m_mapscale, control->getMapCenter().m_y, m_view->logicalDpiX(), units));
 }
 
 // ---- Recent files ----
@@ -572,7 +631,8 @@ QStringList CMainFrame::recentFiles() const {
     QSettings settings = CorvaneSettings();
     QStringList files;
     for (int i = 1; i <= kRecentFiles; ++i) {
-        const QString file = settings.value(QStringLiteral("Recent File List/File%1").arg(i)).toString();
+        const QString file =
+            settings.value(QStringLiteral("Recent File List/File%1").arg(i)).toString();
         if (!file.isEmpty()) files << file;
     }
     return files;

@@ -7,7 +7,6 @@
 
 #include <QMainWindow>
 #include <QUrl>
-
 #include <map>
 #include <memory>
 
@@ -116,6 +115,9 @@ private:
     void onMapProperties();
     void onOpenAttributes();
     void updateTitle();
+    // After New or Open: closes what showed the old map (attribute tables,
+    // identify results, the highlight, the message bar's messages).
+    void forgetTheOldMap();
     void rememberRecentFile(const QString& path);
     void rebuildRecentFileMenu();
     void setPaneText(QLabel* pane, const QString& text);

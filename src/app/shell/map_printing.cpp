@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPrinter>
-
 #include <algorithm>
 #include <cmath>
 
@@ -23,7 +22,8 @@ constexpr int kLargestSide = 7200;
 bool PrintMap(QPrinter* printer, const KMapControl& view, QString* why) {
     QPainter painter;
     if (!printer || !painter.begin(printer)) {
-        if (why) *why = QCoreApplication::translate("CMapPrinting", "The printer cannot be started.");
+        if (why)
+            *why = QCoreApplication::translate("CMapPrinting", "The printer cannot be started.");
         return false;
     }
     const QRect page = painter.viewport();
@@ -42,7 +42,9 @@ bool PrintMap(QPrinter* printer, const KMapControl& view, QString* why) {
         control->getPaintEnv()->setDodgeLabel(view.getPaintEnv()->m_dodgelabel);
     }
     if (!control->resize(std::uint32_t(width), std::uint32_t(height))) {
-        if (why) *why = QCoreApplication::translate("CMapPrinting", "There is not enough memory to draw the page.");
+        if (why)
+            *why = QCoreApplication::translate("CMapPrinting",
+                                               "There is not enough memory to draw the page.");
         return false;
     }
     control->setMapBounds(view.getMapBounds());
@@ -57,8 +59,7 @@ bool PrintMap(QPrinter* printer, const KMapControl& view, QString* why) {
     // The page gets pixels of its own: a print preview records what is drawn
     // and plays it back later, long after this control and its surface are
     // gone, so an image over the surface's memory would be read after free.
-    const QImage image =
-        QImage(rows, width, height, bytesPerLine, QImage::Format_RGB32).copy();
+    const QImage image = QImage(rows, width, height, bytesPerLine, QImage::Format_RGB32).copy();
     painter.drawImage(QRect(0, 0, page.width(), page.height()), image);
     // Let the page control go before the map, which the view's control keeps.
     control->setMap(nullptr);

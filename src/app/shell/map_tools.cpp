@@ -4,7 +4,6 @@
 #include <QCursor>
 #include <QPixmap>
 #include <QRubberBand>
-
 #include <algorithm>
 
 #include "map/map_control_qt.h"
@@ -24,7 +23,9 @@ CMapTool::~CMapTool() = default;
 void CMapTool::OnLButtonDown(int, int, int) {}
 void CMapTool::OnLButtonUp(int, int, int) {}
 void CMapTool::OnMouseMove(int, int, int) {}
-int CMapTool::OnSetCursor() { return 0; }
+int CMapTool::OnSetCursor() {
+    return 0;
+}
 
 // ---- Zoom tools ----
 
@@ -94,7 +95,9 @@ void CZoomTool::zoomToRectangle(const QRect& rectangle) {
 
 // ---- Pan tool ----
 
-CPanTool::~CPanTool() { releaseSnapshot(); }
+CPanTool::~CPanTool() {
+    releaseSnapshot();
+}
 
 void CPanTool::OnLButtonDown(int, int x, int y) {
     releaseSnapshot();

@@ -9,7 +9,6 @@
 
 #include <QPoint>
 #include <QRect>
-
 #include <memory>
 
 #include "symbols/surface.h"

@@ -1,6 +1,7 @@
 #include "shell/show_targets.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListView>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -8,10 +9,10 @@
 #include <map>
 
 #include "attribute_table/attribute_values.h"
-#include "common/user_messages.h"
 #include "attribute_table/attributes_table.h"
-#include "identify/identify_tool.h"
+#include "common/user_messages.h"
 #include "geometry/point.h"
+#include "identify/identify_tool.h"
 #include "layer_properties/layer_property.h"
 #include "map/feature_layer.h"
 #include "map/layer.h"
@@ -181,16 +182,20 @@ QWidget* openMapProperties(CMainFrame* frame, const QStringList& arguments, QStr
     return dialog;
 }
 
-// attribute-table:LAYER: the table of the feature layer of that name.
+// attribute-table:LAYER[:WHERE]: the table of the feature layer of that
+// name, beside the map, with the where clause applied when one is given.
 QWidget* openAttributeTable(CMainFrame* frame, const QStringList& arguments, QString* why) {
-    const QString name = arguments.join(QLatin1Char(':'));
+    const QString name = arguments.value(0);
+    const QString where = arguments.mid(1).join(QLatin1Char(':'));
     const KMap* map = frame->view()->control()->getMap();
     for (std::uint32_t i = 0; map && i < map->getLayerCount(); ++i) {
         auto* layer = dynamic_cast<KFeatureLayer*>(map->getLayer(int(i)));
         if (layer && layer->getFeatureDataSet() && EngineText(layer->getName()) == name) {
-            auto* table = new CAttributesTable(frame->view(), layer, frame);
-            table->setAttribute(Qt::WA_DeleteOnClose);
-            table->open();
+            CAttributesTable* table = ShowAttributeTable(frame->view(), layer, frame);
+            if (!where.isEmpty()) {
+                table->filterEdit()->setText(where);
+                table->applyFilter();
+            }
             return table;
         }
     }
@@ -218,10 +223,9 @@ QWidget* openIdentify(CMainFrame* frame, const QStringList& arguments, QString* 
 
 // save-prompt: the question a modified map asks before it goes.
 QWidget* openSavePrompt(CMainFrame* frame, const QStringList&, QString*) {
-    QMessageBox* box =
-        NewMessageBox(frame, frame->saveChangesQuestion(),
-                      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                      QMessageBox::Warning);
+    QMessageBox* box = NewMessageBox(frame, frame->saveChangesQuestion(),
+                                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                     QMessageBox::Warning);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
     return box;

@@ -1,7 +1,6 @@
 #include "shell/status_texts.h"
 
 #include <QCoreApplication>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -18,11 +17,14 @@
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("CStatusTexts", text); }
+QString tr(const char* text) {
+    return QCoreApplication::translate("CStatusTexts", text);
+}
 
 const KCoordinateReferenceSystem* layerCrs(const KLayer* layer) {
     const KDataSet* data = layer->getDataSet();
-    if (const auto* features = dynamic_cast<const KFeatureDataSet*>(data)) return features->getCRS();
+    if (const auto* features = dynamic_cast<const KFeatureDataSet*>(data))
+        return features->getCRS();
     if (const auto* raster = dynamic_cast<const KRasterDataSet*>(data)) return raster->getCRS();
     return nullptr;
 }

@@ -40,12 +40,12 @@ CMarkerFont::CMarkerFont(CSymbolPropertyPage* parentPage, QWidget* parent)
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(5, 5, 5, 5);
-    grid->addWidget(new QLabel(QStringLiteral("Font Name:"), this), 0, 0);
+    grid->addWidget(new QLabel(tr("Font Name:"), this), 0, 0);
     grid->addWidget(m_faces, 0, 1, 1, 3);
     grid->addWidget(m_glyphs, 1, 0, 1, 4);
-    grid->addWidget(new QLabel(QStringLiteral("Size:"), this), 2, 0);
+    grid->addWidget(new QLabel(tr("Size:"), this), 2, 0);
     grid->addWidget(m_size, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Index:"), this), 2, 2);
+    grid->addWidget(new QLabel(tr("Index:"), this), 2, 2);
     grid->addWidget(m_index, 2, 3);
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(1, 1);
@@ -80,9 +80,14 @@ const std::vector<QImage>& CMarkerFont::glyphImages() const {
     return m_glyphItems->images();
 }
 
-// Pictures of the face's first 256 codes, item i showing picture i.
+// Pictures of the face's first 256 codes, item i showing code i. Codes the
+// face has no glyph for keep their items (so that item i stays code i) but
+// are not listed.
 void CMarkerFont::showGlyphs(const QString& face) {
     m_glyphItems->setImages(MakeGlyphImages(face));
+    const std::vector<QImage>& images = m_glyphItems->images();
+    for (int code = 0; code < int(images.size()); ++code)
+        m_glyphs->setRowHidden(code, images[std::size_t(code)].isNull());
 }
 
 // Only the pictures follow the face; the marker changes when a glyph is

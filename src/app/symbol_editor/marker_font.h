@@ -1,6 +1,7 @@
 #pragma once
-// CMarkerFont: the page of a glyph marker: the face, the 256 first glyphs of
-// the face to pick from, and the marker's size and character code.
+// CMarkerFont: the page of a glyph marker: the face, the glyphs the face has
+// among its first 256 codes to pick from, and the marker's size and
+// character code.
 
 #include <QImage>
 #include <vector>
@@ -20,7 +21,8 @@ public:
     CMarkerFont(CSymbolPropertyPage* parentPage, QWidget* parent);
     void SetPaint(kcp_paint* paint) override;
 
-    // The pictures of the glyph list, picture i showing code i.
+    // The pictures of the glyph list, picture i showing code i (a null
+    // picture, its item not listed, where the face has no glyph).
     const std::vector<QImage>& glyphImages() const;
     QListView* glyphList() const { return m_glyphs; }
 

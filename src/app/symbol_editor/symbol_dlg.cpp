@@ -1,5 +1,6 @@
 #include "symbol_editor/symbol_dlg.h"
 
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -27,7 +28,7 @@ CSymbolDlg::CSymbolDlg(const kcp_paint& paint, int geometryType, bool showFontPa
       m_geometryType(geometryType),
       m_showFontPage(showFontPage) {
     setObjectName(QStringLiteral("CSymbolDlg"));
-    setWindowTitle(QStringLiteral("Symbol Property Editor"));
+    setWindowTitle(tr("Symbol Property Editor"));
     setFixedSize(kDialogSize);
     createControls();
     if (m_showFontPage) createFontPage();
@@ -42,7 +43,7 @@ CSymbolDlg::~CSymbolDlg() {
 }
 
 void CSymbolDlg::createControls() {
-    auto* preview = new QGroupBox(QStringLiteral("Preview"), this);
+    auto* preview = new QGroupBox(tr("Preview"), this);
     preview->setGeometry(kPreviewGroup);
     m_picture = new QLabel(preview);
     m_picture->setObjectName(QStringLiteral("picture1019"));
@@ -50,21 +51,19 @@ void CSymbolDlg::createControls() {
                            (kPreviewGroup.height() - kPreviewSize) / 2 + 8, kPreviewSize,
                            kPreviewSize);
 
-    m_properties = new QGroupBox(QStringLiteral("Properties"), this);
+    m_properties = new QGroupBox(tr("Properties"), this);
     m_properties->setObjectName(QStringLiteral("group1023"));
     m_properties->setGeometry(kPropertiesGroup);
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("IDOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("IDCANCEL"));
+    // The platform's own OK and Cancel, in the platform's order.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("IDOK"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("IDCANCEL"));
     const int buttonTop = kDialogSize.height() - kButtonSize.height() - 8;
-    cancel->setGeometry(
-        QRect(QPoint(kDialogSize.width() - kButtonSize.width() - 5, buttonTop), kButtonSize));
-    ok->setGeometry(QRect(QPoint(cancel->x() - kButtonSize.width() - 8, buttonTop), kButtonSize));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->setGeometry(QRect(QPoint(kPropertiesGroup.left(), buttonTop),
+                               QSize(kPropertiesGroup.width(), kButtonSize.height())));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 // The label font's page, at the left edge below the preview.

@@ -10,6 +10,7 @@
 #include "common/combo_height.h"
 #include "symbol_editor/default_bitmap.h"
 #include "symbol_editor/font_faces.h"
+#include "symbol_editor/glyph_images.h"
 #include "symbol_editor/marker_bmp.h"
 #include "symbol_editor/marker_font.h"
 #include "symbol_editor/marker_simple.h"
@@ -42,7 +43,7 @@ CLineSymbolPage::CLineSymbolPage(CSymbolDlg* dialog, QWidget* parent)
 void CLineSymbolPage::SetPaint(kcp_paint* paint) {
     CSymbolPropertyPage::SetPaint(paint);
     auto* pen = new CPenSimple(this, m_tabs);
-    m_tabs->addTab(pen, QStringLiteral("Simple Pen"));
+    m_tabs->addTab(pen, tr("Simple Pen"));
     pen->SetPaint(paint);
 }
 
@@ -57,7 +58,7 @@ CPolygonSymbolPage::CPolygonSymbolPage(CSymbolDlg* dialog, QWidget* parent)
 void CPolygonSymbolPage::SetPaint(kcp_paint* paint) {
     CSymbolPropertyPage::SetPaint(paint);
     auto* brush = new CBrushSolid(this, m_tabs);
-    m_tabs->addTab(brush, QStringLiteral("Solid Brush"));
+    m_tabs->addTab(brush, tr("Solid Brush"));
     brush->SetPaint(paint);
 }
 
@@ -66,7 +67,9 @@ void CPolygonSymbolPage::SetPaint(kcp_paint* paint) {
 namespace {
 
 // The entries of "Type:", in their order; entry i is symbol type i + 1.
-const char* const kMarkerKinds[] = {"Simple Marker", "Bmp Marker", "Font Marker"};
+const char* const kMarkerKinds[] = {QT_TRANSLATE_NOOP("CPointSymbolPage", "Simple Marker"),
+                                    QT_TRANSLATE_NOOP("CPointSymbolPage", "Bmp Marker"),
+                                    QT_TRANSLATE_NOOP("CPointSymbolPage", "Font Marker")};
 
 CSymbolPropertyPage* newMarkerPage(int entry, CSymbolPropertyPage* host, QWidget* parent) {
     switch (entry + 1) {
@@ -90,8 +93,10 @@ KRef<kcp_pointsymbol> newMarker(int entry) {
             return KRef<kcp_pointsymbol>(new kcp_pointsymbolbmpfile(
                 DefaultBitmapPath().toLocal8Bit().constData(), 0xffffffff));
         case KCP_SYMBOL_FONT: {
-            const kcp_font font(EnumeratedFaces().value(0).toLocal8Bit().constData());
-            return KRef<kcp_pointsymbol>(new kcp_pointsymbolfont(font, 0));
+            // Code 0 is a control code: it would preview as nothing.
+            const QString face = EnumeratedFaces().value(0);
+            const kcp_font font(face.toLocal8Bit().constData());
+            return KRef<kcp_pointsymbol>(new kcp_pointsymbolfont(font, FirstVisibleGlyph(face)));
         }
         default:
             return KRef<kcp_pointsymbol>();
@@ -105,12 +110,12 @@ CPointSymbolPage::CPointSymbolPage(CSymbolDlg* dialog, QWidget* parent)
     setObjectName(QStringLiteral("CPointSymbolPage"));
     m_type->setObjectName(QStringLiteral("combo1013"));
     SetComboDropHeight(m_type, 3);
-    for (const char* kind : kMarkerKinds) m_type->addItem(QString::fromLatin1(kind));
+    for (const char* kind : kMarkerKinds) m_type->addItem(tr(kind));
     m_type->setCurrentIndex(-1);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Type:"), this), 0, 0);
+    grid->addWidget(new QLabel(tr("Type:"), this), 0, 0);
     grid->addWidget(m_type, 0, 1);
     grid->addWidget(m_tabs, 1, 0, 1, 3);
     grid->setColumnStretch(2, 1);
@@ -133,7 +138,7 @@ void CPointSymbolPage::SetPaint(kcp_paint* paint) {
 void CPointSymbolPage::showMarkerPage(int entry) {
     m_markerPage = newMarkerPage(entry, this, m_tabs);
     if (!m_markerPage) return;
-    m_tabs->addTab(m_markerPage, QString::fromLatin1(kMarkerKinds[entry]));
+    m_tabs->addTab(m_markerPage, tr(kMarkerKinds[entry]));
     m_markerPage->SetPaint(m_paint);
 }
 

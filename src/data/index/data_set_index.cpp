@@ -55,6 +55,8 @@ std::string KDataSetIndex::describeProblem() const {
                    "file)";
         case KIndexFileState::Damaged:
             return "it is damaged";
+        case KIndexFileState::Disagrees:
+            return "a record it lists does not hold the indexed value in the table";
         default:
             return std::string();
     }
@@ -124,12 +126,13 @@ bool KDataSetIndex::search(const KFeatureDataSet& dataSet, const KAttributeFilte
         warnOnce();
         return false;
     }
-    bool damaged = false;
+    KIndexSearchProblem problem = KIndexSearchProblem::None;
     if (KSearchAttributeIndex(m_file.get(), dataSet, filter, recordCount, readRow, records,
-                              &damaged))
+                              &problem))
         return true;
-    if (damaged) {
-        m_state = KIndexFileState::Damaged;
+    if (problem != KIndexSearchProblem::None) {
+        m_state = problem == KIndexSearchProblem::Damaged ? KIndexFileState::Damaged
+                                                          : KIndexFileState::Disagrees;
         warnOnce();
     }
     return false;

@@ -31,6 +31,9 @@ enum class KIndexFileState {
     // Written before index files recorded their table.
     Unrecorded,
     Damaged,
+    // A row it answered does not hold what it says: built from another
+    // table that kept the recorded length, count and time.
+    Disagrees,
 };
 
 class KDataSetIndex {

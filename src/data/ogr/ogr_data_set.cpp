@@ -15,9 +15,33 @@
 #include "data/ogr/ogr_field_conversion.h"
 #include "data/ogr/ogr_geometry_conversion.h"
 #include "data/ogr/ogr_layer.h"
+#include "data/ogr/ogr_style_paint.h"
 #include "data/spatial_filter.h"
 #include "geometry/geometry.h"
 #include "kcp/kcp_error.h"
+
+namespace {
+
+// How many features are looked at for a first drawn geometry: a layer that
+// has none among so many is not read to its end for it.
+constexpr int kFeaturesSampled = 1000;
+
+// Whether the engine draws the geometry type as one of its kinds.
+bool isDrawnKind(OGRwkbGeometryType type) {
+    switch (OGR_GT_Flatten(type)) {
+        case wkbPoint:
+        case wkbLineString:
+        case wkbPolygon:
+        case wkbMultiPoint:
+        case wkbMultiLineString:
+        case wkbMultiPolygon:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
 
 KOGRDataSet::KOGRDataSet(KOGRDataSource* dataSource, const char* name, KOGRDataSourcePtr handle,
                          OGRLayerH layer, KCoordinateReferenceSystem* crs)
@@ -122,6 +146,35 @@ KCoordinateReferenceSystem* KOGRDataSet::getCRS() const {
 
 OGRwkbGeometryType KOGRDataSet::getOGRGeometryType() const {
     return OGR_FD_GetGeomType(OGR_L_GetLayerDefn(m_layer));
+}
+
+OGRwkbGeometryType KOGRDataSet::getFirstGeometryType() {
+    return firstDrawnFeature().geometryType;
+}
+
+kcp_paint* KOGRDataSet::createStylePaint() {
+    const std::string& style = firstDrawnFeature().style;
+    if (style.empty()) return nullptr;
+    return paintFromOGRStyle(style.c_str(), OGR_L_GetStyleTable(m_layer));
+}
+
+const KOGRDataSet::FirstDrawnFeature& KOGRDataSet::firstDrawnFeature() {
+    if (m_firstDrawn) return *m_firstDrawn;
+    m_firstDrawn.emplace();
+    const KGDALMessageFile messagesName(OGR_DS_GetName(m_handle.get()));
+    m_nextSequential = -1;
+    OGR_L_ResetReading(m_layer);
+    for (int read = 0; read < kFeaturesSampled; ++read) {
+        KOGRFeaturePtr feature(OGR_L_GetNextFeature(m_layer));
+        if (!feature) break;
+        OGRGeometryH geometry = OGR_F_GetGeometryRef(feature.get());
+        if (!geometry || !isDrawnKind(OGR_G_GetGeometryType(geometry))) continue;
+        m_firstDrawn->geometryType = OGR_GT_Flatten(OGR_G_GetGeometryType(geometry));
+        const char* style = OGR_F_GetStyleString(feature.get());
+        if (style) m_firstDrawn->style = style;
+        break;
+    }
+    return *m_firstDrawn;
 }
 
 bool KOGRDataSet::walkFeatures(const std::function<void(OGRFeatureH)>& visit) {

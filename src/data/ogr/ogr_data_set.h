@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "data/feature_data_set.h"
@@ -22,6 +23,7 @@
 class KOGRDataSource;
 class KData;
 class KOGRFeature;
+class kcp_paint;
 
 class KOGRDataSet : public KFeatureDataSet {
 public:
@@ -55,6 +57,15 @@ public:
 
     // The geometry type the OGR layer declares.
     OGRwkbGeometryType getOGRGeometryType() const;
+    // The geometry type of the first feature whose geometry is a point, line
+    // string, polygon or a multiple of one (2.5D types as their flat type):
+    // what a layer of mixed kinds (MapInfo, DXF) shows. wkbUnknown when none
+    // of the first features has one.
+    OGRwkbGeometryType getFirstGeometryType();
+    // A new paint (owned by the caller) from the OGR style of that same
+    // feature: the look the file gives its features. None when that feature
+    // has no style.
+    kcp_paint* createStylePaint();
     // Hands every OGR feature in reading order to the visitor, which must
     // not keep it. False when the reading stopped short at a feature OGR
     // could not read (its message has gone to the error channel).
@@ -78,6 +89,16 @@ private:
     // The field definition at that index; none when it is out of range.
     OGRFieldDefnH fieldDefinition(int index) const;
 
+    // The first feature with a geometry of a kind the engine draws.
+    struct FirstDrawnFeature {
+        OGRwkbGeometryType geometryType = wkbUnknown;
+        std::string style;
+    };
+    // Read once, when the first layer of the set is made: later questions
+    // (the legend's, while a drawing may be reading the layer) only look
+    // at what was read.
+    const FirstDrawnFeature& firstDrawnFeature();
+
     KOGRDataSourcePtr m_handle;
     OGRLayerH m_layer;
     KRef<KCoordinateReferenceSystem> m_crs;
@@ -88,4 +109,5 @@ private:
     // The position OGR's sequential reading stands at when this set moved it
     // last; -1 when unknown.
     int m_nextSequential = -1;
+    std::optional<FirstDrawnFeature> m_firstDrawn;
 };

@@ -12,9 +12,23 @@
 #include "map/label_text.h"
 #include "map/layer_paint_pass.h"
 #include "map/paint_env.h"
+#include "map/simple_render.h"
+#include "symbols/kcp_paint.h"
 
 KOGRLayer::KOGRLayer(KOGRDataSet* dataSet) : KFeatureLayer("KOGRLayer"), m_dataSet(dataSet) {
-    if (dataSet) setName(dataSet->getName());
+    if (!dataSet) return;
+    setName(dataSet->getName());
+    // The look the file gives its features, as the paint of the layer's
+    // simple render: the user edits it as any other layer's.
+    const KRef<kcp_paint> paint(dataSet->createStylePaint());
+    if (!paint) return;
+    auto* render = static_cast<KFeatureRenderSimple*>(getRender());
+    const KRef<kcp_paint> replaced(render->setPaint(paint.get()));
+    m_styledByData = true;
+}
+
+bool KOGRLayer::isStyledByData() const {
+    return m_styledByData;
 }
 
 KDataSet* KOGRLayer::getDataSet() const {
@@ -22,9 +36,12 @@ KDataSet* KOGRLayer::getDataSet() const {
 }
 
 int KOGRLayer::getGeometryType() const {
-    const auto* dataSet = static_cast<const KOGRDataSet*>(getDataSet());
+    auto* dataSet = static_cast<KOGRDataSet*>(getDataSet());
     if (!dataSet) return KLG_None;
-    switch (OGR_GT_Flatten(dataSet->getOGRGeometryType())) {
+    OGRwkbGeometryType type = OGR_GT_Flatten(dataSet->getOGRGeometryType());
+    // MapInfo and DXF declare no type: their features may be of any kind.
+    if (type == wkbUnknown) type = dataSet->getFirstGeometryType();
+    switch (type) {
         case wkbPoint:
             return KLG_Point;
         case wkbLineString:

@@ -64,7 +64,8 @@ void SHPWriteHeader(SHPInfo* shp);
 int SHPReadIndexEntry(SHPInfo* shp, int index, int* offset, int* size);
 // Reads only the box of a record (xmin, ymin, xmax, ymax; a point record's
 // point twice) without decoding it. 1 when read, 0 for a record without a
-// box (null or too short), -1 when the record cannot be read.
+// box (null or too short), -1 when the record cannot be read or its stored
+// box is not all numbers (the record's vertices then tell where it lies).
 int SHPReadRecordBox(SHPInfo* shp, int index, double box[4]);
 // Writes the whole entry (index up to record_count). 0 or -1.
 int SHPWriteIndexEntry(SHPInfo* shp, int index, int offset, int size);

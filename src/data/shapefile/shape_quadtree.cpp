@@ -1,6 +1,7 @@
 #include "data/shapefile/shape_quadtree.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "data/shapefile/shape_file.h"
@@ -49,8 +50,15 @@ public:
         m_notes.reserve(std::size_t(recordCount));
     }
 
-    // Into the deepest node whose rectangle holds the whole box.
+    // Into the deepest node whose rectangle holds the whole box. A box that
+    // is not all numbers holds nothing: its record goes to the top node,
+    // which every search meets, and leaves the top rectangle alone.
     void add(int record, const double box[4]) {
+        if (!(std::isfinite(box[0]) && std::isfinite(box[1]) && std::isfinite(box[2]) &&
+              std::isfinite(box[3]))) {
+            addToTop(record);
+            return;
+        }
         cover(box);
         std::int32_t node = 0;
         for (int depth = 1; depth < m_maxDepth; ++depth) {

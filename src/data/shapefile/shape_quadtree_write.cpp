@@ -79,28 +79,20 @@ std::string KShapeQuadTreePath(const std::string& shapefilePath) {
 }
 
 bool KWriteShapeQuadTree(const KShapeQuadTree& tree, const std::string& qixPath) {
-    std::string temporary = qixPath + ".XXXXXX";
+    std::string temporary;
     FILE* file = nullptr;
-    {
-        const KCPTerminationBlocker blocker;
-        const int descriptor = mkstemp(temporary.data());
-        if (descriptor >= 0) {
-            KCPRegisterTemporaryFile(temporary.c_str());
-            const mode_t mask = umask(0);
-            umask(mask);
-            fchmod(descriptor, 0666 & ~mask);
-            file = fdopen(descriptor, "wb");
-            if (!file) close(descriptor);
+    const int descriptor = KCPCreateTemporaryBeside(qixPath, temporary);
+    if (descriptor >= 0) {
+        file = fdopen(descriptor, "wb");
+        if (!file) {
+            close(descriptor);
+            std::remove(temporary.c_str());
+            KCPUnregisterTemporaryFile(temporary.c_str());
         }
     }
     if (!file) {
         KCPError(KCE_Failure, KCPE_AppDefined, "cannot write %s: %s", qixPath.c_str(),
                  std::strerror(errno));
-        // mkstemp leaves the name as it was when it creates nothing.
-        if (temporary.compare(temporary.size() - 6, 6, "XXXXXX") != 0) {
-            std::remove(temporary.c_str());
-            KCPUnregisterTemporaryFile(temporary.c_str());
-        }
         return false;
     }
     bool written = tree.write(file) && std::fflush(file) == 0 && fsync(fileno(file)) == 0;

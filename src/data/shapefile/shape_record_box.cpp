@@ -2,9 +2,20 @@
 // small part of a large file rejects the records it does not show for the
 // price of a few bytes each.
 
+#include <cmath>
+
 #include "data/shapefile/shape_file.h"
 #include "data/shapefile/shape_object.h"
 #include "kcp/kcp_byte_order.h"
+
+namespace {
+
+bool boxIsFinite(const double box[4]) {
+    return std::isfinite(box[0]) && std::isfinite(box[1]) && std::isfinite(box[2]) &&
+           std::isfinite(box[3]);
+}
+
+}  // namespace
 
 int SHPReadRecordBox(SHPInfo* shp, int index, double box[4]) {
     int offset = 0;
@@ -27,10 +38,10 @@ int SHPReadRecordBox(SHPInfo* shp, int index, double box[4]) {
         if (count < 8 + 4 + 16) return 0;
         box[0] = box[2] = KCPGetDoubleLE(bytes + 12);
         box[1] = box[3] = KCPGetDoubleLE(bytes + 20);
-        return 1;
+        return boxIsFinite(box) ? 1 : -1;
     }
     if (!SHPTypeIsMultiPart(type) && !SHPTypeIsMultiPoint(type)) return 0;
     if (count < kWanted) return 0;
     for (int i = 0; i < 4; ++i) box[i] = KCPGetDoubleLE(bytes + 12 + 8 * i);
-    return 1;
+    return boxIsFinite(box) ? 1 : -1;
 }

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -52,6 +54,26 @@ void readBox(const unsigned char* record, SHPObject& object) {
     object.ymin = KCPGetDoubleLE(record + 20);
     object.xmax = KCPGetDoubleLE(record + 28);
     object.ymax = KCPGetDoubleLE(record + 36);
+}
+
+// A stored box that is not a box of numbers (a NaN or an infinity written
+// by a faulty writer) is measured again from the vertices that are numbers,
+// so that tests of the box against a view or an index treat the record as
+// what it holds.
+void measureBoxIfNotFinite(SHPObject& object) {
+    if (std::isfinite(object.xmin) && std::isfinite(object.ymin) && std::isfinite(object.xmax) &&
+        std::isfinite(object.ymax)) {
+        return;
+    }
+    double box[4] = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (int i = 0; i < object.vertex_count; ++i) {
+        const double x = object.arrx[i], y = object.arry[i];
+        if (!std::isfinite(x) || !std::isfinite(y)) continue;
+        box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+        box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
+    }
+    if (box[0] > box[2]) return;
+    object.xmin = box[0], object.ymin = box[1], object.xmax = box[2], object.ymax = box[3];
 }
 
 // A range (minimum, maximum) followed by one value per vertex; answers the
@@ -227,6 +249,7 @@ bool decodeInto(const unsigned char* record, int size, int index, SHPObject& obj
     } else if (SHPTypeIsMultiPoint(object.shape_type)) {
         decoded = decodeMultiPoint(record, size, object, withZM);
     }
+    if (decoded && !SHPTypeIsPoint(object.shape_type)) measureBoxIfNotFinite(object);
     // Any other type, the null shape included, has no vertices; nor has a
     // refused record anything to show in Z and M.
     if (object.vertex_count == 0 || !decoded) {

@@ -42,6 +42,7 @@ KRect KGDALDataSet::getEnvelope() const {
 }
 
 std::string KGDALDataSet::getProjectionWkt() const {
+    if (!m_projection.empty()) return m_projection;
     const char* wkt = GDALGetProjectionRef(m_handle);
     return wkt ? std::string(wkt) : std::string();
 }

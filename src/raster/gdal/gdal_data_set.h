@@ -36,10 +36,14 @@ public:
     // has none; and the engine's object of it, none when the engine does
     // not read it.
     std::string getProjectionWkt() const;
+    // Gives the raster the coordinate system GDAL was kept from reading
+    // (see KGDALSideFiles).
+    void setProjectionWkt(std::string wkt) { m_projection = std::move(wkt); }
     const KCoordinateReferenceSystem* getCRS() const override;
 
 private:
     GDALDatasetH m_handle;
+    std::string m_projection;
     mutable KRef<KCoordinateReferenceSystem> m_crs;
     mutable bool m_crsread = false;
 };

@@ -1,5 +1,6 @@
 #include "raster/gdal/gdal_data_source.h"
 
+#include <cpl_conv.h>
 #include <cpl_error.h>
 #include <gdal.h>
 
@@ -15,6 +16,7 @@
 #include "kcp/kref.h"
 #include "raster/gdal/gdal_data_set.h"
 #include "raster/gdal/gdal_driver.h"
+#include "raster/gdal/gdal_side_files.h"
 
 namespace {
 
@@ -45,16 +47,33 @@ std::string withCase(const char* text, int (*convert)(int)) {
 
 // GDAL's read-only open, without GDAL printing its own complaint about a
 // file that is not there: the caller tries a second name.
-GDALDatasetH openQuietly(const std::string& path) {
+// metadataSrs: the coordinate system of a ".aux.xml" GDAL was not shown
+// (see KGDALSideFiles).
+GDALDatasetH openQuietly(const std::string& path, std::string& metadataSrs) {
     KCPDebug(kTag, "open %s", path.c_str());
     // GDAL would wait forever on a pipe named like an image.
     if (!KCPIsRegularFile(path)) return nullptr;
+    KGDALSideFiles sideFiles(path);
+    metadataSrs = sideFiles.refusedMetadataSrs();
     CPLPushErrorHandler(CPLQuietErrorHandler);
+    // A data set decides once, when its metadata is first needed (listing
+    // its files below at the latest), whether it reads it.
+    const std::string pamBefore = CPLGetThreadLocalConfigOption("GDAL_PAM_ENABLED", "");
+    if (!sideFiles.metadataReadable()) CPLSetThreadLocalConfigOption("GDAL_PAM_ENABLED", "NO");
     // Only the formats Add Data offers: no other driver (VRT, network
     // formats) may read what a file names.
     static const char* const kFormats[] = {"GTiff", "HFA", "PNG", nullptr};
-    GDALDatasetH handle =
-        GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, kFormats, nullptr, nullptr);
+    GDALDatasetH handle = GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, kFormats,
+                                     nullptr, sideFiles.siblings());
+    if (handle) {
+        const std::string special = KGDALSpecialFileIn(handle);
+        if (!special.empty()) {
+            GDALClose(handle);
+            handle = nullptr;
+            CPLError(CE_Failure, CPLE_OpenFailed, "%s: not a regular file", special.c_str());
+        }
+    }
+    CPLSetThreadLocalConfigOption("GDAL_PAM_ENABLED", pamBefore.empty() ? nullptr : pamBefore.c_str());
     CPLPopErrorHandler();
     return handle;
 }
@@ -72,11 +91,13 @@ KDataSet* KGDALDataSource::openDataSet(const char* name) {
     if (!name || !folder || !extension) return nullptr;
     KGDALRegisterFormats();
     const std::string path = rasterPath(folder, name, withCase(extension, std::tolower));
-    GDALDatasetH handle = openQuietly(path);
+    std::string metadataSrs;
+    GDALDatasetH handle = openQuietly(path, metadataSrs);
     // GDAL's reason for the name as given, before the second spelling is tried.
     std::string reason = handle ? std::string() : std::string(CPLGetLastErrorMsg());
     if (!handle) {
-        handle = openQuietly(rasterPath(folder, name, withCase(extension, std::toupper)));
+        handle = openQuietly(rasterPath(folder, name, withCase(extension, std::toupper)),
+                             metadataSrs);
     }
     KCPDebug(kTag, "open result %d", handle ? 1 : 0);
     if (!handle) {
@@ -90,6 +111,7 @@ KDataSet* KGDALDataSource::openDataSet(const char* name) {
         return nullptr;
     }
     KRef<KGDALDataSet> dataSet(new KGDALDataSet(name, this, handle));
+    if (!metadataSrs.empty()) dataSet->setProjectionWkt(metadataSrs);
     addDataSet(dataSet.get());
     return dataSet.get();
 }

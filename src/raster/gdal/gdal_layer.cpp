@@ -216,7 +216,7 @@ void KGDALLayer::paintWarped(KPaintEnv& env, KGDALDataSet& dataSet, const KRect&
     request.height = pixels((request.window.m_top - request.window.m_bottom) / scale);
     if (request.width <= 20 || request.height <= 20) return;
     KGDALDatasetPtr warped =
-        KGDALWarpWindow(dataSet.getHandle(), dataSet.getProjectionWkt(), env.m_crs->getProjText(),
+        KGDALWarpWindow(dataSet.getHandle(), dataSet.getCRS()->getProjText(), env.m_crs->getProjText(),
                         request.window, request.width, request.height);
     const auto handle = static_cast<GDALDatasetH>(warped.get());
     std::optional<KGDALBandLayout> layout =

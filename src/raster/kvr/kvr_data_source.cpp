@@ -53,6 +53,13 @@ KDataSet* KKvrDataSource::openDataSet(const char* name) {
                  path.c_str());
         return nullptr;
     }
+    const KKvrHeader& header = pyramid->header();
+    if (header.tileWidth > kKvrMaxTileSide || header.tileHeight > kKvrMaxTileSide) {
+        KCPError(KCE_Failure, KCPE_AppDefined,
+                 "%s: tiles of %d x %d pixels; a KVR tile has at most %d pixels a side",
+                 path.c_str(), header.tileWidth, header.tileHeight, kKvrMaxTileSide);
+        return nullptr;
+    }
     KRef<KKvrDataSet> dataSet(new KKvrDataSet(name, this, std::move(file), std::move(*pyramid)));
     // The system of the raster it was built from lies beside it.
     dataSet->setCRS(KReadProjectionFile(path.substr(0, path.size() - 4)));

@@ -27,6 +27,10 @@
 #include <vector>
 
 inline constexpr int kKvrHeaderSize = 96;
+// The largest side of a tile, in pixels. Larger tiles are no KVR file's: a
+// tile is read whole into memory for any view that meets it, and no view
+// needs more than a few of this size.
+inline constexpr int kKvrMaxTileSide = 4096;
 
 struct KKvrHeader {
     double minx = 0.0;

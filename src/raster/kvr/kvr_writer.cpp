@@ -1,5 +1,6 @@
 #include "raster/kvr/kvr_writer.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int kMaxTileSize = 4096;
 constexpr int kMaxLevels = 30;
 // How close (in image pixels) a tile pixel's centre must come to a pixel
 // edge to count as lying on it.
@@ -222,19 +222,47 @@ bool writePyramid(const KKvrImageSource& source, const KKvrPyramid& pyramid, std
            fsync(fileno(file)) == 0;
 }
 
-// A new file next to the target, readable as an ordinary new file would be.
-std::FILE* createTemporary(std::string& name) {
-    const int descriptor = mkstemp(name.data());
+// A new file next to the target, readable as an ordinary new file would be
+// and registered for removal on signals.
+std::FILE* createTemporary(const char* target, std::string& name) {
+    const int descriptor = KCPCreateTemporaryBeside(target, name);
     if (descriptor < 0) return nullptr;
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(descriptor, 0666 & ~mask);
     std::FILE* file = fdopen(descriptor, "wb");
     if (!file) {
         close(descriptor);
         std::remove(name.c_str());
+        KCPUnregisterTemporaryFile(name.c_str());
     }
     return file;
+}
+
+// Whether a file of the size fits the free space beside it, the caller's
+// limit and the process's file-size limit (which would end it half-written);
+// says which it exceeds.
+bool fitsItsLimits(const char* path, long double needed, const KKvrWriteOptions& options) {
+    const std::optional<long double> available = freeBytesBeside(path);
+    if (available && needed > *available) {
+        KCPError(KCE_Failure, KCPE_AppDefined,
+                 "The pyramid of %s would take %.0Lf bytes; its file system has %.0Lf bytes free.",
+                 path, needed, *available);
+        return false;
+    }
+    if (needed > options.maxBytes) {
+        KCPError(KCE_Failure, KCPE_AppDefined,
+                 "The pyramid of %s would take %.0Lf bytes, more than the limit of %.0Lf bytes.",
+                 path, needed, options.maxBytes);
+        return false;
+    }
+    struct rlimit fileSize {};
+    if (getrlimit(RLIMIT_FSIZE, &fileSize) == 0 && fileSize.rlim_cur != RLIM_INFINITY &&
+        needed > static_cast<long double>(fileSize.rlim_cur)) {
+        KCPError(KCE_Failure, KCPE_AppDefined,
+                 "The pyramid of %s would take %.0Lf bytes; this process may write files of "
+                 "%.0Lf bytes at most.",
+                 path, needed, static_cast<long double>(fileSize.rlim_cur));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -245,7 +273,7 @@ bool KWriteKvrFile(const KKvrImageSource& source, const char* path,
         fail("%s", "No output file given.");
         return false;
     }
-    if (options.tileSize < 1 || options.tileSize > kMaxTileSize || options.levels < 0 ||
+    if (options.tileSize < 1 || options.tileSize > kKvrMaxTileSide || options.levels < 0 ||
         options.levels > kMaxLevels) {
         fail("%s", "The tile size must lie between 1 and 4096 and the levels between 1 and 30.");
         return false;
@@ -271,23 +299,11 @@ bool KWriteKvrFile(const KKvrImageSource& source, const char* path,
         return false;
     }
     // A pyramid that cannot fit is refused before a byte is written.
-    const long double needed = pyramidBytes(levels, header.tileBytes);
-    const std::optional<long double> available = freeBytesBeside(path);
-    if (available && needed > *available) {
-        KCPError(KCE_Failure, KCPE_AppDefined,
-                 "The pyramid of %s would take %.0Lf bytes; its file system has %.0Lf bytes free.",
-                 path, needed, *available);
-        return false;
-    }
+    if (!fitsItsLimits(path, pyramidBytes(levels, header.tileBytes), options)) return false;
     const KKvrPyramid pyramid = KKvrPyramid::layOut(header, std::move(levels));
 
-    std::string temporary = std::string(path) + ".XXXXXX";
-    std::FILE* file = nullptr;
-    {
-        const KCPTerminationBlocker blocker;
-        file = createTemporary(temporary);
-        if (file) KCPRegisterTemporaryFile(temporary.c_str());
-    }
+    std::string temporary;
+    std::FILE* file = createTemporary(path, temporary);
     if (!file) {
         fail("Cannot create a file next to %s.", path);
         return false;

@@ -30,11 +30,19 @@ struct KKvrImageSource {
         read;
 };
 
+// The default limit of a pyramid's file: 4 GiB.
+constexpr long double kKvrDefaultMaxBytes = 4.0L * 1024 * 1024 * 1024;
+
 struct KKvrWriteOptions {
     // Tiles are tileSize x tileSize pixels (1 to 4096).
     int tileSize = 256;
     // Number of levels (1 to 30); 0 goes down to a level of one tile.
     int levels = 0;
+    // The largest file the pyramid may make; one larger is refused before
+    // a byte is written. Tiles are square and stored whole, so a thin image
+    // (a strip of 100000 x 1 pixels) makes a file thousands of times its
+    // own size.
+    long double maxBytes = kKvrDefaultMaxBytes;
 };
 
 // Writes the pyramid of the image to path. False, with the reason through

@@ -9,14 +9,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "map/feature_layer.h"
 #include "map/map.h"
 #include "map/map_control_qt.h"
+#include "map/simple_render.h"
 #include "shell/commands.h"
 #include "shell/corvane_view.h"
 #include "shell/main_frame.h"
 #include "shell/message_bar.h"
 #include "shell_tests.h"
 #include "support/app_test_support.h"
+#include "symbols/kcp_brush.h"
+#include "symbols/kcp_paint.h"
 
 namespace {
 
@@ -92,6 +96,23 @@ private slots:
         QVERIFY2(frame->messageBar()->messages().join('\n').contains(
                      QStringLiteral("records unreadable")),
                  qPrintable(frame->messageBar()->messages().join('\n')));
+    }
+
+    void layersGetFillsOfTheirOwnUnlessTheirFileSaysHowTheyLook() {
+        auto frame = MakeMainFrame();
+        QCOMPARE(frame->addDataFiles({TestDataPath("vector/nc.shp"), TestDataPath("vector/nc.shp"),
+                                      TestDataPath("vector/mapinfo/nc.tab")}),
+                 3);
+        const KMap* map = frame->view()->control()->getMap();
+        auto fill = [map](int layer) {
+            auto* features = static_cast<KFeatureLayer*>(map->getLayer(layer));
+            auto* render = static_cast<KFeatureRenderSimple*>(features->getRender());
+            return static_cast<kcp_solidbrush*>(render->getPaint()->m_brush.get())->m_color;
+        };
+        QCOMPARE(fill(0) >> 24, 0xffu);
+        QVERIFY(fill(0) != fill(1));
+        // The MapInfo table's brush says "no fill".
+        QCOMPARE(fill(2) >> 24, 0u);
     }
 
     void anEmptyLayerNeverSetsTheView() {

@@ -2,7 +2,6 @@
 // and the status bar's coordinates and scale that follow every move.
 #include <QLabel>
 #include <QTest>
-
 #include <cmath>
 
 #include "map/map_control_qt.h"
@@ -24,7 +23,9 @@ std::unique_ptr<CMainFrame> frameOnNc() {
     return frame;
 }
 
-bool near(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b)); }
+bool near(double a, double b) {
+    return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b));
+}
 
 }  // namespace
 
@@ -89,14 +90,14 @@ private slots:
         QVERIFY2(scale.startsWith(QStringLiteral("1:")), qPrintable(scale));
         // 0.01 degrees a pixel at 35.5 N is about 906 m; a screen pixel at
         // the view's resolution is 0.0254/dpi m.
-        const double expected =
-            0.01 * M_PI / 180 * 6378137.0 * std::cos(35.5 * M_PI / 180) /
-            (0.0254 / frame->view()->logicalDpiX());
+        const double expected = 0.01 * M_PI / 180 * 6378137.0 * std::cos(35.5 * M_PI / 180) /
+                                (0.0254 / frame->view()->logicalDpiX());
         const double shown = QString(scale).remove(0, 2).remove(QLatin1Char(',')).toDouble();
         QVERIFY2(std::fabs(shown - expected) / expected < 0.01, qPrintable(scale));
         // A zoom without any mouse movement halves the scale shown.
         QTest::keyClick(frame->view(), Qt::Key_Plus);
-        const double zoomed = frame->scalePane()->text().remove(0, 2).remove(QLatin1Char(',')).toDouble();
+        const double zoomed =
+            frame->scalePane()->text().remove(0, 2).remove(QLatin1Char(',')).toDouble();
         QVERIFY(std::fabs(zoomed - shown / 2) <= 1);
     }
 };

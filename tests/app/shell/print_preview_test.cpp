@@ -24,7 +24,8 @@ private slots:
             // The preview runs modally: look at it, then close it, from the
             // event loop it runs.
             QTimer::singleShot(0, [&page] {
-                auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+                auto* preview =
+                    qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
                 if (!preview) return;
                 auto* widget = preview->findChild<QPrintPreviewWidget*>();
                 if (widget) {

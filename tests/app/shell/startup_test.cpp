@@ -1,14 +1,14 @@
 // Start-up, New and Add Data of the main window.
 #include <QAction>
 #include <QFile>
-#include <QTemporaryDir>
-
 #include <QLabel>
-#include <QUrl>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
 
+#include "common/user_messages.h"
 #include "map/feature_layer.h"
 #include "map/map.h"
 #include "map/simple_render.h"
@@ -16,18 +16,19 @@
 #include "shell/corvane_doc.h"
 #include "shell/corvane_view.h"
 #include "shell/layer_list.h"
-#include "common/user_messages.h"
 #include "shell/main_frame.h"
+#include "shell/map_tools.h"
 #include "shell/message_bar.h"
 #include "shell/status_texts.h"
-#include "shell/map_tools.h"
 #include "shell_tests.h"
 #include "support/app_test_support.h"
 #include "symbols/kcp_paint.h"
 
 namespace {
 
-KMap* mapOf(const CMainFrame& frame) { return frame.view()->control()->getMap(); }
+KMap* mapOf(const CMainFrame& frame) {
+    return frame.view()->control()->getMap();
+}
 
 QStringList layerItemTexts(const CMainFrame& frame) {
     QStringList texts;
@@ -37,7 +38,8 @@ QStringList layerItemTexts(const CMainFrame& frame) {
 }
 
 std::uint32_t fillOf(KLayer* layer) {
-    auto* render = static_cast<KFeatureRenderSimple*>(static_cast<KFeatureLayer*>(layer)->getRender());
+    auto* render =
+        static_cast<KFeatureRenderSimple*>(static_cast<KFeatureLayer*>(layer)->getRender());
     return static_cast<kcp_solidbrush*>(render->getPaint()->m_brush.get())->m_color;
 }
 
@@ -91,9 +93,9 @@ private slots:
         const QString extension = fileName.mid(fileName.indexOf(QLatin1Char('.')) + 1);
         const bool upper = extension == extension.toUpper();
         for (const char* part : {"shp", "shx", "dbf"}) {
-            const QString target = base + QLatin1Char('.') +
-                                   (upper ? QString::fromLatin1(part).toUpper()
-                                          : QString::fromLatin1(part));
+            const QString target =
+                base + QLatin1Char('.') +
+                (upper ? QString::fromLatin1(part).toUpper() : QString::fromLatin1(part));
             QVERIFY(QFile::copy(TestDataPath(QStringLiteral("vector/nc.") + QLatin1String(part)),
                                 folder.filePath(target)));
         }
@@ -105,7 +107,8 @@ private slots:
         QCOMPARE(mapOf(*frame)->getLayerCount(), added ? 1u : 0u);
         QCOMPARE(layerItemTexts(*frame).size(), added ? 1 : 0);
         if (!added) {
-            QVERIFY(frame->messageBar()->messages().value(0).startsWith(QLatin1String("Cannot add")));
+            QVERIFY(
+                frame->messageBar()->messages().value(0).startsWith(QLatin1String("Cannot add")));
         }
     }
 

@@ -40,7 +40,8 @@ const struct {
     std::function<void(CMainFrame&)> act;
 } kReplacements[] = {
     {"New", [](CMainFrame& frame) { frame.runCommand(ID_FILE_NEW); }},
-    {"drop", [](CMainFrame& frame) {
+    {"drop",
+     [](CMainFrame& frame) {
          frame.openDroppedFiles({QUrl::fromLocalFile(SamplesPath("sample-map.xml"))});
      }},
     {"close", [](CMainFrame& frame) { frame.close(); }},

@@ -135,7 +135,7 @@ private slots:
         QCOMPARE(InkInRow(dialog.previewImage(), 48), 0);
     }
 
-    void simpleToFontMarkerTakesGlyphZeroOfTheFirstFace() {
+    void fontMarkerStartsOnAVisibleGlyphTheFaceHas() {
         kcp_paint paint;
         CSymbolDlg dialog(paint, 1, true);
         typeList(dialog)->setCurrentIndex(2);
@@ -144,18 +144,34 @@ private slots:
         const auto& glyph = static_cast<const kcp_pointsymbolfont&>(firstSymbol(dialog));
         QCOMPARE(glyph.getSymbolType(), int(KCP_SYMBOL_FONT));
         QCOMPARE(QString::fromStdString(glyph.m_font->m_name), EnumeratedFaces().first());
-        QCOMPARE(glyph.m_charcode, 0);
         QCOMPARE(glyph.m_font->m_size, 12);
-
+        // Not code 0, a control code that previews as nothing.
+        QVERIFY(glyph.m_charcode >= 33);
+        QVERIFY(HasInk(dialog.previewImage()));
         auto* page = dialog.findChild<CMarkerFont*>();
+        QVERIFY(!page->glyphList()->isRowHidden(glyph.m_charcode));
+    }
+
+    void glyphListShowsOnlyTheFacesGlyphs() {
+        kcp_paint paint;
+        CSymbolDlg dialog(paint, 1, true);
+        typeList(dialog)->setCurrentIndex(2);
+        auto* page = dialog.findChild<CMarkerFont*>();
+        auto* faces = Control<QComboBox>(page, "combo1013");
+        faces->setCurrentIndex(faces->findText(QStringLiteral("DejaVu Serif")));
+        // Item i stays code i; control codes are not listed, no picture drawn.
+        QListView* list = page->glyphList();
+        QCOMPARE(list->model()->rowCount(), 256);
         QCOMPARE(int(page->glyphImages().size()), 256);
-        QCOMPARE(page->glyphList()->model()->rowCount(), 256);
-        QVERIFY(
-            page->glyphList()->model()->index(65, 0).data(Qt::DisplayRole).toString().isEmpty());
+        for (int code = 0; code < 256; ++code) {
+            const bool control = code < 32 || (code >= 127 && code < 160);
+            QVERIFY2(list->isRowHidden(code) == control, qPrintable(QString::number(code)));
+            QVERIFY(page->glyphImages()[std::size_t(code)].isNull() == control);
+        }
+        QVERIFY(list->model()->index(65, 0).data(Qt::DisplayRole).toString().isEmpty());
         QCOMPARE(page->glyphImages()[65].size(), QSize(32, 32));
         QVERIFY(HasInk(page->glyphImages()[65]));   // "A"
         QVERIFY(!HasInk(page->glyphImages()[32]));  // the blank
-        QVERIFY(!HasInk(dialog.previewImage()));    // code 0 draws nothing
     }
 
     void glyphPicturesAreTheMarkersPreviews() {
@@ -164,6 +180,7 @@ private slots:
         kcp_paint paint;
         kcp_font font("DejaVu Serif");
         for (int code = 0; code < 256; ++code) {
+            if (pictures[std::size_t(code)].isNull()) continue;
             const KRef<kcp_pointsymbol> old(
                 paint.m_pointstyle->setSymbol(kcp_pointsymbolfont(font, code)));
             const KBitmapPtr preview(CreatePointPreview(&paint, 32, 32, 0, 0, 0, 0));
@@ -182,7 +199,9 @@ private slots:
         auto* faces = Control<QComboBox>(page, "combo1013");
         faces->setCurrentIndex(faces->findText(QStringLiteral("DejaVu Serif")));
         // The face change redraws the list but leaves the marker alone.
-        QCOMPARE(static_cast<const kcp_pointsymbolfont&>(firstSymbol(dialog)).m_charcode, 0);
+        const kcp_pointsymbolfont& started =
+            static_cast<const kcp_pointsymbolfont&>(firstSymbol(dialog));
+        QCOMPARE(QString::fromStdString(started.m_font->m_name), EnumeratedFaces().first());
         QListView* list = page->glyphList();
         const QModelIndex item = list->model()->index(66, 0);
         list->scrollTo(item);

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "common/user_messages.h"
 #include "attribute_table/attribute_table_model.h"
 #include "attribute_table/attributes_table.h"
 #include "identify/identify_query.h"
@@ -243,7 +244,9 @@ private slots:
             selectLayer(*frame, counties);
             frame->runCommand(ID_LAYER_REMOVE);
         } else if (how == QStringLiteral("new")) {
+            SetUserAnswerer([](const QString&) { return QMessageBox::Discard; });
             frame->runCommand(ID_FILE_NEW);
+            SetUserAnswerer(nullptr);
         } else if (how == QStringLiteral("open")) {
             QVERIFY(frame->openDocument(SamplesPath(QStringLiteral("sample-map.xml"))));
         } else if (how == QStringLiteral("close layer")) {

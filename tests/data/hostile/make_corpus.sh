@@ -38,10 +38,14 @@ set_of shx_short;      cut shx_short.shx 12
 set_of shx_code;       patch shx_code.shx 0 00000000
 set_of shx_count;      patch shx_count.shx 24 7fffffff
 set_of shx_offsets;    patch shx_offsets.shx 100 7ffffff0
+# The first record's stored box begins with a NaN (its vertices are sound).
+set_of shp_nan_box;    patch shp_nan_box.shp 112 000000000000f87f
 set_of shp_parts;      patch shp_parts.shp 144 ffffff7f
 set_of dbf_length;     patch dbf_length.dbf 10 0400
 set_of dbf_cut;        cut dbf_cut.dbf 120
 set_of dbf_count;      patch dbf_count.dbf 4 ffffff7f
+# A datum shift whose grid is named by a path (a table, not a grid).
+set_of prj_grid;       printf '%s' "BOUNDCRS[SOURCECRS[$(gdalsrsinfo -o wkt2 --single-line EPSG:4267)],TARGETCRS[$(gdalsrsinfo -o wkt2 --single-line EPSG:4326)],ABRIDGEDTRANSFORMATION[\"NAD27 to WGS 84\",METHOD[\"NTv2\",ID[\"EPSG\",9615]],PARAMETERFILE[\"Latitude and longitude difference file\",\"./prj_grid.dbf\"]]]" > prj_grid.prj
 set_of kai_garbage;    python3 -c "open('kai_garbage.kai','wb').write(bytes(range(256))*2)"
 # An index built for the set, then its table changed under it: its header
 # now lists two records.
@@ -86,3 +90,5 @@ printf '<?xml version="1.0"?>\n<CVDOC VERSION="1.0"><MAP><LAYER1 NAME="gone"><DA
     > doc_missing.xml
 printf '<?xml version="1.0"?>\n<CVDOC VERSION="1.0"><MAP><LAYER1 NAME="cut"><DATASET NAME="shx_short"><DATASOURCE DIR="." DRIVER="SHAPE"/></DATASET></LAYER1><LAYER2 NAME="ok"><DATASET NAME="sound"><DATASOURCE DIR="." DRIVER="SHAPE"/></DATASET></LAYER2></MAP><RENDER/></CVDOC>\n' \
     > doc_one_bad.xml
+printf '<?xml version="1.0"?>\n<CVDOC VERSION="1.0"><MAP><LAYER1 NAME="three"><DATASET NAME="sound"><DATASOURCE DIR="." DRIVER="SHAPE"/></DATASET><LABEL EXPRESSION="NAME"/><LABEL EXPRESSION="CNTY_ID"/><LABEL EXPRESSION="NAME"/></LAYER1></MAP><RENDER/></CVDOC>\n' \
+    > doc_labels.xml
