@@ -327,13 +327,13 @@ prepare_home() {
   mkdir -p "$work/home" "$work/config" "$work/runtime" "$work/map"
   chmod 700 "$work/runtime"
   export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
-  # The plain X platform: no desktop's theme, no session bus, no settings
-  # from the environment that change the look or the buttons' order.
-  export QT_QPA_PLATFORM=xcb
+  # The plain X platform: no desktop's theme, no settings from the
+  # environment that change the look or the buttons' order, and no session
+  # bus (neither the user's nor one started on demand, whose failed start
+  # also leaves memory behind in the bus library).
+  export QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=disabled: NO_AT_BRIDGE=1
   unset QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS \
-    XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID \
-    DBUS_SESSION_BUS_ADDRESS
-  export NO_AT_BRIDGE=1
+    XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
   # A copy of the sample map, so that a wrong answer to a prompt cannot
   # write over the one in the sources.
   cp "$source_dir/samples/sample-map.xml" "$work/map/sample-map.xml"
