@@ -110,7 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<MapCase>& info) { return info.param.label; });
 
 // Every vector data set, reprojected into each of six systems, drawn on a
-// geographic map and on a map in the next of those systems.
+// geographic map and on a map in the next of those systems. Two sets are
+// left out as repeats of others here: world_zh_gbk has the very .shp of
+// world_zh_utf8 (only their tables' encodings differ), and
+// storms_three_tracks is records of storms_fixes_z unchanged.
 struct DataSetCase {
     const char* name;
     int reach;  // pixels: points are drawn as symbols, GDAL burns one pixel
@@ -171,11 +174,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DataSetCase{"NY8_utm18", 1}, DataSetCase{"nc", 1},
                     DataSetCase{"esri_cities", 6}, DataSetCase{"ne_coastline_50m", 1},
                     DataSetCase{"ne_countries_110m", 1}, DataSetCase{"ne_country_points_110m", 6},
-                    DataSetCase{"storms_fixes_z", 6}, DataSetCase{"storms_three_tracks", 6},
-                    DataSetCase{"storms_xym", 1}, DataSetCase{"storms_xyz", 1},
-                    DataSetCase{"us_counties", 1}, DataSetCase{"us_county_points_by_state", 6},
-                    DataSetCase{"us_state_outlines", 1}, DataSetCase{"world_zh_gbk", 1},
-                    DataSetCase{"world_zh_utf8", 1}),
+                    DataSetCase{"storms_fixes_z", 6}, DataSetCase{"storms_xym", 1},
+                    DataSetCase{"storms_xyz", 1}, DataSetCase{"us_counties", 1},
+                    DataSetCase{"us_county_points_by_state", 6},
+                    DataSetCase{"us_state_outlines", 1}, DataSetCase{"world_zh_utf8", 1}),
     [](const testing::TestParamInfo<DataSetCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -46,10 +46,16 @@ struct IndexedTable {
     bool built = true;
 };
 
+// Each table is indexed the first time a search asks for it: CTest runs
+// every search in a process of its own, and the counties' indexes take
+// seconds to build.
 IndexedTable& table(const std::string& name) {
-    static IndexedTable nc("nc", {"NAME", "CRESS_ID", "BIR74"});
+    if (name == "nc") {
+        static IndexedTable nc("nc", {"NAME", "CRESS_ID", "BIR74"});
+        return nc;
+    }
     static IndexedTable counties("us_counties", {"STATE", "NAME"});
-    return name == "nc" ? nc : counties;
+    return counties;
 }
 
 // The records of the table whose rows pass the filter.
