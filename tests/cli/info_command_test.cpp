@@ -16,9 +16,7 @@ using nlohmann::json;
 
 namespace {
 
-std::string vectorFolder() {
-    return std::string(CORVANE_TEST_DATA) + "/vector";
-}
+std::string vectorFolder() { return CORVANE_TEST_DATA "/vector"; }
 
 json infoJson(const std::vector<std::string>& arguments) {
     const CliResult result = runCli(arguments);
