@@ -125,7 +125,7 @@ void CUniqueRenderPage::loadFromUniqueRender(const KFeatureRenderUnique& render)
     // that name (the render keeps it until another is chosen).
     const char* field = render.getFieldName();
     m_field->setCurrentIndex(field ? FindFieldEntry(*m_field, QString::fromLocal8Bit(field)) : -1);
-    const KRef<KData> defaultText(new KDataString("default"));
+    const KRef<KData> defaultText(new KDataString(tr("default").toLocal8Bit().constData()));
     AddValueRow(defaultText.get(), render.getPaint(), true);
     for (int i = 0; i < int(render.getEntryCount()); ++i) {
         AddValueRow(render.getValueAt(i), render.getPaintAt(i), false);
@@ -137,7 +137,7 @@ void CUniqueRenderPage::loadFromSimpleRender(const kcp_paint* paint) {
     const KFeatureDataSet* set = dataSet();
     m_render.reset(new KFeatureRenderUnique(set ? set->getFieldName(0) : nullptr));
     m_field->setCurrentIndex(m_field->count() > 0 ? 0 : -1);
-    const KRef<KData> defaultText(new KDataString("default"));
+    const KRef<KData> defaultText(new KDataString(tr("default").toLocal8Bit().constData()));
     AddValueRow(defaultText.get(), paint, true);
     m_changed = true;
 }

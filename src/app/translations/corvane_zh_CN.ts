@@ -1137,6 +1137,12 @@ The layer is kept and saved with the map.</source>
         <translation>全部移除</translation>
     </message>
     <message>
+        <location filename="../layer_properties/unique_render_page.cpp" line="128"/>
+        <location filename="../layer_properties/unique_render_page.cpp" line="140"/>
+        <source>default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
         <location filename="../layer_properties/unique_render_page.cpp" line="296"/>
         <source>%1 values were found. Add them all?</source>
         <translation>共找到 %1 个值。是否全部添加？</translation>

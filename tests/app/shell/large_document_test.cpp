@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include "map/layer.h"
 #include "map/map.h"
 #include "shell/corvane_view.h"
 #include "shell/layer_list.h"
