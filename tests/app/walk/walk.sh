@@ -334,6 +334,10 @@ prepare_home() {
   export QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=disabled: NO_AT_BRIDGE=1
   unset QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS \
     XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
+  # English, whatever the user's language: windows are known by their
+  # English titles. The texts stay UTF-8, as the sample map's names are.
+  export LC_ALL=C.UTF-8
+  unset LANGUAGE
   # A copy of the sample map, so that a wrong answer to a prompt cannot
   # write over the one in the sources.
   cp "$source_dir/samples/sample-map.xml" "$work/map/sample-map.xml"
