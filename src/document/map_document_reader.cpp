@@ -16,6 +16,7 @@
 #include "document/layer_entry_reader_p.h"
 #include "document/map_document.h"
 #include "document/unavailable_entry_p.h"
+#include "geometry/rect_union.h"
 #include "kcp/kcp_error.h"
 #include "kcp/kcp_file_text.h"
 #include "kcp/kcp_text.h"
@@ -77,10 +78,7 @@ std::optional<KRect> layersExtent(const KMap& map) {
             extent = box;
             continue;
         }
-        extent->m_left = std::min(extent->m_left, box.m_left);
-        extent->m_bottom = std::min(extent->m_bottom, box.m_bottom);
-        extent->m_right = std::max(extent->m_right, box.m_right);
-        extent->m_top = std::max(extent->m_top, box.m_top);
+        KIncludeRect(*extent, box);
     }
     return extent;
 }

@@ -11,18 +11,11 @@
 #include <vector>
 
 #include "cli_run.h"
+#include "test_deadline.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A program that blocks on a pipe would hang the suite: the test program
-// ends itself instead.
-class Deadline {
-public:
-    Deadline() { alarm(60); }
-    ~Deadline() { alarm(0); }
-};
 
 class SpecialFiles : public testing::Test {
 protected:

@@ -25,6 +25,7 @@
 #include "document/map_document_saving.h"
 #include "document/open_data_file.h"
 #include "engine_messages.h"
+#include "geometry/rect_union.h"
 #include "kcp/kcp_conv.h"
 #include "kcp/kcp_file_text.h"
 #include "kcp/kref.h"
@@ -320,10 +321,7 @@ KRect layersExtent(const KMap& map) {
             any = true;
             continue;
         }
-        all.m_left = std::min(all.m_left, extent.m_left);
-        all.m_bottom = std::min(all.m_bottom, extent.m_bottom);
-        all.m_right = std::max(all.m_right, extent.m_right);
-        all.m_top = std::max(all.m_top, extent.m_top);
+        KIncludeRect(all, extent);
     }
     return all;
 }

@@ -10,6 +10,7 @@
 #include "document/map_document_loading.h"
 #include "document/map_document_saving.h"
 #include "document/open_data_file.h"
+#include "geometry/rect_union.h"
 #include "kcp/kref.h"
 #include "layer_properties/random_fill.h"
 #include "map/feature_layer.h"
@@ -244,10 +245,7 @@ void CCorvaneDoc::OnZoomFullExtent() {
             any = true;
             continue;
         }
-        all.m_left = std::min(all.m_left, extent.m_left);
-        all.m_bottom = std::min(all.m_bottom, extent.m_bottom);
-        all.m_right = std::max(all.m_right, extent.m_right);
-        all.m_top = std::max(all.m_top, extent.m_top);
+        KIncludeRect(all, extent);
     }
     if (any) m_view->zoomToExtent(all);
 }

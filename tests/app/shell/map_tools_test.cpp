@@ -1,39 +1,26 @@
 // The zoom and pan tools and the wheel, driven by mouse events on the view.
+#include "shell/map_tools.h"
+
 #include <QAction>
 #include <QCursor>
 #include <QRubberBand>
 #include <QTest>
-
 #include <cmath>
 
 #include "map/map_control_qt.h"
 #include "shell/commands.h"
 #include "shell/corvane_view.h"
 #include "shell/main_frame.h"
-#include "shell/map_tools.h"
 #include "shell_tests.h"
 #include "support/app_test_support.h"
 
 namespace {
-
-// The view over nc.shp at a round scale.
-std::unique_ptr<CMainFrame> frameWithData() {
-    auto frame = MakeMainFrame(900, 640);
-    frame->addData(TestDataPath("vector/nc.shp"));
-    KMapControl_qt* control = frame->view()->control();
-    control->setMapCenter(KPoint(-79.0, 35.5));
-    control->setMapScale(0.01);
-    frame->view()->redraw();
-    return frame;
-}
 
 void drag(QWidget* view, QPoint from, QPoint to) {
     QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
     QTest::mouseMove(view, to);
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
 }
-
-bool near(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b)); }
 
 }  // namespace
 
@@ -42,7 +29,7 @@ class MapToolsTest : public QObject {
 
 private slots:
     void zoomInTakesTheLargerRatio() {
-        auto frame = frameWithData();
+        auto frame = FrameOnNc();
         CCorvaneView* view = frame->view();
         KMapControl_qt* control = view->control();
         const int cw = view->width(), ch = view->height();
@@ -50,29 +37,29 @@ private slots:
         // A rectangle half the view's width and a quarter of its height.
         const QPoint from(40, 30);
         const QPoint to(40 + cw / 2, 30 + ch / 4);
-        const KPoint center = control->screenToMap(
-            kcp_point((from.x() + to.x()) / 2, (from.y() + to.y()) / 2));
+        const KPoint center =
+            control->screenToMap(kcp_point((from.x() + to.x()) / 2, (from.y() + to.y()) / 2));
         drag(view, from, to);
         const double ratio = std::max(double(cw / 2) / cw, double(ch / 4) / ch);
-        QVERIFY(near(control->m_mapscale, scale * ratio));
-        QVERIFY(near(control->getMapCenter().m_x, center.m_x));
-        QVERIFY(near(control->getMapCenter().m_y, center.m_y));
+        QVERIFY(NearlyEqual(control->m_mapscale, scale * ratio));
+        QVERIFY(NearlyEqual(control->getMapCenter().m_x, center.m_x));
+        QVERIFY(NearlyEqual(control->getMapCenter().m_y, center.m_y));
     }
 
     void zoomOutDividesByTheRatio() {
-        auto frame = frameWithData();
+        auto frame = FrameOnNc();
         frame->action(ID_ZOOM_OUT)->trigger();
         CCorvaneView* view = frame->view();
         const double scale = view->control()->m_mapscale;
         const int cw = view->width(), ch = view->height();
         drag(view, QPoint(10, 10), QPoint(10 + cw / 2, 10 + ch / 4));
-        QVERIFY(near(view->control()->m_mapscale,
-                     scale / std::max(double(cw / 2) / cw, double(ch / 4) / ch)));
+        QVERIFY(NearlyEqual(view->control()->m_mapscale,
+                            scale / std::max(double(cw / 2) / cw, double(ch / 4) / ch)));
     }
 
     void dragDirectionDoesNotMatter() {
-        auto first = frameWithData();
-        auto second = frameWithData();
+        auto first = FrameOnNc();
+        auto second = FrameOnNc();
         drag(first->view(), QPoint(50, 60), QPoint(250, 200));
         drag(second->view(), QPoint(250, 200), QPoint(50, 60));
         QCOMPARE(first->view()->control()->m_mapscale, second->view()->control()->m_mapscale);
@@ -83,25 +70,25 @@ private slots:
     }
 
     void thinRectangleIsNotDegenerate() {
-        auto frame = frameWithData();
+        auto frame = FrameOnNc();
         CCorvaneView* view = frame->view();
         const double scale = view->control()->m_mapscale;
         const int cw = view->width(), ch = view->height();
         drag(view, QPoint(100, 100), QPoint(101, 200));
-        QVERIFY(near(view->control()->m_mapscale, scale * std::max(1.0 / cw, 100.0 / ch)));
+        QVERIFY(NearlyEqual(view->control()->m_mapscale, scale * std::max(1.0 / cw, 100.0 / ch)));
     }
 
     void aClickWithTheHandShakingIsStillAClick() {
         // A press and release a pixel apart zoom by two, not to a rectangle.
-        auto frame = frameWithData();
+        auto frame = FrameOnNc();
         CCorvaneView* view = frame->view();
         const double scale = view->control()->m_mapscale;
         drag(view, QPoint(100, 100), QPoint(101, 101));
-        QVERIFY(near(view->control()->m_mapscale, scale / 2));
+        QVERIFY(NearlyEqual(view->control()->m_mapscale, scale / 2));
     }
 
     void escapeAndRightButtonCancelTheBand() {
-        auto frame = frameWithData();
+        auto frame = FrameOnNc();
         CCorvaneView* view = frame->view();
         const double scale = view->control()->m_mapscale;
         QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
@@ -117,7 +104,7 @@ private slots:
     }
 
     void panMovesTheMapWithTheMouse() {
-        auto frame = frameWithData();
+        auto frame = FrameOnNc();
         frame->action(ID_PAN)->trigger();
         CCorvaneView* view = frame->view();
         KMapControl_qt* control = view->control();
@@ -131,19 +118,19 @@ private slots:
     }
 
     void panWithoutMovingRedrawsInPlace() {
-        auto frame = frameWithData();
+        auto frame = FrameOnNc();
         frame->action(ID_PAN)->trigger();
         CCorvaneView* view = frame->view();
         const KPoint center = view->control()->getMapCenter();
         const int redraws = view->redrawCount();
         QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
-        QVERIFY(near(view->control()->getMapCenter().m_x, center.m_x));
-        QVERIFY(near(view->control()->getMapCenter().m_y, center.m_y));
+        QVERIFY(NearlyEqual(view->control()->getMapCenter().m_x, center.m_x));
+        QVERIFY(NearlyEqual(view->control()->getMapCenter().m_y, center.m_y));
         QCOMPARE(view->redrawCount(), redraws + 1);
     }
 
     void uncoveredAreaShowsTheBackground() {
-        auto frame = frameWithData();
+        auto frame = FrameOnNc();
         frame->action(ID_PAN)->trigger();
         CCorvaneView* view = frame->view();
         KMapControl_qt* control = view->control();
@@ -160,7 +147,7 @@ private slots:
     }
 
     void panCursorClosesWhileDragging() {
-        auto frame = frameWithData();
+        auto frame = FrameOnNc();
         frame->action(ID_PAN)->trigger();
         CCorvaneView* view = frame->view();
         const QImage open = view->cursor().pixmap().toImage();
@@ -178,7 +165,7 @@ private slots:
     }
 
     void wheelKeepsThePointUnderTheCursor() {
-        auto frame = frameWithData();
+        auto frame = FrameOnNc();
         CCorvaneView* view = frame->view();
         KMapControl_qt* control = view->control();
         const QPoint at(123, 77);
@@ -187,18 +174,18 @@ private slots:
         QWheelEvent up(QPointF(at), view->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, 120),
                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view, &up);
-        QVERIFY(near(control->m_mapscale, scale / 2));
+        QVERIFY(NearlyEqual(control->m_mapscale, scale / 2));
         const KPoint after = control->screenToMap(kcp_point(at.x(), at.y()));
         QVERIFY(std::fabs(after.m_x - before.m_x) < 1e-9);
         QVERIFY(std::fabs(after.m_y - before.m_y) < 1e-9);
         QWheelEvent down(QPointF(at), view->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, -240),
                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view, &down);
-        QVERIFY(near(control->m_mapscale, scale * 2));
+        QVERIFY(NearlyEqual(control->m_mapscale, scale * 2));
     }
 
     void extremesDoNotBreakTheView() {
-        auto frame = frameWithData();
+        auto frame = FrameOnNc();
         CCorvaneView* view = frame->view();
         KMapControl_qt* control = view->control();
         // Turning the wheel far beyond any use stops at the limits.

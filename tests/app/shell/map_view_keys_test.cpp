@@ -11,30 +11,12 @@
 #include "shell_tests.h"
 #include "support/app_test_support.h"
 
-namespace {
-
-std::unique_ptr<CMainFrame> frameOnNc() {
-    auto frame = MakeMainFrame(900, 640);
-    frame->addData(TestDataPath("vector/nc.shp"));
-    KMapControl_qt* control = frame->view()->control();
-    control->setMapCenter(KPoint(-79.0, 35.5));
-    control->setMapScale(0.01);
-    frame->view()->redraw();
-    return frame;
-}
-
-bool near(double a, double b) {
-    return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b));
-}
-
-}  // namespace
-
 class MapViewKeysTest : public QObject {
     Q_OBJECT
 
 private slots:
     void keysPanZoomAndShowTheFullExtent() {
-        auto frame = frameOnNc();
+        auto frame = FrameOnNc();
         CCorvaneView* view = frame->view();
         KMapControl_qt* control = view->control();
         const struct {
@@ -52,9 +34,9 @@ private slots:
             control->setMapCenter(KPoint(-79.0, 35.5));
             control->setMapScale(0.01);
             QTest::keyClick(view, c.key);
-            QVERIFY(near(control->getMapCenter().m_x, -79.0 + c.dx));
-            QVERIFY(near(control->getMapCenter().m_y, 35.5 + c.dy));
-            QVERIFY(near(control->m_mapscale, 0.01 / c.zoom));
+            QVERIFY(NearlyEqual(control->getMapCenter().m_x, -79.0 + c.dx));
+            QVERIFY(NearlyEqual(control->getMapCenter().m_y, 35.5 + c.dy));
+            QVERIFY(NearlyEqual(control->m_mapscale, 0.01 / c.zoom));
         }
         QTest::keyClick(view, Qt::Key_Home);
         // The whole state fits: about 8.8 degrees wide in 900 pixels or less.
@@ -63,13 +45,13 @@ private slots:
 
     void aPlainClickOfTheZoomToolsZoomsByTwoAboutThePoint() {
         for (const int tool : {ID_ZOOM_IN, ID_ZOOM_OUT}) {
-            auto frame = frameOnNc();
+            auto frame = FrameOnNc();
             frame->runCommand(tool);
             KMapControl_qt* control = frame->view()->control();
             const QPoint at(200, 150);
             const KPoint before = control->screenToMap(kcp_point(at.x(), at.y()));
             QTest::mouseClick(frame->view(), Qt::LeftButton, Qt::NoModifier, at);
-            QVERIFY(near(control->m_mapscale, tool == ID_ZOOM_IN ? 0.005 : 0.02));
+            QVERIFY(NearlyEqual(control->m_mapscale, tool == ID_ZOOM_IN ? 0.005 : 0.02));
             const KPoint after = control->screenToMap(kcp_point(at.x(), at.y()));
             QVERIFY(std::fabs(after.m_x - before.m_x) <= control->m_mapscale);
             QVERIFY(std::fabs(after.m_y - before.m_y) <= control->m_mapscale);
@@ -81,7 +63,7 @@ private slots:
         QCOMPARE(empty->coordinatePane()->text(), QString());
         QCOMPARE(empty->scalePane()->text(), QString());
 
-        auto frame = frameOnNc();
+        auto frame = FrameOnNc();
         // The view's centre while the mouse is elsewhere, in degrees.
         QVERIFY2(frame->coordinatePane()->text().endsWith(QStringLiteral(" degrees")),
                  qPrintable(frame->coordinatePane()->text()));
