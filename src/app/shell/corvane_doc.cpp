@@ -85,8 +85,16 @@ QStringList CCorvaneDoc::addDataFilters() {
 }
 
 bool CCorvaneDoc::hasExtent(const KLayer* layer) {
-    if (!layer || !isUsableExtent(layer->getEnvelope())) return false;
-    if (layer->getType() != KLT_Feature) return true;
+    if (!layer) return false;
+    const KRect extent = layer->getEnvelope();
+    if (!isUsableExtent(extent)) return false;
+    // An extent with area has features in it; only a point-sized one (an
+    // empty file's header, or a single point) asks the data, as counting
+    // may mean reading a whole file for some formats.
+    if (layer->getType() != KLT_Feature || extent.m_left < extent.m_right ||
+        extent.m_bottom < extent.m_top) {
+        return true;
+    }
     const KFeatureDataSet* data = static_cast<const KFeatureLayer*>(layer)->getFeatureDataSet();
     return data && data->getFeatureCount() > 0;
 }
